@@ -1,0 +1,73 @@
+#pragma once
+// The one seam between the program and whatever shows its screen and delivers its input:
+// the terminal back end for users, the headless back end for tests.
+
+#include <cstdint>
+
+#include "platform/screen_memory.h"
+
+namespace vorkel {
+
+// A keystroke as the PC keyboard delivers it: a character code (0 for an extended key),
+// a scan code and the shift flags (1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt).
+struct KeyStroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  std::uint8_t shiftFlags = 0;
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// The mouse after one report: pointer cell (1-based) and button bits (1 left, 2 right).
+struct MouseReport {
+  int row = 1;
+  int column = 1;
+  int buttons = 0;
+  bool operator==(const MouseReport&) const = default;
+};
+
+// One item of pending input, in the order the user produced it.
+struct InputReport {
+  enum class Kind { Key, Mouse } kind = Kind::Key;
+  KeyStroke key;
+  MouseReport mouse;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  ScreenMemory& Screen() { return screen_; }
+  const ScreenMemory& Screen() const { return screen_; }
+
+  // The next pending input report, or nullptr when nothing is waiting. Never waits.
+  virtual const InputReport* Peek() = 0;
+  // Removes the report Peek returned.
+  virtual void Pop() = 0;
+  // Takes the earliest pending mouse report, wherever it stands among the keystrokes
+  // (the mouse is read on its own, without looking at the keyboard). False if none.
+  virtual bool TakeMouse(MouseReport& report) = 0;
+  // Called by a polling loop that found nothing waiting: presents the screen and waits a
+  // few milliseconds for input, so that polling does not spin a processor. A back end may
+  // end the program here (interrupt, end of a test script).
+  virtual void Idle() = 0;
+
+  // Mouse buttons available; 0 means no mouse.
+  virtual int MouseButtons() const = 0;
+  // True where only monochrome attributes can be shown (NO_COLOR, no colour terminal).
+  virtual bool Monochrome() const = 0;
+
+  // The system tick: 18.2 ticks a second from a monotonic clock.
+  virtual std::uint32_t Ticks() = 0;
+
+  // A sound effect (the numbers of the screens that ask for one); returns at once.
+  virtual void Sound(int effect) = 0;
+
+  // Pushes the screen to the user during a long pass; cheap to call often (back ends
+  // present at most about 30 times a second).
+  virtual void Present() = 0;
+
+ protected:
+  ScreenMemory screen_;
+};
+
+}  // namespace vorkel

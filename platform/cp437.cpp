@@ -1,0 +1,157 @@
+#include "platform/cp437.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace vorkel {
+namespace {
+
+constexpr std::array<char32_t, 256> kGlyphs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 8
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 24
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 32
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 64
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 96
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
+  static const auto table = [] {
+    std::unordered_map<char32_t, std::uint8_t> map;
+    // Printable ASCII maps to itself; the graphic glyphs of 1-31 and 127 also map back.
+    for (int b = 255; b >= 1; --b) map[kGlyphs[b]] = static_cast<std::uint8_t>(b);
+    map[0x0020] = 32;
+    map[0x03B2] = 225;  // Greek beta, commonly typed for the sharp s glyph
+    return map;
+  }();
+  return table;
+}
+
+// Decodes one UTF-8 sequence at `pos`; returns false (and advances one byte) when invalid.
+bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || pos + length > text.size()) {
+    ++pos;
+    return false;
+  }
+  char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(text[pos + i]);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return false;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  pos += length;
+  out = cp;
+  return true;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
+  if (codePoint == 0) return 0;
+  const auto& table = ReverseTable();
+  const auto it = table.find(codePoint);
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    const auto b = static_cast<std::uint8_t>(c);
+    out += b < 0x80 && b >= 0x20 && b != 0x7F ? std::string(1, c) : EncodeUtf8(kGlyphs[b]);
+  }
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8, char replacement) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = 0;
+    if (!DecodeUtf8(utf8, pos, cp)) {
+      out += replacement;
+      continue;
+    }
+    if (cp >= 0x20 && cp < 0x7F) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const auto byte = UnicodeToCp437(cp);
+    out += byte ? static_cast<char>(*byte) : replacement;
+  }
+  return out;
+}
+
+char Cp437ToAscii(std::uint8_t byte) {
+  if (byte >= 32 && byte < 127) return static_cast<char>(byte);
+  switch (byte) {
+    case 179: case 186: case 180: case 195: return '|';
+    case 196: case 205: return '-';
+    case 218: case 191: case 192: case 217: case 201: case 187: case 200: case 188:
+    case 197: case 206: return '+';
+    case 176: case 177: case 178: return '#';
+    case 219: case 220: case 223: case 221: case 222: return '#';
+    case 24: case 30: return '^';
+    case 25: case 31: return 'v';
+    case 26: case 16: return '>';
+    case 27: case 17: return '<';
+    default: return byte == 0 ? ' ' : '?';
+  }
+}
+
+}  // namespace vorkel

@@ -1,0 +1,59 @@
+#pragma once
+// The program's access to files. Everything goes through this interface so that tests
+// can place the program anywhere and, later, make chosen operations fail.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorkel {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A non-directory entry exists at the path (any permission bits).
+  virtual bool IsFile(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  // The directory may have files created in it by this process.
+  virtual bool IsWritableDirectory(const std::string& path) = 0;
+  // Names of the entries of a directory (without "." and ".."); empty when unreadable.
+  virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
+  // The full path of the running program, or empty when it cannot be found.
+  virtual std::string ExecutablePath() = 0;
+  // An environment variable, or nullopt.
+  virtual std::optional<std::string> Environment(const std::string& name) = 0;
+
+  // Whole-file reads and writes. On failure they answer false and set `error` to the
+  // reason in words. WriteFileAtomically replaces the file only once the new content is
+  // complete and flushed to disk.
+  virtual bool ReadFile(const std::string& path, std::string& content, std::string& error) = 0;
+  virtual bool WriteFileAtomically(const std::string& path, const std::string& content,
+                                   std::string& error) = 0;
+  virtual bool CreateDirectories(const std::string& path, std::string& error) = 0;
+  virtual bool RemoveFile(const std::string& path, std::string& error) = 0;
+};
+
+// The real file system through POSIX calls. `executablePath` replaces /proc/self/exe
+// when not empty (tests place the program's configuration file in a directory of theirs).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string executablePath = {});
+
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsWritableDirectory(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& path) override;
+  std::string ExecutablePath() override;
+  std::optional<std::string> Environment(const std::string& name) override;
+  bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool WriteFileAtomically(const std::string& path, const std::string& content,
+                           std::string& error) override;
+  bool CreateDirectories(const std::string& path, std::string& error) override;
+  bool RemoveFile(const std::string& path, std::string& error) override;
+
+ private:
+  std::string executablePath_;
+};
+
+}  // namespace vorkel

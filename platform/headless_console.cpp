@@ -1,0 +1,89 @@
+#include "platform/headless_console.h"
+
+#include "platform/us_keyboard.h"
+
+namespace vorkel {
+
+void HeadlessConsole::Key(KeyStroke key) {
+  Step step;
+  step.report.kind = InputReport::Kind::Key;
+  step.report.key = key;
+  script_.push_back(step);
+}
+
+void HeadlessConsole::Char(std::uint8_t c) { Key(KeyStrokeForCharacter(c)); }
+
+void HeadlessConsole::Type(std::string_view text) {
+  for (char c : text) Char(static_cast<std::uint8_t>(c));
+}
+
+void HeadlessConsole::Extended(std::uint8_t scanCode, std::uint8_t shiftFlags) {
+  Key(ExtendedKey(scanCode, shiftFlags));
+}
+
+void HeadlessConsole::PushMouse(int buttons) {
+  pointer_.buttons = buttons;
+  Step step;
+  step.report.kind = InputReport::Kind::Mouse;
+  step.report.mouse = pointer_;
+  script_.push_back(step);
+}
+
+void HeadlessConsole::Press(int row, int column, int button) {
+  pointer_.row = row;
+  pointer_.column = column;
+  PushMouse(pointer_.buttons | button);
+}
+
+void HeadlessConsole::MoveTo(int row, int column) {
+  pointer_.row = row;
+  pointer_.column = column;
+  PushMouse(pointer_.buttons);
+}
+
+void HeadlessConsole::Release() { PushMouse(0); }
+
+void HeadlessConsole::Pause(int milliseconds) {
+  Step step;
+  step.pause = true;
+  step.pauseMilliseconds = milliseconds;
+  script_.push_back(step);
+}
+
+const InputReport* HeadlessConsole::Peek() {
+  if (script_.empty() || script_.front().pause) return nullptr;
+  return &script_.front().report;
+}
+
+void HeadlessConsole::Pop() {
+  if (!script_.empty() && !script_.front().pause) script_.pop_front();
+}
+
+bool HeadlessConsole::TakeMouse(MouseReport& report) {
+  for (auto it = script_.begin(); it != script_.end(); ++it) {
+    if (it->pause) return false;  // later input has not happened yet
+    if (it->report.kind == InputReport::Kind::Mouse) {
+      report = it->report.mouse;
+      script_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void HeadlessConsole::Idle() {
+  ++idleCalls_;
+  if (script_.empty()) throw ScriptExhausted{};
+  if (script_.front().pause) {
+    milliseconds_ += static_cast<std::uint64_t>(script_.front().pauseMilliseconds);
+    script_.pop_front();
+    return;
+  }
+  milliseconds_ += 10;  // as long as the terminal back end waits for input
+}
+
+std::uint32_t HeadlessConsole::Ticks() {
+  return static_cast<std::uint32_t>(milliseconds_ * 182 / 10000);
+}
+
+}  // namespace vorkel

@@ -1,0 +1,77 @@
+#pragma once
+// The test back end: a script of keystrokes, mouse actions and pauses, a readable screen,
+// the sounds asked for and a clock that only the script moves. When the program waits
+// for input after the script has run out, the run ends with ScriptExhausted.
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace vorkel {
+
+class HeadlessConsole : public Console {
+ public:
+  // Thrown from Idle() when the program waits for input and nothing is left to give.
+  struct ScriptExhausted {};
+
+  explicit HeadlessConsole(int mouseButtons = 2, bool monochrome = false)
+      : mouseButtons_(mouseButtons), monochrome_(monochrome) {}
+
+  // --- the script, in order ---
+  void Key(KeyStroke key);
+  void Char(std::uint8_t c);               // a typed character with its US scan code
+  void Type(std::string_view cp437text);   // each character in turn
+  void Extended(std::uint8_t scanCode, std::uint8_t shiftFlags = 0);
+  void Enter() { Char(13); }
+  void Esc() { Char(27); }
+  // Mouse: press a button (1 left, 2 right) at a cell and keep it held; move while held;
+  // release every button where the pointer is.
+  void Press(int row, int column, int button = 1);
+  void MoveTo(int row, int column);
+  void Release();
+  // A left click: press and release at a cell.
+  void Click(int row, int column) {
+    Press(row, column);
+    Release();
+  }
+  // No input for this long; the clock moves on by it while the program waits.
+  void Pause(int milliseconds);
+
+  // --- what the program did ---
+  const std::vector<int>& Sounds() const { return sounds_; }
+  int IdleCalls() const { return idleCalls_; }
+  std::uint64_t Milliseconds() const { return milliseconds_; }
+  bool ScriptDone() const { return script_.empty(); }
+
+  // --- Console ---
+  const InputReport* Peek() override;
+  void Pop() override;
+  bool TakeMouse(MouseReport& report) override;
+  void Idle() override;
+  int MouseButtons() const override { return mouseButtons_; }
+  bool Monochrome() const override { return monochrome_; }
+  std::uint32_t Ticks() override;
+  void Sound(int effect) override { sounds_.push_back(effect); }
+  void Present() override {}
+
+ private:
+  struct Step {
+    bool pause = false;
+    int pauseMilliseconds = 0;
+    InputReport report;
+  };
+  void PushMouse(int buttons);
+
+  int mouseButtons_;
+  bool monochrome_;
+  std::deque<Step> script_;
+  MouseReport pointer_;  // the pointer as the script leaves it
+  std::vector<int> sounds_;
+  int idleCalls_ = 0;
+  std::uint64_t milliseconds_ = 0;
+};
+
+}  // namespace vorkel

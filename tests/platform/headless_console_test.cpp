@@ -1,0 +1,30 @@
+#include "platform/headless_console.h"
+
+#include <gtest/gtest.h>
+
+namespace vorkel {
+namespace {
+
+TEST(HeadlessConsole, MouseReportsAreTakenAheadOfKeys) {
+  HeadlessConsole con;
+  con.Char('a');
+  con.Press(3, 4);
+  MouseReport report;
+  ASSERT_TRUE(con.TakeMouse(report));
+  EXPECT_EQ(report, (MouseReport{3, 4, 1}));
+  ASSERT_NE(con.Peek(), nullptr);
+  EXPECT_EQ(con.Peek()->key.character, 'a');
+  EXPECT_EQ(con.Peek()->key.scan, 30);
+}
+
+TEST(HeadlessConsole, PauseMovesTheClockAndEmptyScriptEndsTheRun) {
+  HeadlessConsole con;
+  con.Pause(1000);
+  EXPECT_EQ(con.Peek(), nullptr);
+  con.Idle();
+  EXPECT_EQ(con.Ticks(), 18u);
+  EXPECT_THROW(con.Idle(), HeadlessConsole::ScriptExhausted);
+}
+
+}  // namespace
+}  // namespace vorkel
