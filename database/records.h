@@ -1,0 +1,69 @@
+#pragma once
+// The byte-level rules shared by the three database files NAME2.DAT, INDIV2.DAT and
+// MARR2.DAT (and their .NEW and .OLD companions): fixed record lengths, the header
+// count, and the 16-bit little-endian numbers that refer to words of NAME2.DAT.
+//
+// Records are handled as raw bytes: a record is a std::string_view of at least its
+// length for reading, a std::span<char> for writing. Columns are counted from 1, as in
+// the record tables of the individual, marriage and name files.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorkel {
+
+inline constexpr int kNameRecordLength = 21;
+inline constexpr int kIndividualRecordLength = 92;
+inline constexpr int kMarriageRecordLength = 28;
+
+// Every file's header record is read from its first 21 bytes, whatever the file's
+// record length.
+inline constexpr int kHeaderReadLength = 21;
+
+// The largest count a header can spell in its ten count columns.
+inline constexpr std::int64_t kMaxHeaderCount = 9'999'999'999;
+
+// The highest name number a 16-bit field can hold.
+inline constexpr int kMaxNameNumber = 65535;
+
+// The entry count spelled by columns 2 to 11 of a header record. Blanks anywhere in
+// the ten columns are ignored; the remaining characters must all be the digits 0 to 9.
+// The count is "not a number" and reads as 0 when any of the ten columns holds
+// something other than a digit or a blank (a sign, a letter, a NUL byte, ...), or
+// when they hold no digit at all. A header shorter than 11 bytes is read as if the
+// missing columns were blanks (the reader of the file reports the short file).
+std::int64_t ReadHeaderCount(std::string_view header);
+
+// The 21-byte header written for a new name file holding `count` entries: a blank,
+// the count's digits left-aligned and padded with blanks to column 10, then " 0" and
+// nine blanks. The count is limited to 0..999,999,999 (nine digits); values outside
+// are clamped into that range.
+std::string BuildNameFileHeader(std::int64_t count);
+
+// The 2-byte field of a name number: first byte n mod 256, second byte n div 256.
+// n must lie in 0..65535; only its low 16 bits are encoded.
+std::array<char, 2> EncodeNameNumber(std::int32_t n);
+
+// The 16-bit number stored low byte first at `column` (1-based) of a record:
+// byte[column] + 256 * byte[column + 1]. The record must hold both bytes.
+inline std::uint16_t ReadNameNumber(std::string_view record, int column) {
+  const auto low = static_cast<unsigned char>(record[column - 1]);
+  const auto high = static_cast<unsigned char>(record[column]);
+  return static_cast<std::uint16_t>(low + 256 * high);
+}
+
+// Stores n (0..65535) at `column` of a record, low byte first.
+inline void WriteNameNumber(std::span<char> record, int column, std::int32_t n) {
+  record[column - 1] = static_cast<char>(n & 0xFF);
+  record[column] = static_cast<char>((n >> 8) & 0xFF);
+}
+
+// A value field with its empty marker cleared: the 4 bytes 0,0,0,2 become 0,0,0,0 and
+// the 3 bytes 0,0,2 become 0,0,0; every other 3- or 4-byte value is returned as it
+// is. A field of any other length is answered with 4 zero bytes.
+std::string ClearEmptyMarker(std::string_view value);
+
+}  // namespace vorkel
