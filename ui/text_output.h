@@ -33,6 +33,11 @@ class TextOutput {
   void Print(std::string_view text);
   // Print, then end the line: the cursor goes to column 1 of the next row.
   void PrintLine(std::string_view text = {});
+  // After a character went into column 80 the cursor moves to the next row only when the
+  // next character comes; this makes that move now.
+  void SettleWrap() {
+    if (pendingWrap_) NewLine();
+  }
   // Every cell becomes a blank in the current colours; the cursor goes to row 1, column 1.
   void Clear();
 

@@ -36,6 +36,10 @@ struct Ui {
   std::uint16_t nextSavedArea = 1;
   // Last-error code of the text-screen services.
   int lastError = 0;
+  // The last input poll took nothing. A poll that again finds nothing waits briefly in
+  // the console first, so polling loops do not spin a processor, while a single poll
+  // (one that discards a typed-ahead key, say) answers at once.
+  bool lastPollEmpty = false;
 };
 
 }  // namespace vorkel

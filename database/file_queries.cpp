@@ -1,0 +1,54 @@
+#include "database/file_queries.h"
+
+#include <algorithm>
+
+namespace vorkel {
+namespace {
+
+std::string ToUpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string ToLowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string WithoutTrailingSlash(const std::string& path) {
+  if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+}  // namespace
+
+std::int16_t FileExists(FileSystem& fs, const std::string& path) { return fs.IsFile(path) ? -1 : 0; }
+
+std::int16_t DirectoryExists(FileSystem& fs, const std::string& path) {
+  if (path == "/") return -1;
+  return fs.IsDirectory(WithoutTrailingSlash(path)) ? -1 : 0;
+}
+
+std::string ProgramPath(FileSystem& fs) { return fs.ExecutablePath(); }
+
+std::string FindFileIgnoringCase(FileSystem& fs, const std::string& directory, const std::string& canonical) {
+  if (fs.IsFile(directory + canonical)) return canonical;
+  const std::string wanted = ToUpperAscii(canonical);
+  std::vector<std::string> names = fs.ListDirectory(directory);
+  std::sort(names.begin(), names.end());  // the same choice every time among case twins
+  for (const std::string& name : names)
+    if (ToUpperAscii(name) == wanted && fs.IsFile(directory + name)) return name;
+  return {};
+}
+
+std::string CompanionPath(FileSystem& fs, const std::string& directory, const std::string& canonical) {
+  const std::string existing = FindFileIgnoringCase(fs, directory, canonical);
+  if (!existing.empty()) return directory + existing;
+  const std::string database = FindFileIgnoringCase(fs, directory, "NAME2.DAT");
+  const bool lowerCase = !database.empty() && database == ToLowerAscii(database);
+  return directory + (lowerCase ? ToLowerAscii(canonical) : canonical);
+}
+
+}  // namespace vorkel

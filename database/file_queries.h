@@ -1,0 +1,30 @@
+#pragma once
+// Questions about the file system asked before a file is opened, deleted or renamed.
+// They never fail: every problem answers "absent" (0) or an empty text.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// -1 if a file (not a directory) of that name exists, whatever its permissions; else 0.
+std::int16_t FileExists(FileSystem& fs, const std::string& path);
+// -1 if the path names an existing directory (a trailing "/" is ignored; "/" is the
+// root); else 0.
+std::int16_t DirectoryExists(FileSystem& fs, const std::string& path);
+// The full path of the running program, or an empty text.
+std::string ProgramPath(FileSystem& fs);
+
+// The database and its companion files are found whatever the case of their names
+// (a database copied from a DOS disk often has name2.dat). `canonical` is the upper-case
+// name, e.g. "NAME2.DAT". Answers the name as it stands in the directory, or empty.
+std::string FindFileIgnoringCase(FileSystem& fs, const std::string& directory, const std::string& canonical);
+
+// The path to use for a file the program keeps beside the database (CHANGES.LST,
+// VORKEL.DCT, the .NEW and .OLD files): an existing entry of that name in any case,
+// otherwise the name in the case of the database's own NAME2.DAT.
+std::string CompanionPath(FileSystem& fs, const std::string& directory, const std::string& canonical);
+
+}  // namespace vorkel

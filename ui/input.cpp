@@ -1,0 +1,161 @@
+#include "ui/input.h"
+
+#include <algorithm>
+
+#include "platform/us_keyboard.h"
+
+namespace vorkel {
+namespace {
+
+// Scan code the keyboard reports for Ctrl+Break, which arrives with both codes 0.
+constexpr std::uint8_t kBreakScan = 70;
+// Alt+1 .. Alt+0 arrive as scan codes 120 .. 129; the keys 1 .. 0 have scans 2 .. 11.
+constexpr std::uint8_t kAltDigitFirst = 120, kAltDigitLast = 129, kAltDigitOffset = 118;
+
+// The character 224 marks a grey key of an enhanced keyboard when it comes with a scan
+// code; typed as a character (code page 437 alpha) it has none.
+bool IsGreyKeyPrefix(const KeyStroke& key) { return key.character == 224 && key.scan != 0; }
+
+void ApplyMouse(Ui& ui, const MouseReport& report) { ui.mouse.pointer = report; }
+
+// Applies the mouse reports that stand before the next keystroke; they happened first.
+void ApplyMouseReportsAhead(Ui& ui) {
+  while (const InputReport* next = ui.console.Peek()) {
+    if (next->kind != InputReport::Kind::Mouse) return;
+    ApplyMouse(ui, next->mouse);
+    ui.console.Pop();
+  }
+}
+
+// Before a poll: wait briefly if the previous poll found nothing and nothing waits now.
+void IdleIfStillEmpty(Ui& ui) {
+  if (ui.lastPollEmpty && ui.console.Peek() == nullptr) ui.console.Idle();
+}
+
+}  // namespace
+
+KeyCode PollKeyCode(Ui& ui) {
+  IdleIfStillEmpty(ui);
+  ApplyMouseReportsAhead(ui);
+  const InputReport* next = ui.console.Peek();
+  if (next == nullptr) {
+    ui.lastPollEmpty = true;
+    return 0;
+  }
+  const KeyStroke key = next->key;
+  ui.console.Pop();
+  ui.lastPollEmpty = false;
+  if (key.character == 0 || IsGreyKeyPrefix(key)) return ExtendedKeyCode(key.scan);
+  return static_cast<KeyCode>(key.character);
+}
+
+KeyCode WaitKeyCode(Ui& ui) {
+  for (;;) {
+    const KeyCode code = PollKeyCode(ui);
+    if (code != 0) return code;
+  }
+}
+
+void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText) {
+  ctx.shiftFlags = ctx.scanOrColumn = ctx.charOrRow = ctx.leftButton = ctx.rightButton = 0;
+  keyText.clear();
+  IdleIfStillEmpty(ui);
+  if (!ui.mouse.present) ApplyMouseReportsAhead(ui);
+
+  const InputReport* next = ui.console.Peek();
+  bool tookSomething = false;
+  if (next != nullptr && next->kind == InputReport::Kind::Key) {
+    KeyStroke key = next->key;
+    ui.console.Pop();
+    tookSomething = true;
+    if (IsGreyKeyPrefix(key)) key.character = 0;
+    if (key.character == 0 && key.scan == 0) key.scan = kBreakScan;
+    if (key.scan == scan::kKeypadEnterPrefix && key.character == 13) key.scan = scan::kEnter;
+    if (key.character == 0 && key.scan >= kAltDigitFirst && key.scan <= kAltDigitLast)
+      key.scan = static_cast<std::uint8_t>(key.scan - kAltDigitOffset);
+    ctx.scanOrColumn = key.scan;
+    ctx.charOrRow = key.character;
+    ctx.shiftFlags = static_cast<std::int16_t>(key.shiftFlags & 0x0F);
+    keyText = key.character == 0 ? std::string{'\0', static_cast<char>(key.scan)}
+                                 : std::string(1, static_cast<char>(key.character));
+  } else if (ui.mouse.present) {
+    MouseReport report;
+    if (ui.console.TakeMouse(report)) {
+      ApplyMouse(ui, report);
+      tookSomething = true;
+    }
+    const MouseReport& m = ui.mouse.pointer;
+    ctx.rawButtons = static_cast<std::int16_t>(m.buttons);
+    ctx.leftButton = (m.buttons & 1) != 0 ? 1 : 0;
+    ctx.rightButton = (m.buttons & 2) != 0 ? 2 : 0;
+    if (m.buttons & 3) {
+      ctx.scanOrColumn = static_cast<std::int16_t>(m.column);
+      ctx.charOrRow = static_cast<std::int16_t>(m.row);
+    }
+  }
+  ui.lastPollEmpty = !tookSomething;
+}
+
+int ResetMouse(Ui& ui) {
+  ui.mouse.buttons = std::max(0, ui.console.MouseButtons());
+  ui.mouse.present = ui.mouse.buttons > 0;
+  ui.mouse.shown = false;
+  ui.mouse.pointer = MouseReport{};
+  return ui.mouse.buttons;
+}
+
+void ShowPointer(Ui& ui) {
+  if (ui.mouse.present) ui.mouse.shown = true;
+}
+
+void HidePointer(Ui& ui) { ui.mouse.shown = false; }
+
+int PointerVisible(const Ui& ui) { return ui.mouse.shown ? -1 : 0; }
+
+int ReadMouse(Ui& ui, ScreenContext& ctx) {
+  if (!ui.mouse.present) return 0;
+  IdleIfStillEmpty(ui);
+  MouseReport report;
+  const bool took = ui.console.TakeMouse(report);
+  if (took) ApplyMouse(ui, report);
+  ui.lastPollEmpty = !took;
+  const MouseReport& m = ui.mouse.pointer;
+  ctx.scanOrColumn = static_cast<std::int16_t>(m.column);
+  ctx.charOrRow = static_cast<std::int16_t>(m.row);
+  ctx.leftButton = (m.buttons & 1) != 0 ? 1 : 0;
+  ctx.rightButton = (m.buttons & 2) != 0 ? 2 : 0;
+  ctx.rawButtons = static_cast<std::int16_t>(m.buttons);
+  return m.buttons;
+}
+
+void WaitButtonsUp(Ui& ui) {
+  if (!ui.mouse.present) return;
+  ScreenContext scratch;
+  while (ReadMouse(ui, scratch) & 3) {
+  }
+}
+
+void ConfinePointer(Ui& ui, const ScreenContext& ctx) {
+  if (!ui.mouse.present) return;
+  ui.mouse.confineTop = ctx.topRow;
+  ui.mouse.confineLeft = ctx.leftColumn;
+  ui.mouse.confineBottom = ctx.bottomRow;
+  ui.mouse.confineRight = ctx.rightColumn;
+}
+
+int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, const ScreenContext& ctx) {
+  if (!ui.mouse.present) return -1;
+  const int listLast = firstIndex + static_cast<int>(zones.size()) - 1;
+  const int from = std::max<int>(ctx.firstZone, firstIndex);
+  const int to = std::min<int>(ctx.lastZone, listLast);
+  for (int index = from; index <= to; ++index) {
+    const HotZone& z = zones[static_cast<std::size_t>(index - firstIndex)];
+    if (z.top == 0) return 0;
+    if (z.top <= ctx.charOrRow && ctx.charOrRow <= z.bottom && z.left <= ctx.scanOrColumn &&
+        ctx.scanOrColumn <= z.right)
+      return index;
+  }
+  return 0;
+}
+
+}  // namespace vorkel

@@ -1,0 +1,55 @@
+#pragma once
+// Keyboard and mouse input: key codes, input events in the ScreenContext, the mouse
+// services and hot-zone lookup.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/screen_context.h"
+#include "ui/ui.h"
+
+namespace vorkel {
+
+// Key code: the character code of an ordinary key, or 256 x scan code (as a signed 16-bit
+// value) for an extended key. 0 means no key.
+using KeyCode = std::int16_t;
+inline constexpr KeyCode ExtendedKeyCode(int scanCode) {
+  return static_cast<KeyCode>(static_cast<std::uint16_t>(scanCode << 8));
+}
+
+// Takes a waiting keystroke and answers its key code, or 0 at once when none waits.
+KeyCode PollKeyCode(Ui& ui);
+// Waits for a keystroke and answers its key code.
+KeyCode WaitKeyCode(Ui& ui);
+
+// Fills the five input-event fields of the context with a waiting keystroke (which is
+// taken) or, failing that, with the mouse while a button is down. `keyText` receives the
+// key (one character, or character 0 and the scan code) or is empty. Never waits for input.
+void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText);
+inline void ReadInputEvent(Ui& ui, ScreenContext& ctx) {
+  std::string ignored;
+  ReadInputEvent(ui, ctx, ignored);
+}
+
+// Mouse services. Without a mouse they do nothing.
+int ResetMouse(Ui& ui);  // button count, 0 without a mouse; the pointer starts hidden
+void ShowPointer(Ui& ui);
+void HidePointer(Ui& ui);
+int PointerVisible(const Ui& ui);  // -1 while shown, else 0
+void WaitButtonsUp(Ui& ui);
+void ConfinePointer(Ui& ui, const ScreenContext& ctx);
+// Reads the pointer cell and buttons into the context (also when no button is down);
+// answers the button bits. The keyboard is not looked at.
+int ReadMouse(Ui& ui, ScreenContext& ctx);
+
+// A screen rectangle the mouse can hit: rows and columns inclusive, 1-based.
+struct HotZone {
+  std::int16_t top = 0, bottom = 0, left = 0, right = 0;
+};
+// Index of the first zone (from max(ctx.firstZone, firstIndex) to min(ctx.lastZone, last
+// index)) containing the event's row and column; 0 if none; -1 without a mouse.
+// `zones[i]` is the zone with index i + firstIndex.
+int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, const ScreenContext& ctx);
+
+}  // namespace vorkel
