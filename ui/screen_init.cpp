@@ -1,0 +1,54 @@
+#include "platform/screen_memory.h"
+#include "ui/input.h"
+#include "ui/screen_services.h"
+
+namespace vorkel {
+
+void InitScreenContext(Ui& ui, ScreenContext& ctx) {
+  // The screen is always the program's own 80 x 25 text screen; whether it can show
+  // colour decides between the colour and the monochrome text mode. Nothing here can
+  // fail, so start-up never ends for want of a display.
+  const bool monochrome = ui.console.Monochrome();
+  ctx.videoMode = monochrome ? kMonochromeTextMode : kColourTextMode;
+  ctx.videoSegment = monochrome ? kMonochromeVideoSegment : kColourVideoSegment;
+  ctx.screenRows = kScreenRows;
+  ctx.screenColumns = kScreenColumns;
+  ctx.adapterFlags = 0;
+  ctx.snowCheck = 0;  // no display here needs retrace waits
+
+  ctx.mouseButtons = static_cast<std::int16_t>(ResetMouse(ui));
+
+  ctx.keepScreen = 0;
+  ctx.frameStyle = 1;
+  ctx.shadowAttr = 8;  // dark grey on black
+  ctx.shadowPosition = 0;
+  ctx.shadowWidth = 2;
+  ctx.shadowHeight = 1;
+  ctx.quiet = 11;  // silent
+
+  const bool monochromeAttributes = ctx.videoSegment == kMonochromeVideoSegment || ctx.videoMode == 2;
+  if (monochromeAttributes) {
+    ctx.frameAttr = 7;
+    ctx.normalAttr = 7;
+    ctx.highlightAttr = 112;  // black on light grey
+    ctx.markedAttr = 15;
+  } else {
+    ctx.frameAttr = 52;       // red on cyan
+    ctx.normalAttr = 48;      // black on cyan
+    ctx.highlightAttr = 79;   // bright white on red
+    ctx.markedAttr = 49;      // blue on cyan
+  }
+
+  if (ctx.mouseButtons > 0) {
+    // A work copy carries the whole-screen rectangle, so the context's own rectangle
+    // stays as the caller left it.
+    ScreenContext whole = ctx;
+    whole.topRow = 1;
+    whole.leftColumn = 1;
+    whole.bottomRow = ctx.screenRows;
+    whole.rightColumn = ctx.screenColumns;
+    ConfinePointer(ui, whole);
+  }
+}
+
+}  // namespace vorkel
