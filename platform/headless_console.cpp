@@ -4,11 +4,18 @@
 
 namespace vorkel {
 
-void HeadlessConsole::Key(KeyStroke key) {
+void HeadlessConsole::PushInput(const InputReport& report) {
   Step step;
-  step.report.kind = InputReport::Kind::Key;
-  step.report.key = key;
+  step.report = report;
   script_.push_back(step);
+  if (gapMilliseconds_ > 0) Pause(gapMilliseconds_);
+}
+
+void HeadlessConsole::Key(KeyStroke key) {
+  InputReport report;
+  report.kind = InputReport::Kind::Key;
+  report.key = key;
+  PushInput(report);
 }
 
 void HeadlessConsole::Char(std::uint8_t c) { Key(KeyStrokeForCharacter(c)); }
@@ -23,10 +30,10 @@ void HeadlessConsole::Extended(std::uint8_t scanCode, std::uint8_t shiftFlags) {
 
 void HeadlessConsole::PushMouse(int buttons) {
   pointer_.buttons = buttons;
-  Step step;
-  step.report.kind = InputReport::Kind::Mouse;
-  step.report.mouse = pointer_;
-  script_.push_back(step);
+  InputReport report;
+  report.kind = InputReport::Kind::Mouse;
+  report.mouse = pointer_;
+  PushInput(report);
 }
 
 void HeadlessConsole::Press(int row, int column, int button) {

@@ -21,6 +21,10 @@ class HeadlessConsole : public Console {
       : mouseButtons_(mouseButtons), monochrome_(monochrome) {}
 
   // --- the script, in order ---
+  // Each keystroke and mouse action is followed by this pause, as a person's are: a
+  // screen that discards a typed-ahead key finds none waiting. 0 types everything ahead.
+  void SetGap(int milliseconds) { gapMilliseconds_ = milliseconds; }
+
   void Key(KeyStroke key);
   void Char(std::uint8_t c);               // a typed character with its US scan code
   void Type(std::string_view cp437text);   // each character in turn
@@ -64,7 +68,9 @@ class HeadlessConsole : public Console {
     InputReport report;
   };
   void PushMouse(int buttons);
+  void PushInput(const InputReport& report);
 
+  int gapMilliseconds_ = 50;
   int mouseButtons_;
   bool monochrome_;
   std::deque<Step> script_;

@@ -7,6 +7,7 @@ namespace {
 
 TEST(HeadlessConsole, MouseReportsAreTakenAheadOfKeys) {
   HeadlessConsole con;
+  con.SetGap(0);
   con.Char('a');
   con.Press(3, 4);
   MouseReport report;

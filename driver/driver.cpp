@@ -1,0 +1,111 @@
+#include "driver/driver.h"
+
+#include "database/file_queries.h"
+#include "driver/fixed_screens.h"
+#include "driver/locate_database.h"
+#include "platform/cp437.h"
+#include "platform/program_exit.h"
+#include "ui/screen_services.h"
+
+namespace vorkel {
+namespace {
+
+void PrepareWindows(RunState& run) {
+  WindowDescriptor& status = run.statusWindow;
+  status.kind = 0;
+  status.frameStyle = 1;
+  status.top = 21;
+  status.frameFg = 14, status.frameBg = 1;
+  status.textFg = 15, status.textBg = 1;
+  status.highlightFg = 0, status.highlightBg = 0;
+  status.titleFg = 14, status.titleBg = 1;
+  status.footerFg = 14, status.footerBg = 1;
+
+  WindowDescriptor& menu = run.menuWindow;
+  menu.kind = 2;
+  menu.frameStyle = 2;
+  menu.top = 8;
+  menu.left = 20;
+  menu.frameFg = 14, menu.frameBg = 7;
+  menu.textFg = 0, menu.textBg = 7;
+  menu.highlightFg = 15, menu.highlightBg = 0;
+  menu.titleFg = 14, menu.titleBg = 7;
+  menu.footerFg = 14, menu.footerBg = 7;
+  menu.choice = 1;
+
+  run.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
+                   " or use mouse ";
+  run.statusText = "Gathering information";
+  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(run.statusText.size()) / 2);
+}
+
+// Start-up to the end of the rules menu: title screen, then the directory choice and the
+// rules until the user proceeds with a valid directory.
+void ChooseDatabaseAndRules(RunState& run) {
+  if (ShowTitleScreen(run.ui, run.ctx) != 0) {
+    run.ui.text.Clear();
+    ExitNormally(run);
+  }
+  for (;;) {
+    DrawBackground(run.ui);
+    run.menuWindow.left = 20;
+    run.menuWindow.choice = 1;
+    const std::string directory = LocateDatabase(run);
+    if (directory.empty()) ExitNormally(run);
+    run.databaseDirectory = directory;
+    if (RunRulesMenu(run) == RulesResult::Proceed) return;
+  }
+}
+
+void RunPhases(RunState& run) {
+  ShowStatus(run, "Gathering information");
+  ExitNormally(run);
+}
+
+}  // namespace
+
+std::string DisplayPath(const std::string& path) { return Utf8ToCp437(path); }
+
+void ShowStatus(RunState& run, const std::string& text) {
+  run.statusText = text;
+  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
+  DrawBackground(run.ui);
+  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "", run.ctx);
+}
+
+void ExitNormally(RunState& run) {
+  // Only a change list in the chosen database directory is the program's own; with no
+  // directory chosen there is nothing of ours to delete.
+  if (!run.databaseDirectory.empty()) {
+    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
+    std::string error;
+    if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
+  }
+  run.ui.text.SetColours(7, 0);
+  EndProgram(kExitOk);
+}
+
+void ExitAbandoned(RunState& run) {
+  DrawBanner(run.ui);
+  run.ui.text.Locate(7, 1);
+  run.ui.text.PrintLine("VORKEL has stopped processing at your direction.  You will need to");
+  run.ui.text.PrintLine("re-start VORKEL to edit any names in the NAME2.DAT file.  There have");
+  run.ui.text.PrintLine("been no changes made to any of your PAF files.");
+  ExitNormally(run);
+}
+
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options) {
+  Ui ui(console);
+  RunState run(ui, fs, options);
+  try {
+    InitScreenContext(ui, run.ctx);
+    PrepareWindows(run);
+    ChooseDatabaseAndRules(run);
+    RunPhases(run);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return kExitOk;
+}
+
+}  // namespace vorkel

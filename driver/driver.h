@@ -1,0 +1,27 @@
+#pragma once
+// The program's single thread of control: start-up, the directory-and-rules loop, the
+// phases in order, and the ways a run ends.
+
+#include <string>
+
+#include "driver/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// Runs the program on a console and a file system; answers the exit status.
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options);
+
+// Deletes the change list left in the database directory, sets colours 7 on 0 and ends
+// the program; the screen stays as it is.
+[[noreturn]] void ExitNormally(RunState& run);
+// The banner with the three lines saying nothing was changed, then ExitNormally.
+[[noreturn]] void ExitAbandoned(RunState& run);
+// Announces a phase in the status window on the background screen.
+void ShowStatus(RunState& run, const std::string& text);
+
+// A file-system path (UTF-8) as code page 437 text for the screen.
+std::string DisplayPath(const std::string& path);
+
+}  // namespace vorkel

@@ -1,0 +1,25 @@
+#pragma once
+// The fixed screens: title and warning screen, patterned background, banner, closing
+// message and the capitalisation rules menu.
+
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace vorkel {
+
+void DrawBanner(Ui& ui);
+void DrawBackground(Ui& ui);
+// 0 when the user proceeds, -1 when the user quits.
+int ShowTitleScreen(Ui& ui, ScreenContext& ctx);
+// The closing message after a completed rebuild; ends the program normally.
+[[noreturn]] void ShowFinalMessage(RunState& run);
+
+enum class RulesResult { ChangeDirectory, Proceed };
+// Shows the rules menu until the user changes the directory or proceeds.
+RulesResult RunRulesMenu(RunState& run);
+
+// The bottom-row notice of the menus, when there is one.
+void ShowNotice(RunState& run);
+
+}  // namespace vorkel

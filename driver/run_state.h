@@ -1,0 +1,47 @@
+#pragma once
+// The state the driver owns for the whole run and hands to the phases.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+#include "ui/screen_context.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace vorkel {
+
+struct RunOptions {
+  // The directory named on the command line, or empty.
+  std::string commandTail;
+};
+
+struct RunState {
+  RunState(Ui& u, FileSystem& f, RunOptions o) : ui(u), fs(f), options(std::move(o)) {}
+
+  Ui& ui;
+  FileSystem& fs;
+  RunOptions options;
+  ScreenContext ctx;
+
+  // The database directory, ending in "/" once chosen; empty before.
+  std::string databaseDirectory;
+  // Capitalisation switches: 0 off, -1 on.
+  std::int16_t capitaliseFirst = 0;
+  std::int16_t capitaliseAfterMc = 0;
+  std::int16_t capitaliseAfterMac = 0;
+
+  std::int32_t changeCount = 0;
+  std::int16_t quitFlag = 0;
+
+  WindowDescriptor statusWindow;
+  WindowDescriptor menuWindow;
+  std::string menuFooter;
+  std::string statusText;
+
+  // One line telling the user that the recent-directories file could not be read or
+  // written; shown on the bottom row of the menus while it is not empty.
+  std::string notice;
+};
+
+}  // namespace vorkel

@@ -1,0 +1,66 @@
+#include "support/program_run.h"
+
+#include "platform/us_keyboard.h"
+
+namespace vorkel::testing {
+
+namespace {
+
+// A header record: the count in columns 2 to 11, then " 0" and blanks, padded with NUL
+// bytes to the record length.
+std::string Header(int count, std::size_t length) {
+  std::string digits = std::to_string(count);
+  std::string header = " " + digits + std::string(9 - digits.size(), ' ') + " 0         ";
+  header.resize(length, '\0');
+  return header;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(int mouseButtons, bool monochrome)
+    : console(mouseButtons, monochrome), fs(home.MakeDirectory("bin") + "vorkel") {}
+
+void ProgramRun::WriteConfig(const std::vector<std::string>& lines) const {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  home.Write("bin/vorkel.CFG", content);
+}
+
+RunOutcome ProgramRun::Run(const std::string& commandTail) {
+  RunOptions options;
+  options.commandTail = commandTail;
+  try {
+    return RunOutcome{RunVorkel(console, fs, options)};
+  } catch (const HeadlessConsole::ScriptExhausted&) {
+    return RunOutcome{std::nullopt};
+  }
+}
+
+std::string ProgramRun::Text(int row, int column, int length) const {
+  return Row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+}
+
+std::vector<std::string> ProgramRun::Frame() const {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kScreenRows; ++r) rows.push_back(Row(r));
+  return rows;
+}
+
+void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory) {
+  const std::string prefix = subdirectory.empty() ? "" : subdirectory + "/";
+  std::string name = Header(1, 21);
+  std::string root(21, '\0');
+  root.replace(2, 4, "NAME");
+  dir.Write(prefix + "NAME2.DAT", name + root);
+  dir.Write(prefix + "INDIV2.DAT", Header(0, 92));
+  dir.Write(prefix + "MARR2.DAT", Header(0, 28));
+}
+
+void TypeDirectory(HeadlessConsole& console, const std::string& directory) {
+  console.Extended(scan::kF1);
+  console.Char('1');
+  console.Type(directory);
+  console.Enter();
+}
+
+}  // namespace vorkel::testing

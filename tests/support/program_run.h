@@ -1,0 +1,56 @@
+#pragma once
+// Whole-program runs on the headless back end: the program placed in a directory of the
+// test's (so its recent-directories file is the test's), a scripted console, and checks
+// of screen cells.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/file_system.h"
+#include "platform/headless_console.h"
+#include "support/temp_dir.h"
+
+namespace vorkel::testing {
+
+// How a scripted run ended.
+struct RunOutcome {
+  // The exit status, or nullopt when the program was still waiting for input when the
+  // script ran out.
+  std::optional<int> status;
+  bool Waiting() const { return !status.has_value(); }
+};
+
+class ProgramRun {
+ public:
+  explicit ProgramRun(int mouseButtons = 2, bool monochrome = false);
+
+  HeadlessConsole console;
+  TempDir home;  // the program lives in home/bin/, with its recent-directories file
+  PosixFileSystem fs;
+
+  // The recent-directories file beside the program.
+  std::string ConfigPath() const { return home.Path() + "bin/vorkel.CFG"; }
+  void WriteConfig(const std::vector<std::string>& lines) const;
+
+  RunOutcome Run(const std::string& commandTail = {});
+
+  // Screen reading.
+  const ScreenMemory& Screen() const { return console.Screen(); }
+  std::string Row(int row) const { return Screen().RowText(row); }
+  // `length` characters from (row, column).
+  std::string Text(int row, int column, int length) const;
+  int Attr(int row, int column) const { return Screen().At(row, column).attr; }
+  // Every row as text, for a whole-frame comparison.
+  std::vector<std::string> Frame() const;
+};
+
+// Writes a small valid database into `dir`: NAME2.DAT with the root word NAME only, and
+// INDIV2.DAT and MARR2.DAT with no entries.
+void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory = {});
+
+// Keys and clicks that reach the rules menu through a typed directory.
+void TypeDirectory(HeadlessConsole& console, const std::string& directory);
+
+}  // namespace vorkel::testing
