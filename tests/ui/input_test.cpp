@@ -1,0 +1,193 @@
+// Key codes, input events and the mouse services.
+
+#include "ui/input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_console.h"
+#include "platform/us_keyboard.h"
+
+namespace vorkel {
+namespace {
+
+struct InputFixture : ::testing::Test {
+  InputFixture() : ui(console) {
+    console.SetGap(0);
+    ResetMouse(ui);
+  }
+  HeadlessConsole console;
+  Ui ui;
+  ScreenContext ctx;
+};
+
+TEST_F(InputFixture, KeyCodes) {
+  struct Case {
+    const char* name;
+    KeyStroke key;
+    KeyCode code;
+  };
+  const Case cases[] = {
+      {"F1", ExtendedKey(59), static_cast<KeyCode>(256 * 59)},
+      {"Left", ExtendedKey(75), static_cast<KeyCode>(256 * 75)},
+      {"Ctrl+PgUp is negative", ExtendedKey(132, 4), static_cast<KeyCode>(-31744)},
+      {"Enter", KeyStrokeForCharacter(13), 13},
+      {"Esc", KeyStrokeForCharacter(27), 27},
+      {"Backspace", KeyStrokeForCharacter(8), 8},
+      {"keypad Enter", KeyStroke{13, 224, 0}, 13},
+      {"e acute", KeyStroke{130, 0, 0}, 130},
+  };
+  for (const Case& c : cases) {
+    console.Key(c.key);
+    EXPECT_EQ(PollKeyCode(ui), c.code) << c.name;
+  }
+  EXPECT_EQ(PollKeyCode(ui), 0);
+}
+
+TEST_F(InputFixture, InputEventsFromKeys) {
+  struct Case {
+    const char* name;
+    KeyStroke key;
+    int scan, character, shift;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"letter", KeyStrokeForCharacter('a'), 30, 'a', 0, "a"},
+      {"shifted letter", KeyStrokeForCharacter('A'), 30, 'A', 2, "A"},
+      {"grey Up", KeyStroke{224, 72, 0}, 72, 0, 0, std::string{'\0', 72}},
+      {"keypad Enter", KeyStroke{13, 224, 0}, 28, 13, 0, "\r"},
+      {"Alt+5", ExtendedKey(124, 8), 6, 0, 8, std::string{'\0', 6}},
+      {"Alt+0", ExtendedKey(129, 8), 11, 0, 8, std::string{'\0', 11}},
+      {"Alt+- untouched", ExtendedKey(130, 8), 130, 0, 8, std::string{'\0', static_cast<char>(130)}},
+      {"Ctrl+Break", KeyStroke{0, 0, 4}, 70, 0, 4, std::string{'\0', 70}},
+      {"high shift bits dropped", KeyStroke{'x', 45, 0x32}, 45, 'x', 2, "x"},
+  };
+  for (const Case& c : cases) {
+    console.Key(c.key);
+    std::string text;
+    ReadInputEvent(ui, ctx, text);
+    EXPECT_EQ(ctx.scanOrColumn, c.scan) << c.name;
+    EXPECT_EQ(ctx.charOrRow, c.character) << c.name;
+    EXPECT_EQ(ctx.shiftFlags, c.shift) << c.name;
+    EXPECT_EQ(ctx.leftButton, 0) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+}
+
+TEST_F(InputFixture, MouseEventsExistOnlyWhileAButtonIsDown) {
+  console.Press(5, 9);
+  console.MoveTo(6, 10);
+  console.Release();
+  ReadInputEvent(ui, ctx);
+  EXPECT_EQ(ctx.charOrRow, 5);
+  EXPECT_EQ(ctx.scanOrColumn, 9);
+  EXPECT_EQ(ctx.leftButton, 1);
+  ReadInputEvent(ui, ctx);
+  EXPECT_EQ(ctx.charOrRow, 6);
+  EXPECT_EQ(ctx.scanOrColumn, 10);
+  ReadInputEvent(ui, ctx);  // released: an empty event
+  EXPECT_EQ(ctx.charOrRow, 0);
+  EXPECT_EQ(ctx.scanOrColumn, 0);
+  EXPECT_EQ(ctx.leftButton, 0);
+  EXPECT_EQ(ctx.rawButtons, 0);
+}
+
+TEST_F(InputFixture, AHeldButtonGivesAnEventOnEveryCall) {
+  console.Press(3, 4, 2);
+  console.Pause(1000);  // nothing more happens while the button stays down
+  for (int i = 0; i < 3; ++i) {
+    ReadInputEvent(ui, ctx);
+    EXPECT_EQ(ctx.charOrRow, 3);
+    EXPECT_EQ(ctx.scanOrColumn, 4);
+    EXPECT_EQ(ctx.leftButton, 0);
+    EXPECT_EQ(ctx.rightButton, 2);
+  }
+}
+
+TEST_F(InputFixture, AWaitingKeyWinsOverAHeldButton) {
+  console.Press(3, 4);
+  console.Char('k');
+  ReadInputEvent(ui, ctx);  // the press
+  ReadInputEvent(ui, ctx);
+  EXPECT_EQ(ctx.charOrRow, 'k');
+  EXPECT_EQ(ctx.leftButton, 0);
+  ReadInputEvent(ui, ctx);  // the button is still held
+  EXPECT_EQ(ctx.leftButton, 1);
+}
+
+TEST_F(InputFixture, PollingLoopsWaitInsteadOfSpinning) {
+  console.Pause(500);
+  console.Char('z');
+  EXPECT_EQ(PollKeyCode(ui), 0);  // the first empty poll answers at once
+  EXPECT_EQ(console.IdleCalls(), 0);
+  EXPECT_EQ(WaitKeyCode(ui), 'z');
+  EXPECT_GE(console.Milliseconds(), 500u);
+}
+
+TEST_F(InputFixture, WithoutAMouseOnlyKeysArrive) {
+  HeadlessConsole noMouse(0);
+  noMouse.SetGap(0);
+  Ui u(noMouse);
+  EXPECT_EQ(ResetMouse(u), 0);
+  noMouse.Press(2, 2);
+  noMouse.Char('q');
+  ReadInputEvent(u, ctx);
+  EXPECT_EQ(ctx.charOrRow, 'q');
+  ShowPointer(u);
+  EXPECT_EQ(PointerVisible(u), 0);
+  std::vector<HotZone> zones{{1, 25, 1, 80}};
+  ctx.firstZone = 1;
+  ctx.lastZone = 1;
+  EXPECT_EQ(FindHotZone(u, zones, 1, ctx), -1);
+  WaitButtonsUp(u);  // returns at once
+}
+
+TEST_F(InputFixture, PointerVisibilityDoesNotCount) {
+  EXPECT_EQ(PointerVisible(ui), 0);
+  HidePointer(ui);
+  HidePointer(ui);
+  ShowPointer(ui);
+  EXPECT_EQ(PointerVisible(ui), -1);
+  ShowPointer(ui);
+  HidePointer(ui);
+  EXPECT_EQ(PointerVisible(ui), 0);
+}
+
+TEST_F(InputFixture, FindHotZone) {
+  const std::vector<HotZone> zones{{2, 3, 10, 20}, {2, 3, 15, 30}, {0, 0, 0, 0}, {5, 5, 1, 80}};
+  struct Case {
+    const char* name;
+    int row, column, first, last, expected;
+  };
+  const Case cases[] = {
+      {"first of two overlapping", 2, 16, 1, 4, 1},
+      {"edges are inside", 3, 30, 1, 4, 2},
+      {"range starts later", 2, 16, 2, 4, 2},
+      {"a zone with top 0 ends the list", 5, 40, 1, 4, 0},
+      {"range beyond the end marker", 5, 40, 4, 9, 4},
+      {"empty range", 2, 16, 3, 2, 0},
+      {"no zone", 10, 10, 1, 4, 0},
+  };
+  for (const Case& c : cases) {
+    ctx.charOrRow = static_cast<std::int16_t>(c.row);
+    ctx.scanOrColumn = static_cast<std::int16_t>(c.column);
+    ctx.firstZone = static_cast<std::int16_t>(c.first);
+    ctx.lastZone = static_cast<std::int16_t>(c.last);
+    EXPECT_EQ(FindHotZone(ui, zones, 1, ctx), c.expected) << c.name;
+  }
+  const std::vector<HotZone> endFirst{{0, 0, 0, 0}, {1, 25, 1, 80}};
+  ctx.firstZone = 1;
+  ctx.lastZone = 2;
+  EXPECT_EQ(FindHotZone(ui, endFirst, 1, ctx), 0);
+}
+
+TEST_F(InputFixture, ReadMouseReportsPositionAlsoWithButtonsUp) {
+  console.Press(7, 8);
+  console.Release();
+  EXPECT_EQ(ReadMouse(ui, ctx), 1);
+  EXPECT_EQ(ReadMouse(ui, ctx), 0);
+  EXPECT_EQ(ctx.charOrRow, 7);
+  EXPECT_EQ(ctx.scanOrColumn, 8);
+}
+
+}  // namespace
+}  // namespace vorkel
