@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace vorkel {
@@ -40,6 +41,22 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// Plain-ASCII stand-ins by glyph: accented letters lose the accent, single lines are
+// '|' '-' and '+', double lines '|' '=' and '+', shades and blocks '#', arrows point
+// with '^' 'v' '<' '>'.
+constexpr std::string_view kAsciiControlGlyphs = " oo******oooodd*><|!PS-|^v><L-^v";
+static_assert(kAsciiControlGlyphs.size() == 32);
+constexpr std::string_view kAsciiHighHalf =
+    "CueaaaaceeeiiiAA"   // 128
+    "EaAooouuyOUcLYPf"   // 144
+    "aiounNao?--%%!<>"   // 160
+    "###|++++++|+++++"   // 176
+    "++++-++++++++=++"   // 192
+    "+++++++++++#####"   // 208
+    "aBGpSsutFTOd8fen"   // 224
+    "=+><||/~o..vn2# ";  // 240
+static_assert(kAsciiHighHalf.size() == 128);
 
 const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   static const auto table = [] {
@@ -139,19 +156,9 @@ std::string Utf8ToCp437(std::string_view utf8, char replacement) {
 
 char Cp437ToAscii(std::uint8_t byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
-  switch (byte) {
-    case 179: case 186: case 180: case 195: return '|';
-    case 196: case 205: return '-';
-    case 218: case 191: case 192: case 217: case 201: case 187: case 200: case 188:
-    case 197: case 206: return '+';
-    case 176: case 177: case 178: return '#';
-    case 219: case 220: case 223: case 221: case 222: return '#';
-    case 24: case 30: return '^';
-    case 25: case 31: return 'v';
-    case 26: case 16: return '>';
-    case 27: case 17: return '<';
-    default: return byte == 0 ? ' ' : '?';
-  }
+  if (byte == 127) return '^';  // the house glyph
+  if (byte < 32) return kAsciiControlGlyphs[byte];
+  return kAsciiHighHalf[byte - 128];
 }
 
 }  // namespace vorkel
