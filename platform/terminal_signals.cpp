@@ -1,0 +1,83 @@
+#include "platform/terminal_signals.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+
+namespace vorkel {
+namespace {
+
+constexpr std::array<int, 3> kInterrupts = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size();
+
+// What the handlers need, set up before they are installed. Signal handlers can reach
+// nothing else, so this is the one piece of global state of the terminal back end.
+struct SavedTerminal {
+  volatile std::sig_atomic_t interrupt = 0;
+  int fd = -1;
+  bool haveTermios = false;
+  termios settings{};
+  char reset[128] = {};
+  std::size_t resetLength = 0;
+  std::array<int, kHandled> signals{};
+  std::array<struct sigaction, kHandled> previous{};
+  bool installed = false;
+};
+SavedTerminal saved;
+
+extern "C" void OnInterrupt(int signal) { saved.interrupt = signal; }
+
+extern "C" void OnCrash(int signal) {
+  if (saved.fd >= 0) {
+    ssize_t ignored = write(saved.fd, saved.reset, saved.resetLength);
+    (void)ignored;
+    if (saved.haveTermios) tcsetattr(saved.fd, TCSANOW, &saved.settings);
+  }
+  // Hand the signal on to what was there before us (the default action, or a
+  // sanitizer's reporter) and raise it again; it arrives once this handler returns.
+  for (std::size_t i = 0; i < kHandled; ++i) {
+    if (saved.signals[i] == signal) sigaction(signal, &saved.previous[i], nullptr);
+  }
+  raise(signal);
+}
+
+void Install(std::size_t slot, int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  saved.signals[slot] = signal;
+  sigaction(signal, &action, &saved.previous[slot]);
+}
+
+}  // namespace
+
+void InstallTerminalSignals(int terminalFd, std::string_view resetSequence) {
+  if (saved.installed) RemoveTerminalSignals();
+  saved.interrupt = 0;
+  saved.fd = terminalFd;
+  saved.haveTermios = tcgetattr(terminalFd, &saved.settings) == 0;
+  saved.resetLength = std::min(resetSequence.size(), sizeof saved.reset);
+  std::copy_n(resetSequence.begin(), saved.resetLength, saved.reset);
+  std::size_t slot = 0;
+  // No SA_RESTART: an interrupt cuts a wait for input short, so it is seen at once.
+  for (int signal : kInterrupts) Install(slot++, signal, OnInterrupt, 0);
+  for (int signal : kCrashes) Install(slot++, signal, OnCrash, 0);
+  saved.installed = true;
+}
+
+void RemoveTerminalSignals() {
+  if (!saved.installed) return;
+  for (std::size_t i = 0; i < kHandled; ++i) sigaction(saved.signals[i], &saved.previous[i], nullptr);
+  saved.installed = false;
+  saved.interrupt = 0;
+  saved.fd = -1;
+}
+
+int PendingInterrupt() { return saved.interrupt; }
+
+}  // namespace vorkel
