@@ -1,6 +1,7 @@
 #include "database/records.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace vorkel {
 
@@ -27,9 +28,10 @@ std::int64_t ReadHeaderCount(std::string_view header) {
 
 std::string BuildNameFileHeader(std::int64_t count) {
   count = std::clamp<std::int64_t>(count, 0, 999'999'999);
-  std::string header = " " + std::to_string(count);
-  header.resize(kCountWidth, ' ');  // the count ends by column 10
-  header += " 0         ";
+  // A blank, the digits from column 2, blanks to column 11, "0" in column 12, blanks.
+  std::string header(kHeaderReadLength, ' ');
+  std::to_chars(header.data() + kCountOffset, header.data() + kCountWidth, count);
+  header[kCountOffset + kCountWidth] = '0';
   return header;
 }
 

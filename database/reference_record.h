@@ -39,8 +39,8 @@ inline constexpr std::array<ValueField, 2> kMarriageValueFields{{{7, 4}, {19, 3}
 
 inline constexpr ReferenceRecordLayout kIndividualLayout{
     kIndividualRecordLength, kIndividualNameColumns, 11, kIndividualValueFields};
-inline constexpr ReferenceRecordLayout kMarriageLayout{
-    kMarriageRecordLength, kMarriageNameColumns, 28, kMarriageValueFields};
+inline constexpr ReferenceRecordLayout kMarriageLayout{kMarriageRecordLength, kMarriageNameColumns,
+                                                       28, kMarriageValueFields};
 
 // The record carries the D mark: exactly the capital letter D in the layout's mark
 // column (a lower-case d does not count). Such a record contributes no references and

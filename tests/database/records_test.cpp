@@ -34,9 +34,9 @@ TEST(HeaderCount, ReadsTheTenCountColumns) {
   };
   const Case cases[] = {
       {" 987       0         ", 987},
-      {"         42          ", 42},            // right-aligned, ending in column 11
-      {" 1 2 3               ", 123},           // blanks anywhere are ignored
-      {"7        129         ", 12},            // columns 1 and 12 are not part of it
+      {"         42          ", 42},             // right-aligned, ending in column 11
+      {" 1 2 3               ", 123},            // blanks anywhere are ignored
+      {"7        129         ", 12},             // columns 1 and 12 are not part of it
       {" 9999999999          ", 9'999'999'999},  // ten digits
       {" 0000065535          ", 65535},
       {"                     ", 0},  // no digit at all
@@ -44,7 +44,7 @@ TEST(HeaderCount, ReadsTheTenCountColumns) {
       {" -5                  ", 0},  // a sign
       {" +5                  ", 0},
       {" 12\0\0\0\0\0\0\0       "s, 0},  // NUL padding is not a blank
-      {" 3", 3},                        // short header: missing columns read as blanks
+      {" 3", 3},                         // short header: missing columns read as blanks
       {"", 0},
   };
   for (const Case& c : cases)
