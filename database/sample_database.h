@@ -1,0 +1,62 @@
+#pragma once
+// A generator of realistic sample databases for tests, benchmarks and the bundled demo.
+//
+// NAME2.DAT holds the root word NAME as name number 1 and the other words in a random
+// file order, linked as a binary search tree in the order that compares bytes with the
+// letters A to Z folded to a to z. The tree is built the way a database grows: each
+// word is inserted in file order, so entry 1 is the root; words that compare equal go
+// to the right. The words are messy on purpose: the same surname in several cases
+// (SMITH, Smith, smith), Mc, Mac and O' names, hyphenated and several-word names,
+// code page 437 accented letters, words that fill all 17 bytes of the field with no
+// NUL, and words followed after their NUL by leftovers of a longer word.
+//
+// INDIV2.DAT and MARR2.DAT refer to those words: mostly valid name numbers, many 0,
+// a few above the total; a few records carry the D mark and a few a lower-case d;
+// value fields hold the empty markers 0,0,0,2 and 0,0,2 among other values.
+//
+// The output depends on the options alone: the same options give the same bytes on
+// every machine.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+struct SampleOptions {
+  int names = 500;  // entries in NAME2.DAT, 0 to 65535 (NAME is entry 1 when there are any)
+  int individuals = 1000;
+  int marriages = 400;
+  std::uint64_t seed = 1;
+  bool lowerCaseFileNames = false;  // name2.dat, indiv2.dat, marr2.dat
+};
+
+// The complete contents of the three files.
+struct SampleDatabase {
+  std::string names;
+  std::string individuals;
+  std::string marriages;
+};
+
+struct SampleFileNames {
+  std::string names;
+  std::string individuals;
+  std::string marriages;
+};
+
+inline constexpr int kMaxSampleRecords = 2'000'000;
+
+// Counts outside 0..65535 (names) or 0..kMaxSampleRecords (individuals, marriages)
+// are clamped into range.
+SampleDatabase BuildSampleDatabase(const SampleOptions& options);
+
+SampleFileNames SampleFileNamesFor(bool lowerCase);
+
+// Builds the database and writes its three files into `directory` (created when
+// missing), replacing files of the same names. On failure answers false with the
+// reason in `error`.
+bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
+                         const SampleOptions& options, std::string& error);
+
+}  // namespace vorkel

@@ -1,0 +1,246 @@
+#include "database/sample_names.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+#include "database/name_record.h"
+#include "database/records.h"
+#include "database/sample_words.h"
+
+namespace vorkel {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+enum class Kind { kGiven, kSurname, kPlace };
+
+struct Word {
+  std::string field;  // the 17 bytes of the word field
+  Kind kind;
+};
+
+// Words every database large enough carries, so that each kind of messy spelling is
+// present whatever the seed. BROWN is followed by the leftovers of BROWNING.
+struct ShowcaseWord {
+  std::string_view field;
+  Kind kind;
+};
+constexpr ShowcaseWord kShowcase[] = {
+    {"SMITH", Kind::kSurname},       {"Smith", Kind::kSurname},
+    {"smith", Kind::kSurname},       {"MCDONALD", Kind::kSurname},
+    {"McDonald", Kind::kSurname},    {"MacArthur", Kind::kSurname},
+    {"O'BRIEN", Kind::kSurname},     {"O'Brien", Kind::kSurname},
+    {"Smith-Jones", Kind::kSurname}, {"ISLE OF MAN", Kind::kPlace},
+    {"M\x81ller", Kind::kSurname},   {"Jos\x82", Kind::kGiven},
+    {"Bj\x94rk", Kind::kSurname},    {"WESTON-SUPER-MARE", Kind::kPlace},
+    {"BROWN\0NG"sv, Kind::kSurname}, {"Mary", Kind::kGiven},
+    {"MARY", Kind::kGiven},          {"mary", Kind::kGiven},
+};
+
+std::string Folded(std::string_view word) {
+  std::string folded(word);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string_view WordOf(std::string_view field) { return field.substr(0, field.find('\0')); }
+
+std::string FieldOf(std::string_view bytes) {
+  std::string field(bytes.substr(0, kNameWordWidth));
+  field.resize(kNameWordWidth, '\0');
+  return field;
+}
+
+// Draws distinct words: no two share their first 16 bytes (what the name table
+// keeps), none is empty or has blanks at its ends, and none but entry 1 reads NAME.
+class WordMaker {
+ public:
+  explicit WordMaker(SampleRandom& random) : random_(random) {}
+
+  bool Claim(std::string_view word) {
+    if (word.empty() || word.front() == ' ' || word.back() == ' ') return false;
+    if (Folded(word) == "name") return false;
+    return used_.insert(std::string(word.substr(0, 16))).second;
+  }
+
+  Word Make() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      Word word = Candidate();
+      if (Claim(WordOf(word.field))) return word;
+    }
+    return Enumerated();
+  }
+
+ private:
+  std::string_view Pick(std::span<const std::string_view> list) {
+    return list[random_.Below(static_cast<int>(list.size()))];
+  }
+
+  // As typed, in capitals, or in small letters.
+  std::string Styled(std::string_view word) {
+    const int roll = random_.Below(100);
+    if (roll < 50) return std::string(word);
+    if (roll < 85) return Upper(word);
+    return Folded(word);
+  }
+
+  std::string Built() {
+    using namespace sample_words;
+    return std::string(Pick(Stems())) + std::string(Pick(Links())) + std::string(Pick(Endings()));
+  }
+
+  Word Candidate() {
+    using namespace sample_words;
+    const int roll = random_.Below(100);
+    if (roll < 25) return {FieldOf(Styled(Pick(GivenNames()))), Kind::kGiven};
+    if (roll < 63) return {FieldOf(Styled(Pick(Surnames()))), Kind::kSurname};
+    if (roll < 73) return {FieldOf(Styled(Pick(Places()))), Kind::kPlace};
+    if (roll < 79) {
+      const std::string pair = std::string(Pick(Surnames())) + "-" + std::string(Pick(Surnames()));
+      return {FieldOf(Styled(CutToField(pair))), Kind::kSurname};
+    }
+    if (roll < 91) return {FieldOf(Styled(Built())), Kind::kSurname};
+    if (roll < 95) return {FieldOf(Styled(Pick(AccentedWords()))), Kind::kSurname};
+    if (roll < 97) return {FieldOf(Styled(CutToField(Pick(LongWords())))), Kind::kPlace};
+    return Leftover();
+  }
+
+  // A long text cut to the 17 bytes of the field; a cut that ends in a blank or a
+  // hyphen is dropped back to the last whole part.
+  static std::string CutToField(std::string_view text) {
+    std::string_view cut = text.substr(0, kNameWordWidth);
+    while (!cut.empty() && (cut.back() == ' ' || cut.back() == '-')) cut.remove_suffix(1);
+    return std::string(cut);
+  }
+
+  // A shorter word written over a longer one: the NUL ends the new word and the tail
+  // of the old one stays behind it.
+  Word Leftover() {
+    std::string base =
+        random_.Below(2) == 0 ? std::string(Pick(sample_words::Surnames())) : Built();
+    base = Styled(base).substr(0, kNameWordWidth);
+    if (base.size() < 6) return {FieldOf(base), Kind::kSurname};
+    const int end = 3 + random_.Below(static_cast<int>(base.size()) - 4);
+    base[end] = '\0';
+    return {FieldOf(base), Kind::kSurname};
+  }
+
+  // Built surnames in a fixed sequence, for when random draws keep meeting words
+  // already taken; then numbered words, which are always new.
+  Word Enumerated() {
+    using namespace sample_words;
+    const auto stems = Stems().size(), links = Links().size(), endings = Endings().size();
+    while (next_ < stems * links * endings * 3) {
+      const std::size_t n = next_++;
+      std::string word = std::string(Stems()[n % stems]) + std::string(Links()[n / stems % links]) +
+                         std::string(Endings()[n / (stems * links) % endings]);
+      const std::size_t style = n / (stems * links * endings);
+      if (style == 1) word = Upper(word);
+      if (style == 2) word = Folded(word);
+      if (Claim(word)) return {FieldOf(word), Kind::kSurname};
+    }
+    for (;;) {
+      std::string word = "Ward" + std::to_string(next_++);
+      if (Claim(word)) return {FieldOf(word), Kind::kSurname};
+    }
+  }
+
+  SampleRandom& random_;
+  std::unordered_set<std::string> used_;
+  std::size_t next_ = 0;
+};
+
+// Entry k's words in file order, entry 1 being NAME (index 0 unused).
+std::vector<Word> DrawWords(int total, SampleRandom& random) {
+  std::vector<Word> words;
+  if (total == 0) return words;
+  WordMaker maker(random);
+  maker.Claim("NAME");
+  const int showcase = std::min<int>(std::size(kShowcase), total - 1);
+  for (int i = 0; i < showcase; ++i) maker.Claim(WordOf(kShowcase[i].field));
+
+  std::vector<Word> drawn;
+  drawn.reserve(total - 1);
+  for (int i = showcase; i < total - 1; ++i) drawn.push_back(maker.Make());
+  // The showcase words go to random places among the others.
+  for (int i = 0; i < showcase; ++i) {
+    const int at = random.Below(static_cast<int>(drawn.size()) + 1);
+    drawn.insert(drawn.begin() + at, Word{FieldOf(kShowcase[i].field), kShowcase[i].kind});
+  }
+
+  words.reserve(total + 1);
+  words.push_back({});
+  words.push_back({FieldOf("NAME"), Kind::kSurname});
+  words.insert(words.end(), drawn.begin(), drawn.end());
+  return words;
+}
+
+struct TreeLinks {
+  std::vector<std::uint16_t> left, right;
+};
+
+// Inserts entries 2..total in file order under entry 1, comparing the words with A to
+// Z folded; equal words go right, so an in-order walk never decreases.
+TreeLinks GrowTree(const std::vector<Word>& words, int total) {
+  TreeLinks links{std::vector<std::uint16_t>(total + 1), std::vector<std::uint16_t>(total + 1)};
+  std::vector<std::string> keys(total + 1);
+  for (int k = 1; k <= total; ++k) keys[k] = Folded(WordOf(words[k].field));
+  for (int k = 2; k <= total; ++k) {
+    int node = 1;
+    for (;;) {
+      auto& next = keys[k] < keys[node] ? links.left[node] : links.right[node];
+      if (next == 0) {
+        next = static_cast<std::uint16_t>(k);
+        break;
+      }
+      node = next;
+    }
+  }
+  return links;
+}
+
+}  // namespace
+
+SampleNames BuildSampleNames(int total, SampleRandom& random) {
+  total = std::clamp(total, 0, kMaxNameNumber);
+  const std::vector<Word> words = DrawWords(total, random);
+  const TreeLinks links = GrowTree(words, total);
+
+  SampleNames names;
+  names.total = total;
+  names.file = BuildNameFileHeader(total);
+  names.file.resize(static_cast<std::size_t>(total + 1) * kNameRecordLength, '\0');
+  for (int k = 1; k <= total; ++k) {
+    std::span<char> record(names.file.data() + static_cast<std::size_t>(k) * kNameRecordLength,
+                           kNameRecordLength);
+    WriteNameNumber(record, kNameLeftLinkColumn, links.left[k]);
+    std::copy(words[k].field.begin(), words[k].field.end(), record.begin() + kNameWordColumn - 1);
+    WriteNameNumber(record, kNameRightLinkColumn, links.right[k]);
+    if (k == 1) continue;
+    switch (words[k].kind) {
+      case Kind::kGiven:
+        names.givenNames.push_back(k);
+        break;
+      case Kind::kSurname:
+        names.surnames.push_back(k);
+        break;
+      case Kind::kPlace:
+        names.places.push_back(k);
+        break;
+    }
+  }
+  return names;
+}
+
+}  // namespace vorkel
