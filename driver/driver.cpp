@@ -2,6 +2,7 @@
 
 #include "database/file_queries.h"
 #include "driver/fixed_screens.h"
+#include "driver/load_phases.h"
 #include "driver/locate_database.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
@@ -59,6 +60,14 @@ void ChooseDatabaseAndRules(RunState& run) {
 
 void RunPhases(RunState& run) {
   ShowStatus(run, "Gathering information");
+  LoadNames(run);
+  ShowStatus(run, "Search each individual and count the names");
+  CountIndividuals(run);
+  ShowStatus(run, "Search the marriages and count the names");
+  CountMarriages(run);
+  ShowStatus(run, "Alphabetizing the names");
+  AlphabetiseNames(run);
+  ApplyDictionaryPhase(run);
   ExitNormally(run);
 }
 

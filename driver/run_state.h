@@ -2,8 +2,12 @@
 // The state the driver owns for the whole run and hands to the phases.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "names/name_table.h"
+#include "names/record_array.h"
 #include "platform/file_system.h"
 #include "ui/screen_context.h"
 #include "ui/ui.h"
@@ -14,10 +18,13 @@ namespace vorkel {
 struct RunOptions {
   // The directory named on the command line, or empty.
   std::string commandTail;
+  // How the record array store obtains memory (tests make it fail).
+  RecordArrayOptions storeOptions;
 };
 
 struct RunState {
-  RunState(Ui& u, FileSystem& f, RunOptions o) : ui(u), fs(f), options(std::move(o)) {}
+  RunState(Ui& u, FileSystem& f, RunOptions o)
+      : ui(u), fs(f), options(std::move(o)), store(options.storeOptions), table(store) {}
 
   Ui& ui;
   FileSystem& fs;
@@ -30,6 +37,12 @@ struct RunState {
   std::int16_t capitaliseFirst = 0;
   std::int16_t capitaliseAfterMc = 0;
   std::int16_t capitaliseAfterMac = 0;
+
+  // The name table and the record counts of the individuals and marriages files.
+  RecordArrayStore store;
+  NameTable table;
+  std::int32_t individualsCount = 0;
+  std::int32_t marriagesCount = 0;
 
   std::int32_t changeCount = 0;
   std::int16_t quitFlag = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,12 @@ bool PosixFileSystem::IsWritableDirectory(const std::string& path) {
   return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
@@ -80,15 +87,28 @@ std::optional<std::string> PosixFileSystem::Environment(const std::string& name)
 }
 
 bool PosixFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
+  return ReadFilePrefix(path, std::numeric_limits<std::uint64_t>::max(), content, error);
+}
+
+bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                                     std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = Reason();
     return false;
   }
   content.clear();
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    ::close(fd);
+    return false;
+  }
+  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (content.size() < maxBytes) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, maxBytes - content.size()));
+    const ssize_t n = ::read(fd, buffer, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = Reason();

@@ -2,6 +2,8 @@
 // The program's access to files. Everything goes through this interface so that tests
 // can place the program anywhere and, later, make chosen operations fail.
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ class FileSystem {
   virtual bool IsDirectory(const std::string& path) = 0;
   // The directory may have files created in it by this process.
   virtual bool IsWritableDirectory(const std::string& path) = 0;
+  // The size in bytes of a file, or nullopt when it cannot be found.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
   // Names of the entries of a directory (without "." and ".."); empty when unreadable.
   virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
   // The full path of the running program, or empty when it cannot be found.
@@ -28,6 +32,10 @@ class FileSystem {
   // reason in words. WriteFileAtomically replaces the file only once the new content is
   // complete and flushed to disk.
   virtual bool ReadFile(const std::string& path, std::string& content, std::string& error) = 0;
+  // The first `maxBytes` bytes of a file (fewer when the file is shorter); nothing past
+  // them is read.
+  virtual bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                              std::string& error) = 0;
   virtual bool WriteFileAtomically(const std::string& path, const std::string& content,
                                    std::string& error) = 0;
   virtual bool CreateDirectories(const std::string& path, std::string& error) = 0;
@@ -43,10 +51,13 @@ class PosixFileSystem : public FileSystem {
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
   bool IsWritableDirectory(const std::string& path) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& path) override;
   std::string ExecutablePath() override;
   std::optional<std::string> Environment(const std::string& name) override;
   bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                      std::string& error) override;
   bool WriteFileAtomically(const std::string& path, const std::string& content,
                            std::string& error) override;
   bool CreateDirectories(const std::string& path, std::string& error) override;

@@ -80,7 +80,13 @@ bool HeadlessConsole::TakeMouse(MouseReport& report) {
 
 void HeadlessConsole::Idle() {
   ++idleCalls_;
-  if (script_.empty()) throw ScriptExhausted{};
+  // A single poll between two screens may find nothing; a program that keeps polling
+  // with nothing left to give is waiting for input, and the script has ended.
+  if (script_.empty()) {
+    if (++idleWithoutScript_ > kIdlesBeforeExhausted) throw ScriptExhausted{};
+    milliseconds_ += 10;
+    return;
+  }
   if (script_.front().pause) {
     milliseconds_ += static_cast<std::uint64_t>(script_.front().pauseMilliseconds);
     script_.pop_front();

@@ -14,7 +14,8 @@ namespace vorkel {
 
 class HeadlessConsole : public Console {
  public:
-  // Thrown from Idle() when the program waits for input and nothing is left to give.
+  // Thrown from Idle() when the program keeps waiting for input (fifty polls in a row)
+  // and nothing is left to give.
   struct ScriptExhausted {};
 
   explicit HeadlessConsole(int mouseButtons = 2, bool monochrome = false)
@@ -76,7 +77,9 @@ class HeadlessConsole : public Console {
   std::deque<Step> script_;
   MouseReport pointer_;  // the pointer as the script leaves it
   std::vector<int> sounds_;
+  static constexpr int kIdlesBeforeExhausted = 50;
   int idleCalls_ = 0;
+  int idleWithoutScript_ = 0;
   std::uint64_t milliseconds_ = 0;
 };
 

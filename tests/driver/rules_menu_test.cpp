@@ -118,10 +118,10 @@ TEST_F(RulesMenu, ProceedAndEscBothGoOnToLoading) {
     const RunOutcome outcome = go.Run();
     ASSERT_FALSE(outcome.Waiting());
     EXPECT_EQ(*outcome.status, 0);
-    // The first phase announces itself in the status window on rows 21 to 23.
-    const std::string status = "Gathering information";
+    // The loading phases ran: the last one announced itself in the status window.
+    const std::string status = "Alphabetizing the names";
     const int left = 38 - static_cast<int>(status.size()) / 2;
-    EXPECT_EQ(go.Text(22, left, 25), "\xB3 " + status + " \xB3");
+    EXPECT_EQ(go.Text(22, left, 27), "\xB3 " + status + " \xB3");
     EXPECT_EQ(go.Text(21, left, 1), "\xDA");
     EXPECT_EQ(go.Attr(22, left + 2), 1 * 16 + 15);
     EXPECT_EQ(go.Attr(22, left), 1 * 16 + 14);

@@ -24,7 +24,7 @@ TEST(HeadlessConsole, PauseMovesTheClockAndEmptyScriptEndsTheRun) {
   EXPECT_EQ(con.Peek(), nullptr);
   con.Idle();
   EXPECT_EQ(con.Ticks(), 18u);
-  EXPECT_THROW(con.Idle(), HeadlessConsole::ScriptExhausted);
+  EXPECT_THROW(for (;;) con.Idle(), HeadlessConsole::ScriptExhausted);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "driver/load_phases.h"
+
+#include "database/file_queries.h"
+#include "database/name_record.h"
+#include "database/records.h"
+#include "database/reference_record.h"
+#include "driver/driver.h"
+#include "names/capitalisation.h"
+#include "names/dictionary.h"
+#include "platform/program_exit.h"
+#include "ui/input.h"
+#include "ui/progress.h"
+
+namespace vorkel {
+namespace {
+
+// One database file as the loading phases see it.
+struct DatabaseFile {
+  const char* name;  // its upper-case name, for the messages
+  int recordLength;
+  std::string path;
+  std::int64_t count = 0;  // entries stated by its header
+};
+
+// Stops the run over a database file that cannot be used: the reason on a cleared
+// screen, the promise that nothing was changed, a key, and the run ends with the
+// message left on the screen. No file is created, changed or deleted.
+[[noreturn]] void StopForBadInput(RunState& run, const std::vector<std::string>& lines) {
+  Ui& ui = run.ui;
+  ui.text.SetColours(7, 0);
+  ui.text.Clear();
+  for (const std::string& line : lines) ui.text.PrintLine(line);
+  ui.text.PrintLine();
+  ui.text.PrintLine("VORKEL has stopped.  No file in the database directory has been changed.");
+  ui.text.Print("Hit any key to continue.");
+  WaitKeyCode(ui);
+  EndProgram(kExitFatal);
+}
+
+// Finds the file, reads its header count and checks that it holds every record the
+// header counts (bytes after them are no concern).
+DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength, std::int64_t limit = -1) {
+  DatabaseFile file{name, recordLength, {}, 0};
+  const std::string found = FindFileIgnoringCase(run.fs, run.databaseDirectory, name);
+  if (found.empty())
+    StopForBadInput(run, {std::string("The database directory has no file ") + name + ":",
+                          DisplayPath(run.databaseDirectory)});
+  file.path = run.databaseDirectory + found;
+  std::string header, error;
+  if (!run.fs.ReadFilePrefix(file.path, kHeaderReadLength, header, error))
+    StopForBadInput(run, {std::string("The file ") + name + " cannot be read: " + error, DisplayPath(file.path)});
+  file.count = ReadHeaderCount(header);
+  if (limit >= 0 && file.count > limit)
+    StopForBadInput(run, {std::string("The header of ") + name + " states " + std::to_string(file.count) + " names.",
+                          "A database of this kind holds at most 65535 names (name numbers are 16-bit),",
+                          "so this file cannot be a valid NAME2.DAT."});
+  const auto size = run.fs.FileSize(file.path).value_or(0);
+  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(recordLength);
+  if (size < needed) {
+    const std::uint64_t complete = size / static_cast<std::uint64_t>(recordLength);
+    const std::uint64_t entries = complete == 0 ? 0 : complete - 1;
+    StopForBadInput(run, {std::string("The file ") + name + " is shorter than its header says:",
+                          "the header counts " + std::to_string(file.count) + " entries, but the file holds only " +
+                              std::to_string(entries) + " complete entries.",
+                          DisplayPath(file.path)});
+  }
+  return file;
+}
+
+// The counted records of a checked file, read in one pass.
+std::string ReadRecords(RunState& run, const DatabaseFile& file) {
+  std::string content, error;
+  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(file.recordLength);
+  if (!run.fs.ReadFilePrefix(file.path, needed, content, error))
+    StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + error, DisplayPath(file.path)});
+  if (content.size() < needed)
+    StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",
+                          DisplayPath(file.path)});
+  return content;
+}
+
+// The table could not be created: the reason, and the program ends at once.
+[[noreturn]] void StopForTableFailure(RunState& run, int code, std::int32_t total) {
+  Ui& ui = run.ui;
+  ui.text.Clear();
+  ui.text.PrintLine("An error occurred while creating the array for names.");
+  if (code == -1) {
+    ui.text.PrintLine("Error was lack of memory.");
+    ui.text.PrintLine();
+    if (total > 8500) {
+      ui.text.PrintLine("You have too many names in the NAME2.DAT file for Brindlecart!");
+      ui.text.PrintLine("Contact the author for help:");
+      ui.text.PrintLine();
+      ui.text.PrintLine("The README file of the Brindlecart project tells how to report");
+      ui.text.PrintLine("a problem and what to send with it.");
+    } else {
+      ui.text.PrintLine("You did not have sufficient memory for Brindlecart to load all your names.");
+      ui.text.PrintLine("In 640K of RAM, you should be able to handle approximately 8500 names.");
+      ui.text.PrintLine("You need to made more memory available to Brindlecart.");
+      ui.text.PrintLine("Remove TSR's or other programs from memory and run again.");
+    }
+  } else {
+    ui.text.PrintLine("Error was" + std::to_string(code));
+  }
+  EndProgram(kExitFatal);
+}
+
+// Counts the references of every counted record that has no D mark.
+void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
+                     bool scalePerStep) {
+  const std::string content = ReadRecords(run, file);
+  const auto n = static_cast<std::int32_t>(file.count);
+  const std::string_view all(content);
+  if (!scalePerStep) ShowProgressHeader(run.ui);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (scalePerStep) ShowProgressHeader(run.ui);
+    ShowProgress(run.ui, i, n);
+    const std::string_view record =
+        all.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(layout.length),
+                   static_cast<std::size_t>(layout.length));
+    if (HasDMark(record, layout)) continue;
+    for (const int column : layout.nameColumns) run.table.CountReference(ReadNameNumber(record, column));
+  }
+}
+
+}  // namespace
+
+const char* SortFailureText(int code) {
+  switch (code) {
+    case -1: return "Array unsuitable for sorting.";
+    case -2: return "Not enough memory.";
+    case -3: return "Insufficient workspace allocated.";
+    case -4: return "Array bounds error.";
+    default: return "Unidentified error in sorting.";
+  }
+}
+
+void LoadNames(RunState& run) {
+  const DatabaseFile names = CheckDatabaseFile(run, "NAME2.DAT", kNameRecordLength, kMaxNameNumber);
+  const DatabaseFile individuals = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
+  const DatabaseFile marriages = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
+
+  const auto total = static_cast<std::int32_t>(names.count);
+  const std::int16_t handle = run.table.Create(total);
+  if (handle < 0) StopForTableFailure(run, handle, total);
+
+  const std::string content = ReadRecords(run, names);
+  const std::string_view all(content);
+  ShowProgressHeader(run.ui);
+  for (std::int32_t i = 1; i <= total; ++i) {
+    ShowProgress(run.ui, i, total);
+    const std::string_view entry = all.substr(static_cast<std::size_t>(i) * kNameRecordLength, kNameRecordLength);
+    NameRecord record;
+    SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), run.capitaliseFirst != 0,
+                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0));
+    record.oldNumber = i;
+    run.table.Put(i, record);
+  }
+  run.individualsCount = static_cast<std::int32_t>(individuals.count);
+  run.marriagesCount = static_cast<std::int32_t>(marriages.count);
+}
+
+void CountIndividuals(RunState& run) {
+  const DatabaseFile file = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false);
+}
+
+void CountMarriages(RunState& run) {
+  const DatabaseFile file = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true);
+}
+
+void AlphabetiseNames(RunState& run) {
+  const int code = run.table.SortAlphabetically();
+  if (code == 0) return;
+  Ui& ui = run.ui;
+  ui.text.Clear();
+  ui.text.PrintLine(SortFailureText(code));
+  ui.text.PrintLine();
+  ui.text.PrintLine("Hit any key to continue.");
+  WaitKeyCode(ui);
+  ui.text.Clear();
+  ExitNormally(run);
+}
+
+void ApplyDictionaryPhase(RunState& run) {
+  std::string error;
+  if (!ApplyDictionary(run.fs, run.databaseDirectory, run.table, error))
+    StopForBadInput(run, {"The dictionary file VORKEL.DCT cannot be read:", DisplayPath(error)});
+}
+
+}  // namespace vorkel

@@ -1,0 +1,21 @@
+#pragma once
+// The dictionary of preferred spellings, VORKEL.DCT in the database directory: one
+// spelling a line, only ever appended to. After the table is alphabetised, every line
+// respells the first word that equals it but for the case of the letters A to Z.
+
+#include <string>
+
+#include "names/name_table.h"
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// Applies the dictionary's lines in file order to the alphabetised table; the last line
+// for a word wins. Does nothing without a dictionary file. False (with `error` set) when
+// the file exists but cannot be read.
+bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error);
+
+// Applies dictionary file content; the search is by the table's own order.
+void ApplyDictionaryText(const std::string& content, NameTable& table);
+
+}  // namespace vorkel
