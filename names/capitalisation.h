@@ -1,0 +1,17 @@
+#pragma once
+// The fixed rule set that recapitalises every word as the name table is loaded.
+
+#include <string>
+#include <string_view>
+
+namespace vorkel {
+
+// Recapitalises a word of code page 437 text. Trailing blanks are removed; the result
+// otherwise keeps the length of the word. Only the letters A-Z and a-z change case.
+//   capitaliseFirst:    the first character of a word of three or more is made upper case
+//   capitaliseAfterMac: the fourth character of a word starting with Mac (any case)
+//   capitaliseAfterMc:  the third character of a word starting with Mc (any case)
+std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, bool capitaliseAfterMac,
+                                bool capitaliseAfterMc);
+
+}  // namespace vorkel

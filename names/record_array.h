@@ -1,0 +1,146 @@
+#pragma once
+// The record array store: arrays of fixed-size elements, created once and kept for the
+// whole run, reached only through the operations of RecordArrayStore. Every operation
+// answers a result code: 0, a positive handle or index, or a negative failure code.
+//
+// Two kinds of storage are offered. Expanded storage is laid out in 16 KB pages,
+// conventional storage in 64 KB pages inside one block counted in 16-byte units; both
+// are held in ordinary memory here, but each array reports the layout (elements per
+// page, units, bytes) that its kind implies.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vorkel {
+
+inline constexpr std::int16_t kExpandedMemory = -1;
+inline constexpr std::int16_t kConventionalMemory = 1;
+
+inline constexpr std::int16_t kFloatKey = 1;
+inline constexpr std::int16_t kTextKey = 2;
+inline constexpr std::int16_t kIntegerKey = 0;  // any type other than 1 and 2
+
+// Which key of an element to sort or search on.
+struct RecordKey {
+  // 1-based byte position of the key in the element; 0 is taken as 1.
+  std::int32_t position = 0;
+  // Key length in bytes. 0 means: text to the end of the element, numbers the whole
+  // element. Numbers accept 2, 4, 8 (integer) or 4, 8 (floating).
+  std::int32_t length = 0;
+  // 2 text, 1 floating (IEEE, little-endian), anything else signed little-endian integer.
+  std::int16_t type = kTextKey;
+  // Text only: false takes each of A-Z as its lower-case letter; true compares bytes.
+  bool caseExact = false;
+};
+
+// What the store obtains storage for, as shown to the allocation hook.
+enum class StorageUse {
+  kExpandedPages,      // the pages of a new expanded array
+  kConventionalBlock,  // the block of a new conventional array
+  kSortWorkBlock,      // the explicit stack of one sort, given back when it ends
+};
+
+struct StorageRequest {
+  StorageUse use;
+  std::uint64_t bytes;
+};
+
+struct RecordArrayOptions {
+  // false: there is no expanded memory, and every expanded CreateArray answers -1.
+  bool expandedMemory = true;
+  // Bytes each kind can hand out over the run (arrays are never given back; sort work
+  // blocks come out of conventional memory and go back when the sort ends).
+  std::uint64_t expandedBytes = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t conventionalBytes = std::numeric_limits<std::uint64_t>::max();
+  // Asked before any storage is obtained; answering false refuses it. A refused array
+  // answers -1; a refused sort work block makes that sort use its fallback.
+  std::function<bool(const StorageRequest&)> allocationHook;
+};
+
+// The layout of one array, as ArrayInfo reports it.
+struct ArrayLayout {
+  std::int16_t kind = 0;          // 1 conventional, -1 expanded
+  std::uint16_t storage = 0;      // identifies the storage: block or expanded-memory handle
+  std::int32_t count = 0;         // n, the element count
+  std::uint32_t perPage = 0;      // p, elements per page
+  std::uint16_t elementSize = 0;  // s
+  std::uint32_t units = 0;        // 16-byte units (conventional) or 16 KB pages (expanded)
+  std::uint64_t bytes = 0;        // units * 16 or units * 16384
+};
+
+class RecordArrayStore {
+ public:
+  static constexpr int kSlotCount = 9;
+
+  explicit RecordArrayStore(RecordArrayOptions options = {});
+  ~RecordArrayStore();
+  RecordArrayStore(const RecordArrayStore&) = delete;
+  RecordArrayStore& operator=(const RecordArrayStore&) = delete;
+
+  // Creates an array of count elements of elementSize bytes, each a copy of the first
+  // elementSize bytes of templateRecord, in expanded (kind < 0) or conventional
+  // (kind > 0) storage. Answers the handle (slot * 256 + 256 - slot) or
+  //   -1 no storage (none of that kind, refused, or elementSize * count of 4 GiB or more)
+  //   -2 elementSize 0 or above the kind's limit (16,384 / 32,768), kind 0, count below 1,
+  //      or a template shorter than elementSize
+  //   -4 all nine slots in use.
+  std::int16_t CreateArray(std::span<const std::uint8_t> templateRecord, std::int16_t kind,
+                           std::uint16_t elementSize, std::int32_t count);
+
+  // Copies element index into record (at least elementSize bytes). -1 not a handle or
+  // record too short, -2 index not below n (every negative index); record unchanged then.
+  std::int16_t GetElement(std::int16_t handle, std::int32_t index, std::span<std::uint8_t> record) const;
+
+  // Copies record (at least elementSize bytes) into element index. Codes as GetElement;
+  // the array is unchanged on failure.
+  std::int16_t PutElement(std::int16_t handle, std::int32_t index, std::span<const std::uint8_t> record);
+
+  // Sorts elements first to last in place by key, ascending or descending. A negative
+  // first is taken as 0, a last of n or more as n - 1. Equal keys end in the order the
+  // store's quicksort (or its comb-sort fallback) leaves them; the sort is not stable.
+  // 0 done, -1 not a handle or unsuitable key, -4 last < first.
+  std::int16_t SortArray(std::int16_t handle, std::int32_t first, std::int32_t last, const RecordKey& key,
+                         bool descending);
+
+  // The lowest index from first to last whose key equals the key at the same place in
+  // keyRecord (laid out like an element). Range adjusted as in SortArray.
+  // -1 not a handle, unsuitable key or keyRecord too short to hold the key; -2 nothing
+  // matched, and always when first = last; -4 last < first.
+  std::int32_t FindElement(std::int16_t handle, std::int32_t first, std::int32_t last, const RecordKey& key,
+                           std::span<const std::uint8_t> keyRecord) const;
+
+  // FindElement by binary search, with the same results, for a range that is sorted
+  // ascending by exactly this key and case rule (as SortArray leaves it). On an unsorted
+  // range the answer is unspecified.
+  std::int32_t FindElementSorted(std::int16_t handle, std::int32_t first, std::int32_t last,
+                                 const RecordKey& key, std::span<const std::uint8_t> keyRecord) const;
+
+  // Removes count elements at first by moving elements first + count to last down onto
+  // them; elements at the end of the range keep their old contents and n is unchanged.
+  // At most last - first elements are removed. 0 done (also for count 0), -1 not a
+  // handle, -4 last < first or nothing can be removed.
+  std::int16_t RemoveElements(std::int16_t handle, std::int32_t first, std::int32_t last, std::uint16_t count);
+
+  // Fills layout with the array's figures. 0, or -1 when handle names no array.
+  std::int16_t ArrayInfo(std::int16_t handle, ArrayLayout& layout) const;
+
+ private:
+  struct Array;
+
+  const Array* Find(std::int16_t handle) const;
+  Array* Find(std::int16_t handle);
+  bool Obtain(StorageUse use, std::uint64_t bytes);
+  void GiveBack(StorageUse use, std::uint64_t bytes);
+
+  RecordArrayOptions options_;
+  std::uint64_t expandedLeft_;
+  std::uint64_t conventionalLeft_;
+  std::uint16_t storageIssued_[2] = {0, 0};
+  std::unique_ptr<Array> slots_[kSlotCount];
+};
+
+}  // namespace vorkel

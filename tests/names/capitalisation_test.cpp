@@ -1,0 +1,103 @@
+#include "names/capitalisation.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorkel {
+namespace {
+
+struct Case {
+  std::string input;
+  bool first;
+  bool afterMac;
+  bool afterMc;
+  std::string expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << c.input << "\" first=" << c.first << " mac=" << c.afterMac << " mc=" << c.afterMc;
+}
+
+class CapitalisationTest : public testing::TestWithParam<Case> {};
+
+TEST_P(CapitalisationTest, Recapitalises) {
+  const Case& c = GetParam();
+  EXPECT_EQ(ApplyCapitalisation(c.input, c.first, c.afterMac, c.afterMc), c.expected);
+}
+
+// Every worked example with all switches off and with all on.
+const std::pair<const char*, std::pair<const char*, const char*>> kExamples[] = {
+    {"SMITH", {"Smith", "Smith"}},
+    {"smith", {"smith", "Smith"}},
+    {"sMITH", {"smith", "Smith"}},
+    {"MCDONALD", {"Mcdonald", "McDonald"}},
+    {"mcdonald", {"mcdonald", "McDonald"}},
+    {"MACARTHUR", {"Macarthur", "MacArthur"}},
+    {"MACHADO", {"Machado", "MacHado"}},
+    {"MACK", {"Mack", "MacK"}},
+    {"MCX", {"Mcx", "McX"}},
+    {"O'BRIEN", {"O'brien", "O'brien"}},
+    {"SMITH-JONES", {"Smith-Jones", "Smith-Jones"}},
+    {"(SMITH)", {"(Smith)", "(Smith)"}},
+    {"ST. JOHN", {"St. John", "St. John"}},
+    {"ISLE OF MAN", {"Isle of Man", "Isle of Man"}},
+    {"X OF Y OF Z", {"X of Y Of Z", "X of Y Of Z"}},
+    {"BROWN AND SONS", {"Brown and Sons", "Brown and Sons"}},
+    {"van der berg", {"van Der Berg", "Van Der Berg"}},
+    {"JR", {"JR", "JR"}},
+    {"de", {"de", "de"}},
+    {"1ST", {"1st", "1st"}},
+};
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const auto& [input, results] : kExamples) {
+    cases.push_back({input, false, false, false, results.first});
+    cases.push_back({input, true, true, true, results.second});
+  }
+  const std::vector<Case> more = {
+      // Single switches act alone.
+      {"mcdonald", false, false, true, "mcDonald"},
+      {"mcdonald", true, false, false, "Mcdonald"},
+      {"MACARTHUR", false, true, false, "MacArthur"},
+      {"macarthur", false, true, false, "macArthur"},
+      {"MACARTHUR", false, false, true, "Macarthur"},
+      {"MCDONALD", false, true, false, "Mcdonald"},
+      // The apostrophe is no separator under any setting.
+      {"O'BRIEN", false, true, false, "O'brien"},
+      {"O'BRIEN", true, false, true, "O'brien"},
+      // Two-letter words keep their case, but a separator still raises the next one.
+      {"-a", false, false, false, "-A"},
+      {"a.", true, true, true, "a."},
+      {"mC", true, true, true, "mC"},
+      // Blank words and trailing blanks.
+      {"", true, true, true, ""},
+      {"     ", true, true, true, ""},
+      {"SMITH            ", false, false, false, "Smith"},
+      // A joining word at the end lost its trailing blank and is not matched.
+      {"ISLE OF", true, true, true, "Isle Of"},
+      {"ROCK OR ROLL OR", true, true, true, "Rock or Roll Or"},
+      // Leading blanks stay, so a joining word can stand at the very start.
+      {" OF MAN", false, false, false, " of Man"},
+      // Every separator, the double quote last, raises the letter after it.
+      {"A,B(C)D?E[F]G.H-I/J<K>L*M#N_O{P}Q@R\"S", false, false, false, "A,B(C)D?E[F]G.H-I/J<K>L*M#N_O{P}Q@R\"S"},
+      {"a,b(c)d?e[f]g.h-i/j<k>l*m#n_o{p}q@r\"s", false, false, false, "a,B(C)D?E[F]G.H-I/J<K>L*M#N_O{P}Q@R\"S"},
+      // Accented letters of code page 437 never change.
+      {"\x8E" "BERG", true, false, false, "\x8E" "berg"},
+      {"M\x81LLER", true, false, false, "M\x81ller"},
+      // Mac and Mc need enough letters after the prefix.
+      {"MAC", true, true, true, "Mac"},
+      {"MC", true, true, true, "MC"},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CapitalisationTest, testing::ValuesIn(AllCases()));
+
+}  // namespace
+}  // namespace vorkel
