@@ -68,6 +68,7 @@ void RunPhases(RunState& run) {
   ShowStatus(run, "Alphabetizing the names");
   AlphabetiseNames(run);
   ApplyDictionaryPhase(run);
+  if (run.options.onNamesReady) run.options.onNamesReady(run);
   ExitNormally(run);
 }
 

@@ -2,6 +2,7 @@
 // The state the driver owns for the whole run and hands to the phases.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct RunOptions {
   std::string commandTail;
   // How the record array store obtains memory (tests make it fail).
   RecordArrayOptions storeOptions;
+  // Called once the names are loaded, counted, alphabetised and respelled by the
+  // dictionary, before the editing screens: tests look at the table here.
+  std::function<void(const struct RunState&)> onNamesReady;
 };
 
 struct RunState {

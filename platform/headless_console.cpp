@@ -84,15 +84,17 @@ void HeadlessConsole::Idle() {
   // with nothing left to give is waiting for input, and the script has ended.
   if (script_.empty()) {
     if (++idleWithoutScript_ > kIdlesBeforeExhausted) throw ScriptExhausted{};
-    milliseconds_ += 10;
+    milliseconds_ += kIdleMilliseconds;
     return;
   }
-  if (script_.front().pause) {
-    milliseconds_ += static_cast<std::uint64_t>(script_.front().pauseMilliseconds);
-    script_.pop_front();
-    return;
+  // Each idle poll lasts as long as the terminal back end waits for input; a pause
+  // holds the next input back until its time has passed.
+  milliseconds_ += kIdleMilliseconds;
+  Step& next = script_.front();
+  if (next.pause) {
+    next.pauseMilliseconds -= kIdleMilliseconds;
+    if (next.pauseMilliseconds <= 0) script_.pop_front();
   }
-  milliseconds_ += 10;  // as long as the terminal back end waits for input
 }
 
 std::uint32_t HeadlessConsole::Ticks() {

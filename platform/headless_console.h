@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,8 @@ class HeadlessConsole : public Console {
     Press(row, column);
     Release();
   }
-  // No input for this long; the clock moves on by it while the program waits.
+  // No input for this long: the next input arrives once the program has waited (polled
+  // with nothing to take) for that much time, 10 ms an idle poll.
   void Pause(int milliseconds);
 
   // --- what the program did ---
@@ -60,7 +62,11 @@ class HeadlessConsole : public Console {
   bool Monochrome() const override { return monochrome_; }
   std::uint32_t Ticks() override;
   void Sound(int effect) override { sounds_.push_back(effect); }
-  void Present() override {}
+  void Present() override {
+    if (onPresent) onPresent(screen_);
+  }
+  // Called whenever the program pushes the screen out during a long pass.
+  std::function<void(const ScreenMemory&)> onPresent;
 
  private:
   struct Step {
@@ -78,6 +84,7 @@ class HeadlessConsole : public Console {
   MouseReport pointer_;  // the pointer as the script leaves it
   std::vector<int> sounds_;
   static constexpr int kIdlesBeforeExhausted = 50;
+  static constexpr int kIdleMilliseconds = 10;
   int idleCalls_ = 0;
   int idleWithoutScript_ = 0;
   std::uint64_t milliseconds_ = 0;

@@ -22,7 +22,10 @@ TEST(HeadlessConsole, PauseMovesTheClockAndEmptyScriptEndsTheRun) {
   HeadlessConsole con;
   con.Pause(1000);
   EXPECT_EQ(con.Peek(), nullptr);
+  for (int i = 0; i < 99; ++i) con.Idle();
+  EXPECT_FALSE(con.ScriptDone());
   con.Idle();
+  EXPECT_TRUE(con.ScriptDone());
   EXPECT_EQ(con.Ticks(), 18u);
   EXPECT_THROW(for (;;) con.Idle(), HeadlessConsole::ScriptExhausted);
 }

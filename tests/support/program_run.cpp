@@ -29,6 +29,10 @@ void ProgramRun::WriteConfig(const std::vector<std::string>& lines) const {
 RunOutcome ProgramRun::Run(const std::string& commandTail) {
   RunOptions options;
   options.commandTail = commandTail;
+  return Run(options);
+}
+
+RunOutcome ProgramRun::Run(const RunOptions& options) {
   try {
     return RunOutcome{RunVorkel(console, fs, options)};
   } catch (const HeadlessConsole::ScriptExhausted&) {

@@ -35,6 +35,7 @@ class ProgramRun {
   void WriteConfig(const std::vector<std::string>& lines) const;
 
   RunOutcome Run(const std::string& commandTail = {});
+  RunOutcome Run(const RunOptions& options);
 
   // Screen reading.
   const ScreenMemory& Screen() const { return console.Screen(); }

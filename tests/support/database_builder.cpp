@@ -1,0 +1,69 @@
+#include "support/database_builder.h"
+
+namespace vorkel::testing {
+
+namespace {
+
+constexpr int kIndividualColumns[24] = {1,  3,  5,  7,  9,  16, 18, 20, 22, 28, 30, 32,
+                                        34, 40, 42, 44, 46, 52, 54, 56, 58, 63, 68, 73};
+constexpr int kMarriageColumns[5] = {11, 13, 15, 17, 22};
+
+void Put16(std::string& record, int column, std::uint16_t value) {
+  record[static_cast<std::size_t>(column - 1)] = static_cast<char>(value & 0xFF);
+  record[static_cast<std::size_t>(column)] = static_cast<char>(value >> 8);
+}
+
+}  // namespace
+
+std::string HeaderRecord(std::int64_t count, std::size_t length) {
+  std::string digits = std::to_string(count);
+  std::string header = " " + digits;
+  header.resize(11, ' ');
+  header += "0         ";
+  header.resize(length, 'H');
+  return header;
+}
+
+std::string DatabaseBuilder::NameFile() const {
+  std::string file = HeaderRecord(nameCount >= 0 ? nameCount : static_cast<std::int64_t>(words.size()), 21);
+  for (const std::string& word : words) {
+    std::string record(21, '\0');
+    record.replace(2, std::min<std::size_t>(word.size(), 17), word.substr(0, 17));
+    record[0] = 7;  // links the program must ignore
+    record[19] = 9;
+    file += record;
+  }
+  return file;
+}
+
+std::string DatabaseBuilder::IndividualFile() const {
+  std::string file = HeaderRecord(individualCount >= 0 ? individualCount : static_cast<std::int64_t>(individuals.size()), 92);
+  for (const Individual& person : individuals) {
+    std::string record(92, 'x');
+    for (int i = 0; i < 24; ++i) Put16(record, kIndividualColumns[i], person.names[static_cast<std::size_t>(i)]);
+    record[10] = person.mark;
+    file += record;
+  }
+  return file;
+}
+
+std::string DatabaseBuilder::MarriageFile() const {
+  std::string file = HeaderRecord(marriageCount >= 0 ? marriageCount : static_cast<std::int64_t>(marriages.size()), 28);
+  for (const Marriage& marriage : marriages) {
+    std::string record(28, 'y');
+    for (int i = 0; i < 5; ++i) Put16(record, kMarriageColumns[i], marriage.names[static_cast<std::size_t>(i)]);
+    record[27] = marriage.mark;
+    file += record;
+  }
+  return file;
+}
+
+std::string DatabaseBuilder::WriteTo(const TempDir& dir, const std::string& subdirectory) const {
+  const std::string prefix = subdirectory.empty() ? "" : subdirectory + "/";
+  dir.Write(prefix + "NAME2.DAT", NameFile());
+  dir.Write(prefix + "INDIV2.DAT", IndividualFile());
+  dir.Write(prefix + "MARR2.DAT", MarriageFile());
+  return dir.Path() + prefix;
+}
+
+}  // namespace vorkel::testing

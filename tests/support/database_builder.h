@@ -1,0 +1,44 @@
+#pragma once
+// Small databases written byte by byte for tests: words, individuals and marriages with
+// chosen name numbers, D marks and value fields.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vorkel::testing {
+
+struct Individual {
+  std::array<std::uint16_t, 24> names{};  // the 24 name-number fields in column order
+  char mark = ' ';                        // column 11
+};
+
+struct Marriage {
+  std::array<std::uint16_t, 5> names{};  // columns 11, 13, 15, 17, 22
+  char mark = ' ';                       // column 28
+};
+
+class DatabaseBuilder {
+ public:
+  // Words are the 17-byte field contents: shorter ones are ended by NUL bytes.
+  std::vector<std::string> words;
+  std::vector<Individual> individuals;
+  std::vector<Marriage> marriages;
+  // Header counts that differ from the record counts, when set (>= 0).
+  std::int64_t nameCount = -1, individualCount = -1, marriageCount = -1;
+
+  std::string NameFile() const;
+  std::string IndividualFile() const;
+  std::string MarriageFile() const;
+  // Writes NAME2.DAT, INDIV2.DAT and MARR2.DAT into dir/subdirectory; answers the
+  // directory's path ending in "/".
+  std::string WriteTo(const TempDir& dir, const std::string& subdirectory = "paf") const;
+};
+
+// A header record of `length` bytes stating `count`.
+std::string HeaderRecord(std::int64_t count, std::size_t length);
+
+}  // namespace vorkel::testing
