@@ -173,4 +173,42 @@ bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
   return true;
 }
 
+bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Reason();
+    return false;
+  }
+  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+    error = Reason();
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = Reason();
+    return false;
+  }
+  return true;
+}
+
+bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    error = Reason();
+    return false;
+  }
+  return true;
+}
+
+bool PosixFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason();
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = Reason();
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace vorkel

@@ -40,6 +40,14 @@ class FileSystem {
                                    std::string& error) = 0;
   virtual bool CreateDirectories(const std::string& path, std::string& error) = 0;
   virtual bool RemoveFile(const std::string& path, std::string& error) = 0;
+
+  // Writes a whole file in place: created when absent, emptied when present, then
+  // written, flushed to disk and closed. Any failing step answers false.
+  virtual bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) = 0;
+  // Renames a file within its directory (replacing an existing target).
+  virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Flushes a directory's entries (the effect of renames and deletions) to disk.
+  virtual bool SyncDirectory(const std::string& path, std::string& error) = 0;
 };
 
 // The real file system through POSIX calls. `executablePath` replaces /proc/self/exe
@@ -62,6 +70,9 @@ class PosixFileSystem : public FileSystem {
                            std::string& error) override;
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
+  bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
+  bool SyncDirectory(const std::string& path, std::string& error) override;
 
  private:
   std::string executablePath_;
