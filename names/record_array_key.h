@@ -48,6 +48,17 @@ int Sign(T a, T b) {
   return (a < b) ? -1 : (b < a) ? 1 : 0;
 }
 
+// Eight bytes at once with each of A-Z turned into its lower-case letter (bytes from
+// 128 up are left alone, like every other byte).
+inline std::uint64_t FoldEightBytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t aboveZ = low7 + (0x7F - 'Z') * kOnes;  // top bit: byte above 'Z'
+  const std::uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // top bit: byte from 'A' up
+  const std::uint64_t upper = fromA & ~aboveZ & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+
 // Every comparator answers <0, 0 or >0 for two element addresses.
 struct TextFoldedCompare {
   std::size_t offset;
@@ -56,12 +67,18 @@ struct TextFoldedCompare {
     a += offset;
     b += offset;
     std::size_t k = 0;
-    // Runs of identical bytes are identical after folding: skip them eight at a time.
-    for (; k + 8 <= length; k += 8) {
-      std::uint64_t wa, wb;
-      std::memcpy(&wa, a + k, 8);
-      std::memcpy(&wb, b + k, 8);
-      if (wa != wb) break;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Loaded little-endian, the first byte is the lowest; byte-swapped, the words
+      // compare as their bytes do in order.
+      for (; k + 8 <= length; k += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, a + k, 8);
+        std::memcpy(&wb, b + k, 8);
+        if (wa == wb) continue;
+        wa = __builtin_bswap64(FoldEightBytes(wa));
+        wb = __builtin_bswap64(FoldEightBytes(wb));
+        if (wa != wb) return wa < wb ? -1 : 1;
+      }
     }
     for (; k < length; ++k) {
       int d = int{kFoldTable[a[k]]} - int{kFoldTable[b[k]]};

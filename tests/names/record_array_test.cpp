@@ -468,6 +468,32 @@ int ReferenceCompare(const RecordKey& key, const Bytes& a, const Bytes& b) {
   return (x > y) - (x < y);
 }
 
+TEST(RecordArrayKeyTest, EveryByteValueSortsInFoldedOrder) {
+  // Each byte value once, at the first and at the last place of an eight-byte key,
+  // so the bytes next to the letters (@ [ ` {) and their copies above 127 are covered.
+  for (std::size_t place : {0u, 7u}) {
+    std::vector<Bytes> elements;
+    for (int c = 255; c >= 0; --c) {
+      Bytes e(8, 'm');
+      e[place] = static_cast<std::uint8_t>(c);
+      elements.push_back(e);
+    }
+    RecordArrayStore store;
+    const std::int16_t handle = MakeArray(store, elements);
+    const RecordKey key{1, 8, kTextKey, false};
+    ASSERT_EQ(store.SortArray(handle, 0, 255, key, false), 0);
+    const std::vector<Bytes> sorted = ReadAll(store, handle);
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+      const int a = sorted[i - 1][place], b = sorted[i][place];
+      const int fa = (a >= 'A' && a <= 'Z') ? a + 32 : a, fb = (b >= 'A' && b <= 'Z') ? b + 32 : b;
+      ASSERT_LE(fa, fb) << "place " << place << ": " << a << " before " << b;
+      if (fa == fb) {
+        EXPECT_EQ(store.FindElement(handle, 0, 255, key, sorted[i]), static_cast<std::int32_t>(i - 1));
+      }
+    }
+  }
+}
+
 enum class SortPath { kQuicksort, kAbandoned, kCombOnly };
 
 SortPath LiteralSort(std::vector<Bytes>& el, long first, long last, const RecordKey& key, bool descending,
