@@ -33,16 +33,22 @@ SCREEN* Curses(void* screen) { return static_cast<SCREEN*>(screen); }
 
 bool BlankCell(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
+bool TerminalTypeKnown(const char* term);  // at the end of the file
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& options, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "vorkel needs a terminal: standard input and output must both be a terminal.";
+    error = "standard input and output must be a terminal";
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-    error = "vorkel needs a terminal that can show a full screen (TERM is unset or dumb).";
+    error = "a full-screen terminal is needed, but TERM is unset or dumb";
+    return nullptr;
+  }
+  if (!TerminalTypeKnown(term)) {
+    error = std::string("cannot use the terminal type '") + term + "'";
     return nullptr;
   }
   std::setlocale(LC_ALL, "");
@@ -52,7 +58,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& op
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     RemoveTerminalSignals();
-    error = std::string("vorkel cannot use this terminal (TERM=") + term + ").";
+    error = std::string("cannot use the terminal type '") + term + "'";
     return nullptr;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(options, screen, Unopened{}));
@@ -349,4 +355,23 @@ void TerminalConsole::ShowCursor() {
   shownCursor_ = cursor;
 }
 
+}  // namespace vorkel
+
+// term.h defines macros named like ordinary words (lines, columns, bell), so it comes in
+// only here, after all other code.
+#include <term.h>
+
+namespace vorkel {
+namespace {
+
+// Asks the terminal database before newterm() does: newterm() refused for an unknown type
+// leaves memory behind that leak checkers report, setupterm() does not.
+bool TerminalTypeKnown(const char* term) {
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
+}  // namespace
 }  // namespace vorkel

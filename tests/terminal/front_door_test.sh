@@ -14,10 +14,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 vt_start
 PROGRAM=$(vt_install "$PROGRAM")
 DB="$VT_DIR/db"
-mkdir -p "$DB"
-: >"$DB/NAME2.DAT"
-: >"$DB/INDIV2.DAT"
-: >"$DB/MARR2.DAT"
+vt_make_database "$DB"
 
 TITLE="Brindlecart for Personal Ancestral File (tm), Version 7.2"
 

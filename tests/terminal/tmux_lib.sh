@@ -9,6 +9,7 @@
 #                                 copy's path: files it keeps beside itself stay there
 #   vt_launch NAME PROG ARGS...   runs PROG in the shell; its pid goes to $VT_DIR/NAME.pid
 #                                 and its exit status is shown as "EXIT-NAME=N"
+#   vt_make_database DIR          a small valid database: NAME and SMITH, one individual
 #   vt_keys KEYS...               tmux key names (F1, Enter, C-c) or literal text with -l
 #   vt_click ROW COL              a left click in the X10 mouse encoding
 #   vt_wait_for TEXT [SECONDS]    until TEXT is on the screen, or fail
@@ -79,6 +80,34 @@ vt_install() {
 }
 
 vt_keys() { vt_tmux send-keys "$@"; }
+
+# A header record: a blank, the count left-aligned in columns 2-10, blanks to the length.
+vt_header_record() { printf ' %-9s%*s' "$1" $(($2 - 10)) ''; }
+
+# One name entry of 21 bytes: left link, the word padded with NUL bytes to 17, right link.
+vt_name_entry() {
+  local word=$1 left=$2 right=$3
+  printf "\x$(printf '%02x' "$left")\x00"
+  printf '%s' "$word"
+  head -c $((17 - ${#word})) /dev/zero
+  printf "\x$(printf '%02x' "$right")\x00"
+}
+
+vt_make_database() {
+  local dir=$1
+  mkdir -p "$dir"
+  {
+    vt_header_record 2 21
+    vt_name_entry NAME 0 2
+    vt_name_entry SMITH 0 0
+  } >"$dir/NAME2.DAT"
+  {
+    vt_header_record 1 92
+    printf '\x02\x00'  # the individual's first name field: SMITH
+    head -c 90 /dev/zero
+  } >"$dir/INDIV2.DAT"
+  vt_header_record 0 28 >"$dir/MARR2.DAT"
+}
 
 # Types a shell command line and runs it.
 vt_shell() {
