@@ -18,21 +18,7 @@ vt_make_database "$DB"
 
 TITLE="Brindlecart for Personal Ancestral File (tm), Version 7.2"
 
-# The shell's terminal settings; every run must leave them as they were.
-vt_shell "stty -g > $VT_DIR/stty.before; echo SAVED-STTY"
-vt_wait_for SAVED-STTY
-
-check_restored() {
-  local run=$1
-  vt_shell "stty -g > $VT_DIR/stty.$run; echo CHECKED-$run"
-  vt_wait_for "CHECKED-$run"
-  cmp -s "$VT_DIR/stty.before" "$VT_DIR/stty.$run" ||
-    fail "$run: terminal settings not restored: $(cat "$VT_DIR/stty.$run")"
-  [ "$(vt_pane '#{alternate_on}')" = 0 ] || fail "$run: still on the alternate screen"
-  [ "$(vt_pane '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}')" = 000 ] ||
-    fail "$run: mouse reporting left on"
-  [ "$(vt_pane '#{cursor_flag}')" = 1 ] || fail "$run: cursor left hidden"
-}
+vt_save_stty
 
 # --- Run 1: the keyboard path to a normal end ---
 vt_launch keys "$PROGRAM"
@@ -78,7 +64,7 @@ vt_wait_for "0.  Proceed"
 vt_keys 0
 status=$(vt_exit_status keys 60)
 [ "$status" = 0 ] || fail "normal end gave exit status $status"
-check_restored keys
+vt_check_restored keys
 
 # --- Run 2: the mouse ---
 vt_launch mouse "$PROGRAM"
@@ -89,7 +75,7 @@ vt_wait_for " Where is the PAF database located? "
 vt_keys C-c
 status=$(vt_exit_status mouse)
 [ "$status" = 130 ] || fail "Ctrl+C on the location menu gave exit status $status"
-check_restored mouse
+vt_check_restored mouse
 
 # --- Run 3: Ctrl+C on the title screen ---
 vt_launch interrupt "$PROGRAM"
@@ -97,7 +83,7 @@ vt_wait_for "$TITLE"
 vt_keys C-c
 status=$(vt_exit_status interrupt)
 [ "$status" = 130 ] || fail "Ctrl+C on the title screen gave exit status $status"
-check_restored interrupt
+vt_check_restored interrupt
 vt_shell "echo SHELL-\$((6 * 7))"
 vt_wait_for "SHELL-42"
 

@@ -21,6 +21,9 @@
 #   vt_exit_status NAME           waits for the run to end and prints its status
 #   vt_cpu_percent PID SECONDS    CPU use of a process over that time, one decimal
 #   vt_pane FORMAT                a tmux format of the pane (#{alternate_on} ...)
+#   vt_save_stty                  notes the shell's terminal settings ...
+#   vt_check_restored NAME        ... and fails unless run NAME left them, the main
+#                                 screen, mouse reporting off and the cursor shown
 #   fail MESSAGE                  prints the message and the screen, and exits 1
 
 VT_SOCKET="vorkel-test-$$-${RANDOM}"
@@ -252,6 +255,23 @@ vt_exit_status() {
 }
 
 vt_pane() { vt_tmux display-message -p "$1"; }
+
+vt_save_stty() {
+  vt_shell "stty -g > $VT_DIR/stty.before; echo SAVED-\"STTY\""
+  vt_wait_for SAVED-STTY
+}
+
+vt_check_restored() {
+  local run=$1
+  vt_shell "stty -g > $VT_DIR/stty.$run; echo CHECKED-\"$run\""
+  vt_wait_for "CHECKED-$run"
+  cmp -s "$VT_DIR/stty.before" "$VT_DIR/stty.$run" ||
+    fail "$run: terminal settings not restored: $(cat "$VT_DIR/stty.$run")"
+  [ "$(vt_pane '#{alternate_on}')" = 0 ] || fail "$run: still on the alternate screen"
+  [ "$(vt_pane '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}')" = 000 ] ||
+    fail "$run: mouse reporting left on"
+  [ "$(vt_pane '#{cursor_flag}')" = 1 ] || fail "$run: cursor left hidden"
+}
 
 # User plus system time of a process from /proc/PID/stat (fields 14 and 15, counted
 # after the parenthesised command name, which may hold spaces), in clock ticks.

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Signals from outside end the run with the terminal restored: SIGTERM and SIGHUP in
+# order (status 128 + the signal), a crash signal through the crash handler (the
+# signal's own death, status 139 for SIGSEGV).
+#
+# Usage: signals_test.sh PATH-TO-VORKEL
+
+set -u
+PROGRAM=${1:?usage: signals_test.sh PATH-TO-VORKEL}
+source "$(dirname "$0")/tmux_lib.sh"
+[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
+
+vt_start
+PROGRAM=$(vt_install "$PROGRAM")
+vt_save_stty
+
+for case in TERM:143 HUP:129 SEGV:139; do
+  signal=${case%%:*}
+  expected=${case##*:}
+  vt_launch "$signal" "$PROGRAM"
+  vt_wait_for "W A R N I N G ! ! !"
+  kill "-$signal" "$(vt_pid "$signal")"
+  status=$(vt_exit_status "$signal")
+  # A sanitizer build reports the crash itself and exits with its own status.
+  if [ "$signal" = SEGV ] && [ "$status" = 1 ] && vt_screen | grep -q AddressSanitizer; then
+    expected=1
+  fi
+  [ "$status" = "$expected" ] || fail "SIG$signal gave exit status $status, expected $expected"
+  vt_check_restored "$signal"
+  vt_shell clear
+  vt_wait_for '$'
+done
+
+echo "PASS: signals"
