@@ -23,8 +23,18 @@ namespace {
 constexpr std::string_view kCrashReset = "\033[?1002l\033[?1000l\033[?1049l\033[0m\033[?1l\033>\033[?25h";
 
 // Drag reports: xterm's button-event tracking, which curses does not ask for itself.
-constexpr const char* kDragReportsOn = "\033[?1002h";
-constexpr const char* kDragReportsOff = "\033[?1002l";
+// Written straight to the terminal, at points where curses has nothing buffered, so that
+// they arrive in order with curses' own output.
+constexpr std::string_view kDragReportsOn = "\033[?1002h";
+constexpr std::string_view kDragReportsOff = "\033[?1002l";
+
+void WriteToTerminal(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 constexpr int kIdleWaitMilliseconds = 10;
 constexpr auto kPresentInterval = std::chrono::milliseconds(33);
@@ -98,20 +108,20 @@ void TerminalConsole::Setup() {
     if ((granted & BUTTON1_PRESSED) != 0) {
       mouse_ = true;
       mouseinterval(0);  // presses and releases as they happen, not folded into clicks
-      putp(kDragReportsOn);
     } else {
       mousemask(0, nullptr);
     }
   }
   erase();
   refresh();
+  if (mouse_) WriteToTerminal(kDragReportsOn);
 }
 
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
   if (mouse_) {
-    putp(kDragReportsOff);
+    WriteToTerminal(kDragReportsOff);
     mousemask(0, nullptr);
   }
   endwin();

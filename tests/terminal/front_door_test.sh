@@ -25,6 +25,9 @@ vt_launch keys "$PROGRAM"
 vt_wait_for "$TITLE"
 [[ "$(vt_row 2)" == *"$TITLE"* ]] || fail "title not on row 2: '$(vt_row 2)'"
 vt_wait_for "W A R N I N G ! ! !"
+# Mouse reports with drags (mode 1002), in the X10 encoding (no SGR mode 1006).
+[ "$(vt_pane '#{mouse_button_flag}#{mouse_sgr_flag}')" = 10 ] ||
+  fail "mouse reporting is not X10 with drags: $(vt_pane 'button #{mouse_button_flag} sgr #{mouse_sgr_flag}')"
 
 title_style=$(vt_style_at 2 "$(vt_column_of 2 "$TITLE")")
 [[ "$title_style" == "fg=11 bg=1 "* || "$title_style" == "fg=3 bg=1 bold=1 "* ]] ||
