@@ -239,6 +239,51 @@ TEST(TerminalConsole, SoundRingsTheBellAtOnceUnlessQuiet) {
   }
 }
 
+TEST(TerminalConsole, MonochromeWithNoColorOrAColourlessTerminal) {
+  const struct {
+    const char* term;
+    const char* noColor;
+    bool monochrome;
+  } cases[] = {
+      {"tmux-256color", nullptr, false}, {"screen", nullptr, false}, {"tmux-256color", "", false},
+      {"tmux-256color", "1", true},      {"vt100", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok());
+    ScopedEnv term("TERM", c.term);
+    ScopedEnv noColor("NO_COLOR", c.noColor);
+    std::optional<bool> monochrome;
+    pty.Run([&] {
+      std::string error;
+      auto console = TerminalConsole::Open({}, error);
+      if (!console) return;
+      monochrome = console->Monochrome();
+      console->Close();
+    });
+    EXPECT_EQ(monochrome, c.monochrome) << c.term << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)");
+  }
+}
+
+TEST(TerminalConsole, WithoutTheMouseNoReportingIsAskedFor) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  ScopedEnv term("TERM", "tmux-256color");
+  int buttons = -1;
+  std::string output;
+  pty.Run([&] {
+    std::string error;
+    auto console = TerminalConsole::Open({.mouse = false}, error);
+    if (!console) return;
+    buttons = console->MouseButtons();
+    console->Idle();
+    console->Close();
+    output = pty.Drain();
+  });
+  EXPECT_EQ(buttons, 0);
+  EXPECT_EQ(output.find("\033[?100"), std::string::npos);
+}
+
 TEST(TerminalConsole, SmallTerminalShowsANoticeAndHoldsKeysBack) {
   Pty pty(20, 60);
   ASSERT_TRUE(pty.ok());
