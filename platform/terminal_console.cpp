@@ -196,6 +196,7 @@ void TerminalConsole::Idle() {
 }
 
 void TerminalConsole::ReadInput(int waitMilliseconds) {
+  if (!open_) return;  // closed: curses is gone, nothing more comes in
   const auto queueKey = [this](const KeyStroke& key) {
     if (TooSmall()) return;  // the user cannot see what the key would act on
     InputReport report;
@@ -259,7 +260,7 @@ std::uint32_t TerminalConsole::Ticks() {
 void TerminalConsole::Sound(int) { Bell(); }
 
 void TerminalConsole::Bell() {
-  if (!options_.quiet) beep();
+  if (open_ && !options_.quiet) beep();
 }
 
 // --- presentation ---
@@ -277,6 +278,7 @@ bool TerminalConsole::TooSmall() const {
 }
 
 void TerminalConsole::PresentNow() {
+  if (!open_) return;
   lastPresent_ = std::chrono::steady_clock::now();
   if (TooSmall()) {
     if (!tooSmallShown_) ShowTooSmall();
