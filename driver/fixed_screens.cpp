@@ -127,7 +127,8 @@ void ShowFinalMessage(RunState& run) {
   const std::string& dir = run.databaseDirectory;
   if (dir.size() > 1) {
     const std::string shown = dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
-    ui.text.Print(" " + DisplayPath(shown));
+    ui.text.Print(" ");
+    ui.text.Print(DisplayPath(shown));
   }
   ui.text.PrintLine(".");
   ui.text.PrintLine("The original copies of INDIV2.DAT, MARR2.DAT, and NAME2.DAT have been renamed");

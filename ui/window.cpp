@@ -111,7 +111,9 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
     ui.text.SetColours(w.frameFg, w.frameBg);
     ui.text.Print(vertical);
     ui.text.SetColours(w.textFg, w.textBg);
-    ui.text.Print(" " + Padded(lines[static_cast<std::size_t>(i - 1)], widest) + " ");
+    ui.text.Print(" ");
+    ui.text.Print(Padded(lines[static_cast<std::size_t>(i - 1)], widest));
+    ui.text.Print(" ");
     ui.text.SetColours(w.frameFg, w.frameBg);
     ui.text.Print(vertical);
   }
