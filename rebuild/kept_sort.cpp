@@ -1,0 +1,78 @@
+#include "rebuild/kept_sort.h"
+
+#include <utility>
+#include <vector>
+
+#include "names/name_record.h"
+#include "ui/progress.h"
+
+namespace vorkel {
+namespace {
+
+std::uint8_t Capital(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
+}
+
+// A word as the sort handles it: its capitalised spelling as two big-endian 64-bit
+// numbers, so that comparing them compares the 16 bytes in order, and where its record
+// came from.
+struct SortEntry {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::int32_t record = 0;
+};
+
+std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
+  std::uint64_t value = 0;
+  for (int k = 0; k < 8; ++k) value = (value << 8) | Capital(static_cast<char>(spelling[k]));
+  return value;
+}
+
+bool Greater(const SortEntry& a, const SortEntry& b) {
+  return a.high != b.high ? a.high > b.high : a.low > b.low;
+}
+
+}  // namespace
+
+bool CapitalisedGreater(std::string_view a, std::string_view b) {
+  for (std::size_t k = 0; k < kNameSpellingLength; ++k) {
+    const std::uint8_t x = Capital(a[k]);
+    const std::uint8_t y = Capital(b[k]);
+    if (x != y) return x > y;
+  }
+  return false;
+}
+
+void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
+  const std::int32_t n = keptCount;
+  if (n < 2) return;
+  RecordArrayStore& store = table.Store();
+  const std::int16_t handle = table.Handle();
+
+  std::vector<PackedNameRecord> records(static_cast<std::size_t>(n));
+  // entries[j - 1] is the word at position j.
+  std::vector<SortEntry> entries(static_cast<std::size_t>(n));
+  for (std::int32_t j = 1; j <= n; ++j) {
+    PackedNameRecord& bytes = records[static_cast<std::size_t>(j - 1)];
+    store.GetElement(handle, j, bytes);
+    const std::uint8_t* spelling = bytes.data() + kNameSpellingOffset;
+    entries[static_cast<std::size_t>(j - 1)] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), j - 1};
+  }
+
+  HalvingPassProgress progress(n);
+  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
+  for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
+    progress.ShowPass(ui);
+    for (std::int32_t p = gap; p <= n - 1; ++p) {
+      for (std::int32_t j = p - gap + 1; j >= 1; j -= gap) {
+        if (!Greater(at(j), at(j + gap))) break;
+        std::swap(at(j), at(j + gap));
+      }
+    }
+  }
+
+  for (std::int32_t j = 1; j <= n; ++j) store.PutElement(handle, j, records[static_cast<std::size_t>(at(j).record)]);
+}
+
+}  // namespace vorkel
