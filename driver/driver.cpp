@@ -3,6 +3,7 @@
 #include "database/file_queries.h"
 #include "driver/fixed_screens.h"
 #include "driver/load_phases.h"
+#include "driver/rebuild_phases.h"
 #include "driver/locate_database.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
@@ -54,6 +55,7 @@ void ChooseDatabaseAndRules(RunState& run) {
     const std::string directory = LocateDatabase(run);
     if (directory.empty()) ExitNormally(run);
     run.databaseDirectory = directory;
+    RecoverDatabaseDirectory(run);
     if (RunRulesMenu(run) == RulesResult::Proceed) return;
   }
 }
@@ -69,7 +71,7 @@ void RunPhases(RunState& run) {
   AlphabetiseNames(run);
   ApplyDictionaryPhase(run);
   if (run.options.onNamesReady) run.options.onNamesReady(run);
-  ExitNormally(run);
+  RebuildDatabase(run);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
+#include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"
 #include "platform/program_exit.h"
@@ -22,19 +23,12 @@ struct DatabaseFile {
   std::int64_t count = 0;  // entries stated by its header
 };
 
-// Stops the run over a database file that cannot be used: the reason on a cleared
-// screen, the promise that nothing was changed, a key, and the run ends with the
-// message left on the screen. No file is created, changed or deleted.
-[[noreturn]] void StopForBadInput(RunState& run, const std::vector<std::string>& lines) {
-  Ui& ui = run.ui;
-  ui.text.SetColours(7, 0);
-  ui.text.Clear();
-  for (const std::string& line : lines) ui.text.PrintLine(line);
-  ui.text.PrintLine();
-  ui.text.PrintLine("VORKEL has stopped.  No file in the database directory has been changed.");
-  ui.text.Print("Hit any key to continue.");
-  WaitKeyCode(ui);
-  EndProgram(kExitFatal);
+// Stops the run over a database file that cannot be used; no file is created, changed
+// or deleted.
+[[noreturn]] void StopForBadInput(RunState& run, std::vector<std::string> lines) {
+  lines.push_back("");
+  lines.push_back(kNothingChanged);
+  StopRun(run, lines);
 }
 
 // Finds the file, reads its header count and checks that it holds every record the

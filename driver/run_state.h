@@ -22,8 +22,9 @@ struct RunOptions {
   // How the record array store obtains memory (tests make it fail).
   RecordArrayOptions storeOptions;
   // Called once the names are loaded, counted, alphabetised and respelled by the
-  // dictionary, before the editing screens: tests look at the table here.
-  std::function<void(const struct RunState&)> onNamesReady;
+  // dictionary, in place of the editing screens: tests look at the table here and may
+  // record changes as the editor would.
+  std::function<void(struct RunState&)> onNamesReady;
 };
 
 struct RunState {

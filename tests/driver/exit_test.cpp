@@ -65,9 +65,9 @@ TEST(NormalExit, DeletesTheChangeListOfTheChosenDatabaseOnly) {
     EXPECT_FALSE(data.Exists("paf/CHANGES.LST"));
     EXPECT_FALSE(data.Exists("paf/changes.lst"));
     EXPECT_TRUE(cwd.Exists("CHANGES.LST"));
-    // The database files themselves are untouched.
-    for (const char* name : {"paf/NAME2.DAT", "paf/INDIV2.DAT", "paf/MARR2.DAT"})
-      EXPECT_EQ(data.Read(name), before.at(name)) << name;
+    // The run rebuilt the database: the previous files are the .OLD ones.
+    for (const char* name : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"})
+      EXPECT_EQ(data.Read(std::string(name) + ".OLD"), before.at(std::string(name) + ".DAT")) << name;
   }
 }
 

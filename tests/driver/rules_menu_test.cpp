@@ -118,13 +118,8 @@ TEST_F(RulesMenu, ProceedAndEscBothGoOnToLoading) {
     const RunOutcome outcome = go.Run();
     ASSERT_FALSE(outcome.Waiting());
     EXPECT_EQ(*outcome.status, 0);
-    // The loading phases ran: the last one announced itself in the status window.
-    const std::string status = "Alphabetizing the names";
-    const int left = 38 - static_cast<int>(status.size()) / 2;
-    EXPECT_EQ(go.Text(22, left, 27), "\xB3 " + status + " \xB3");
-    EXPECT_EQ(go.Text(21, left, 1), "\xDA");
-    EXPECT_EQ(go.Attr(22, left + 2), 1 * 16 + 15);
-    EXPECT_EQ(go.Attr(22, left), 1 * 16 + 14);
+    // The run went through loading and the rebuild to the closing message.
+    EXPECT_EQ(go.Row(7).substr(0, 50), "VORKEL has finished.  Check the results with FRCHK");
   }
 }
 

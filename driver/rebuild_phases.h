@@ -1,0 +1,16 @@
+#pragma once
+// The phases that rebuild the database from the edited name table: renumbering, the new
+// individuals and marriages, the name tree, the new name file and the swap of the files.
+
+#include "driver/run_state.h"
+
+namespace vorkel {
+
+// Phases 9 (preparing the change list) to 18 (the closing message); ends the program.
+[[noreturn]] void RebuildDatabase(RunState& run);
+
+// Before anything else is done in a chosen directory: finishes or undoes a swap that an
+// earlier run left half done, and tells the user which.
+void RecoverDatabaseDirectory(RunState& run);
+
+}  // namespace vorkel

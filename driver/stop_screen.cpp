@@ -1,0 +1,23 @@
+#include "driver/stop_screen.h"
+
+#include "platform/program_exit.h"
+#include "ui/input.h"
+
+namespace vorkel {
+
+void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
+  Ui& ui = run.ui;
+  ui.text.SetColours(7, 0);
+  ui.text.Clear();
+  for (const std::string& line : lines) ui.text.PrintLine(line);
+  ui.text.PrintLine();
+  ui.text.Print("Hit any key to continue.");
+  WaitKeyCode(ui);
+}
+
+void StopRun(RunState& run, const std::vector<std::string>& lines) {
+  ShowMessageAndWait(run, lines);
+  EndProgram(kExitFatal);
+}
+
+}  // namespace vorkel

@@ -1,0 +1,24 @@
+#pragma once
+// Ending a run that cannot go on: the reasons on a cleared screen, a key, and the run
+// ends with a failure status, the message left on the screen.
+
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+
+namespace vorkel {
+
+// Said when a run stops before anything in the database directory was written.
+inline constexpr const char* kNothingChanged =
+    "VORKEL has stopped.  No file in the database directory has been changed.";
+// Said when a rebuild stops before its new files replaced the database.
+inline constexpr const char* kDatabaseUnchanged =
+    "VORKEL has stopped.  NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
+
+[[noreturn]] void StopRun(RunState& run, const std::vector<std::string>& lines);
+
+// Shows lines on a cleared screen and waits for a key; the run goes on.
+void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines);
+
+}  // namespace vorkel
