@@ -1,0 +1,67 @@
+#include "rebuild/name_file.h"
+
+#include <span>
+#include <vector>
+
+#include "database/file_queries.h"
+#include "database/name_record.h"
+#include "database/records.h"
+#include "ui/progress.h"
+
+namespace vorkel {
+namespace {
+
+std::string Trimmed(std::string_view spelling) {
+  const auto end = spelling.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view{} : spelling.substr(0, end + 1));
+}
+
+bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; }
+
+}  // namespace
+
+bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+                   std::int32_t keptCount, std::string& error) {
+  if (keptCount < 0 || keptCount > table.Total() || keptCount > kMaxNameNumber) {
+    error = "The count of names to write (" + std::to_string(keptCount) + ") does not fit the name table of " +
+            std::to_string(table.Total()) + " names.";
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(kNameRecordLength);
+  std::string content = BuildNameFileHeader(keptCount);
+  content.resize((static_cast<std::size_t>(keptCount) + 1) * length, '\0');
+  std::vector<bool> placed(static_cast<std::size_t>(keptCount) + 1, false);
+
+  ShowProgressHeader(ui);
+  for (std::int32_t b = 1; b <= keptCount; ++b) {
+    ShowProgress(ui, b, keptCount);
+    const NameRecord word = table.Get(b);
+    const std::string_view spelling = SpellingOf(word);
+    if (word.newNumber < 1 || word.newNumber > keptCount) {
+      error = "The word " + Trimmed(spelling) + " has the new number " + std::to_string(word.newNumber) +
+              ", outside 1 to " + std::to_string(keptCount) + "; NAME2.NEW was not written.";
+      return false;
+    }
+    if (!FitsField(word.leftLink) || !FitsField(word.rightLink)) {
+      error = "The word " + Trimmed(spelling) + " has a link that a 16-bit field cannot hold; NAME2.NEW was not written.";
+      return false;
+    }
+    if (placed[static_cast<std::size_t>(word.newNumber)]) {
+      error = "Two words have the new number " + std::to_string(word.newNumber) + "; NAME2.NEW was not written.";
+      return false;
+    }
+    placed[static_cast<std::size_t>(word.newNumber)] = true;
+    WriteNameEntry(std::span<char>(content.data() + static_cast<std::size_t>(word.newNumber) * length, length),
+                   word.leftLink, spelling, word.rightLink);
+  }
+
+  const std::string path = CompanionPath(fs, databaseDirectory, "NAME2.NEW");
+  std::string reason;
+  if (!fs.WriteFileDurably(path, content, reason)) {
+    error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorkel

@@ -1,0 +1,131 @@
+#include "rebuild/rewrite_references.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "database/file_queries.h"
+#include "database/records.h"
+#include "database/reference_record.h"
+#include "ui/progress.h"
+
+namespace vorkel {
+namespace {
+
+// One of the two files whose entries refer to words.
+struct ReferenceFile {
+  const char* datName;  // upper-case names, as they are looked up and reported
+  const char* newName;
+  const ReferenceRecordLayout& layout;
+  bool scaleEveryStep;  // the marriages pass reprints the progress scale before each step
+};
+
+constexpr ReferenceFile kIndividualsFile{"INDIV2.DAT", "INDIV2.NEW", kIndividualLayout, false};
+constexpr ReferenceFile kMarriagesFile{"MARR2.DAT", "MARR2.NEW", kMarriageLayout, true};
+
+std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The new number of every old name number 0 to total, read from the table once so that
+// the pass over the entries costs one array look-up per field. Numbers above the total
+// are no name and are mapped to 0 by the caller.
+bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::string& error) {
+  const std::int32_t total = table.Total();
+  map.assign(static_cast<std::size_t>(total) + 1, 0);
+  for (std::int32_t n = 1; n <= total; ++n) {
+    const std::int32_t newNumber = table.NewNumberOf(static_cast<std::uint32_t>(n));
+    if (newNumber < 0 || newNumber > kMaxNameNumber) {
+      error = "Name number " + std::to_string(n) + " was given the new number " + std::to_string(newNumber) +
+              ", which a 16-bit field cannot hold.";
+      return false;
+    }
+    map[static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(newNumber);
+  }
+  return true;
+}
+
+// Rewrites one entry in place. `record` starts as a copy of the input entry, so the
+// D-marked entries and every column that is neither a name number nor a value field
+// keep their bytes.
+void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
+                  const std::vector<std::uint16_t>& newNumbers) {
+  const std::string_view input(record.data(), record.size());
+  if (HasDMark(input, layout)) return;
+  for (const int column : layout.nameColumns) {
+    const std::uint16_t old = ReadNameNumber(input, column);
+    WriteNameNumber(record, column, old < newNumbers.size() ? newNumbers[old] : 0);
+  }
+  for (const ValueField field : layout.valueFields) {
+    const std::string cleared = ClearEmptyMarker(ValueBytes(input, field));
+    std::memcpy(record.data() + field.column - 1, cleared.data(), static_cast<std::size_t>(field.width));
+  }
+}
+
+bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
+             const ReferenceFile& file, std::string& error) {
+  const auto length = static_cast<std::size_t>(file.layout.length);
+  if (count < 0) {
+    error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
+    return false;
+  }
+  const std::string found = FindFileIgnoringCase(fs, directory, file.datName);
+  if (found.empty()) {
+    error = std::string("The file ") + file.datName + " is missing from the database directory.";
+    return false;
+  }
+  const std::string inputPath = directory + found;
+
+  const std::size_t needed = (static_cast<std::size_t>(count) + 1) * length;
+  std::string content, reason;
+  if (!fs.ReadFilePrefix(inputPath, needed, content, reason)) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return false;
+  }
+  if (content.size() < needed) {
+    const std::size_t records = content.size() / length;
+    error = "The file " + found + " is shorter than its header says: it holds " +
+            std::to_string(records == 0 ? 0 : records - 1) + " complete entries, not " + std::to_string(count) + ".";
+    return false;
+  }
+  // The count comes from the header read when the names were loaded; a different
+  // header now means the file was replaced in the meantime, and the copied header
+  // would not match the entries written.
+  const std::int64_t headerCount = ReadHeaderCount(std::string_view(content).substr(0, kHeaderReadLength));
+  if (headerCount != count) {
+    error = "The file " + found + " has changed since the names were loaded: its header now counts " +
+            std::to_string(headerCount) + " entries, not " + std::to_string(count) + ".";
+    return false;
+  }
+
+  std::vector<std::uint16_t> newNumbers;
+  if (!NewNumberMap(table, newNumbers, error)) return false;
+
+  // The output is the input's header and counted entries, rewritten in place.
+  if (!file.scaleEveryStep) ShowProgressHeader(ui);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (file.scaleEveryStep) ShowProgressHeader(ui);
+    ShowProgress(ui, i, count);
+    RewriteEntry(std::span<char>(content.data() + static_cast<std::size_t>(i) * length, length), file.layout,
+                 newNumbers);
+  }
+
+  const std::string outputPath = CompanionPath(fs, directory, file.newName);
+  if (!fs.WriteFileDurably(outputPath, content, reason)) {
+    error = "The file " + NameOfPath(outputPath) + " cannot be written: " + reason + ".";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+                        std::int32_t individualsCount, std::string& error) {
+  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error);
+}
+
+bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+                      std::int32_t marriagesCount, std::string& error) {
+  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error);
+}
+
+}  // namespace vorkel

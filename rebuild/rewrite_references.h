@@ -1,0 +1,31 @@
+#pragma once
+// Writes INDIV2.NEW and MARR2.NEW: the individuals and marriages of the database with
+// every name number replaced by the new number of its word and the empty markers of
+// the value fields cleared. INDIV2.DAT and MARR2.DAT are only read.
+
+#include <cstdint>
+#include <string>
+
+#include "names/name_table.h"
+#include "platform/file_system.h"
+#include "ui/ui.h"
+
+namespace vorkel {
+
+// Writes INDIV2.NEW in the database directory from the header record and the first
+// `individualsCount` entries of INDIV2.DAT (bytes after them are not copied): the header
+// unchanged, entries with the D mark byte for byte, every other entry with its 24 name
+// numbers mapped through the table's NewNumberOf and its value fields cleared of the
+// empty marker. The table must be in old-number order with its final new numbers.
+// Shows the progress meter. The file is built in memory and written whole and flushed,
+// so a longer INDIV2.NEW left by an earlier run leaves nothing behind. On failure
+// answers false and sets `error` to one line naming the file and the reason.
+bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+                        std::int32_t individualsCount, std::string& error);
+
+// The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
+// name numbers. The progress scale is reprinted before every step.
+bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+                      std::int32_t marriagesCount, std::string& error);
+
+}  // namespace vorkel

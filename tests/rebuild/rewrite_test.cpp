@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "names/name_table.h"
+#include "names/record_array.h"
+#include "platform/file_system.h"
+#include "platform/headless_console.h"
+#include "rebuild/rewrite_references.h"
+#include "support/database_builder.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+#include "ui/progress.h"
+#include "ui/ui.h"
+
+namespace vorkel {
+namespace {
+
+using testing::HeaderRecord;
+using testing::TempDir;
+
+// Bytes at a 1-based column of a record.
+void Put(std::string& record, int column, std::initializer_list<int> bytes) {
+  std::size_t at = static_cast<std::size_t>(column - 1);
+  for (int b : bytes) record[at++] = static_cast<char>(b);
+}
+
+// A name table of `total` words in old-number order whose new numbers are given by old
+// number; every other word has new number 0.
+class Table {
+ public:
+  Table(std::int32_t total, std::initializer_list<std::pair<int, int>> newNumbers) : table_(store_) {
+    table_.Create(total);
+    for (auto [old, fresh] : newNumbers) {
+      NameRecord record;
+      record.oldNumber = old;
+      record.newNumber = fresh;
+      record.useCount = 1;
+      table_.Put(old, record);
+    }
+  }
+  const NameTable& operator*() const { return table_; }
+
+ private:
+  RecordArrayStore store_;
+  NameTable table_;
+};
+
+// Old 1 stays 1, old 2 is deleted, old 3 is merged into old 4 (new number 5), old 300
+// is renumbered 17. Name numbers above 300 are above the total.
+Table MappingTable() { return Table(300, {{1, 1}, {2, 0}, {3, 5}, {4, 5}, {300, 17}}); }
+
+struct Files {
+  TempDir dir;
+  PosixFileSystem fs;
+  HeadlessConsole console;
+  Ui ui{console};
+};
+
+// An individual touching every kind of column, and what the rewrite must make of it.
+struct RecordPair {
+  std::string input, expected;
+};
+
+RecordPair IndividualCase() {
+  std::string in(92, '\0');
+  Put(in, 1, {0, 0});           // no name
+  Put(in, 3, {0x2C, 0x01});     // 300 -> 17
+  Put(in, 5, {3, 0});           // merged -> 5
+  Put(in, 7, {2, 0});           // deleted -> 0
+  Put(in, 9, {0x2D, 0x01});     // 301, above the total -> 0
+  Put(in, 11, {'d'});           // a lower-case d is no mark
+  Put(in, 12, {0, 0, 0, 2});    // empty marker -> cleared
+  Put(in, 16, {0xFF, 0xFF, 1, 0, 4, 0, 1, 0});
+  Put(in, 24, {2, 0, 0, 0});    // not a marker
+  Put(in, 28, {4, 0, 4, 0, 4, 0, 4, 0});
+  Put(in, 36, {0, 0, 2, 0});    // not a marker
+  Put(in, 40, {1, 0, 1, 0, 1, 0, 1, 0});
+  Put(in, 48, {0, 0, 0, 2});
+  Put(in, 52, {0x2C, 1, 0x2C, 1, 0x2C, 1, 0x2C, 1});
+  Put(in, 60, {0, 0, 2});
+  Put(in, 63, {1, 0});
+  Put(in, 65, {2, 0, 0});
+  Put(in, 68, {3, 0});
+  Put(in, 70, {0, 0, 2});
+  Put(in, 73, {0x2C, 0x01});
+  // Columns 75-92 look like name numbers and markers but are copied.
+  Put(in, 75, {0x2C, 1, 3, 0, 0, 0, 0, 2, 0, 0, 2, 'D', 0xFF, 0xFF, 2, 0, 7, 9});
+
+  std::string out = in;
+  Put(out, 3, {0x11, 0x00});
+  Put(out, 5, {5, 0});
+  Put(out, 7, {0, 0});
+  Put(out, 9, {0, 0});
+  Put(out, 12, {0, 0, 0, 0});
+  Put(out, 16, {0, 0, 1, 0, 5, 0, 1, 0});
+  Put(out, 28, {5, 0, 5, 0, 5, 0, 5, 0});
+  Put(out, 48, {0, 0, 0, 0});
+  Put(out, 52, {17, 0, 17, 0, 17, 0, 17, 0});
+  Put(out, 60, {0, 0, 0});
+  Put(out, 68, {5, 0});
+  Put(out, 70, {0, 0, 0});
+  Put(out, 73, {17, 0});
+  return {in, out};
+}
+
+RecordPair MarriageCase() {
+  std::string in(28, '\0');
+  Put(in, 1, {0x2C, 1, 0, 0, 0, 2});  // columns 1-6 are copied
+  Put(in, 7, {0, 0, 0, 2});
+  Put(in, 11, {0x2C, 1, 3, 0, 2, 0, 0, 0});
+  Put(in, 19, {0, 0, 2});
+  Put(in, 22, {4, 0});
+  Put(in, 24, {0, 0, 0, 2, 'd'});     // columns 24-28 are copied
+  std::string out = in;
+  Put(out, 7, {0, 0, 0, 0});
+  Put(out, 11, {17, 0, 5, 0, 0, 0, 0, 0});
+  Put(out, 19, {0, 0, 0});
+  Put(out, 22, {5, 0});
+  return {in, out};
+}
+
+// The same record carrying the capital D in its mark column.
+std::string WithMark(std::string record, int column) {
+  record[static_cast<std::size_t>(column - 1)] = 'D';
+  return record;
+}
+
+TEST(RewriteReferences, IndividualsAreMappedColumnByColumnAndDMarkedOnesCopied) {
+  Files f;
+  const Table table = MappingTable();
+  const RecordPair person = IndividualCase();
+  const std::string marked = WithMark(person.input, 11);
+  const std::string header = HeaderRecord(3, 92);
+  f.dir.Write("INDIV2.DAT", header + person.input + marked + person.input);
+
+  std::string error;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, 3, error)) << error;
+  const std::string written = f.dir.Read("INDIV2.NEW");
+  ASSERT_EQ(written.size(), 4u * 92);
+  EXPECT_EQ(written.substr(0, 92), header);
+  EXPECT_EQ(written.substr(92, 92), person.expected);
+  EXPECT_EQ(written.substr(184, 92), marked);
+  EXPECT_EQ(written.substr(276, 92), person.expected);
+}
+
+TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
+  Files f;
+  const Table table = MappingTable();
+  const RecordPair marriage = MarriageCase();
+  const std::string marked = WithMark(marriage.input, 28);
+  const std::string header = HeaderRecord(2, 28);
+  f.dir.Write("MARR2.DAT", header + marked + marriage.input);
+
+  std::string error;
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.ui, f.dir.Path(), *table, 2, error)) << error;
+  EXPECT_EQ(f.dir.Read("MARR2.NEW"), header + marked + marriage.expected);
+  // The meter ends full.
+  EXPECT_EQ(f.console.Screen().RowText(24).substr(0, 56), kProgressScale);
+  EXPECT_EQ(f.console.Screen().RowText(25).substr(0, 56), "  100 " + std::string(50, '\xDF'));
+}
+
+TEST(RewriteReferences, OutputHoldsExactlyTheHeaderAndTheCountedEntries) {
+  struct Case {
+    const char* what;
+    int count;
+    std::string after;  // bytes in INDIV2.DAT after the counted entries
+  };
+  const RecordPair person = IndividualCase();
+  const Case cases[] = {
+      {"no individuals", 0, ""},
+      {"bytes after the counted entries", 1, person.input + "partial record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;
+    const Table table = MappingTable();
+    const std::string header = HeaderRecord(c.count, 92);
+    std::string input = header;
+    for (int i = 0; i < c.count; ++i) input += person.input;
+    f.dir.Write("INDIV2.DAT", input + c.after);
+    // A longer INDIV2.NEW left by an interrupted run.
+    f.dir.Write("INDIV2.NEW", std::string(92 * 10, 'S'));
+
+    std::string error;
+    ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, c.count, error)) << error;
+    std::string expected = header;
+    for (int i = 0; i < c.count; ++i) expected += person.expected;
+    EXPECT_EQ(f.dir.Read("INDIV2.NEW"), expected);
+  }
+}
+
+TEST(RewriteReferences, FilesFollowTheCaseOfTheDatabase) {
+  Files f;
+  const Table table = MappingTable();
+  f.dir.Write("name2.dat", HeaderRecord(0, 21));
+  f.dir.Write("indiv2.dat", HeaderRecord(0, 92));
+  f.dir.Write("marr2.dat", HeaderRecord(0, 28));
+  std::string error;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, 0, error)) << error;
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.ui, f.dir.Path(), *table, 0, error)) << error;
+  EXPECT_TRUE(f.dir.Exists("indiv2.new"));
+  EXPECT_TRUE(f.dir.Exists("marr2.new"));
+  EXPECT_FALSE(f.dir.Exists("INDIV2.NEW"));
+}
+
+TEST(RewriteReferences, FailuresNameTheFileAndTheReasonAndLeaveTheInputAlone) {
+  struct Case {
+    const char* what;
+    std::string input;  // INDIV2.DAT, or empty for none
+    int count;
+    testing::FileOperation failing;  // kFlush: nothing fails
+    std::vector<std::string> mentions;
+  };
+  const std::string person = IndividualCase().input;
+  const std::string two = HeaderRecord(2, 92) + person + person;
+  const Case cases[] = {
+      {"missing file", "", 2, testing::FileOperation::kFlush, {"INDIV2.DAT", "missing"}},
+      {"fewer entries than the header counts", HeaderRecord(3, 92) + person + person, 3,
+       testing::FileOperation::kFlush, {"INDIV2.DAT", "shorter", "2 complete entries"}},
+      {"header changed since loading", two, 1, testing::FileOperation::kFlush, {"INDIV2.DAT", "changed"}},
+      {"failing read", two, 2, testing::FileOperation::kRead, {"INDIV2.DAT", "Input/output error"}},
+      {"failing write", two, 2, testing::FileOperation::kWrite, {"INDIV2.NEW", "Input/output error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files f;
+    testing::FaultyFileSystem faulty(f.fs);
+    if (c.failing != testing::FileOperation::kFlush) faulty.FailCall(c.failing, 1, "Input/output error");
+    if (!c.input.empty()) f.dir.Write("INDIV2.DAT", c.input);
+    const Table table = MappingTable();
+    std::string error;
+    EXPECT_FALSE(RewriteIndividuals(faulty, f.ui, f.dir.Path(), *table, c.count, error));
+    for (const std::string& word : c.mentions) EXPECT_NE(error.find(word), std::string::npos) << error;
+    if (!c.input.empty()) {
+      EXPECT_EQ(f.dir.Read("INDIV2.DAT"), c.input);
+    }
+    EXPECT_FALSE(f.dir.Exists("INDIV2.NEW"));
+  }
+}
+
+}  // namespace
+}  // namespace vorkel

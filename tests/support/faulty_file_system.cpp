@@ -1,0 +1,81 @@
+#include "support/faulty_file_system.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+}  // namespace
+
+void FaultyFileSystem::FailCall(FileOperation operation, int n, std::string reason, bool andLater) {
+  failures_.push_back({operation, n, std::move(reason), andLater});
+}
+
+void FaultyFileSystem::StopAt(int n, bool tornWrite) {
+  stopAt_ = n;
+  tornWrite_ = tornWrite;
+}
+
+bool FaultyFileSystem::Admit(FileOperation operation, const std::string& description, std::string& error,
+                             const std::function<void()>& tear) {
+  const int n = ++calls_[static_cast<int>(operation)];
+  if (operation != FileOperation::kRead) {
+    ++mutatingCalls_;
+    log_.push_back(description);
+    if (mutatingCalls_ == stopAt_) {
+      if (tornWrite_ && tear) tear();
+      throw HardStop{};
+    }
+  }
+  for (const Failure& failure : failures_) {
+    if (failure.operation == operation && (n == failure.n || (failure.andLater && n > failure.n))) {
+      error = failure.reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
+  return Admit(FileOperation::kRead, "read " + NameOfPath(path), error) && inner_.ReadFile(path, content, error);
+}
+
+bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                                      std::string& error) {
+  return Admit(FileOperation::kRead, "read " + NameOfPath(path), error) &&
+         inner_.ReadFilePrefix(path, maxBytes, content, error);
+}
+
+bool FaultyFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
+                                           std::string& error) {
+  return Admit(FileOperation::kWrite, "write " + NameOfPath(path), error) &&
+         inner_.WriteFileAtomically(path, content, error);
+}
+
+bool FaultyFileSystem::CreateDirectories(const std::string& path, std::string& error) {
+  return Admit(FileOperation::kWrite, "mkdir " + NameOfPath(path), error) && inner_.CreateDirectories(path, error);
+}
+
+bool FaultyFileSystem::RemoveFile(const std::string& path, std::string& error) {
+  return Admit(FileOperation::kRemove, "remove " + NameOfPath(path), error) && inner_.RemoveFile(path, error);
+}
+
+bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
+  const auto tear = [&] {
+    std::string ignored;
+    inner_.WriteFileDurably(path, content.substr(0, content.size() / 2), ignored);
+  };
+  return Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, tear) &&
+         inner_.WriteFileDurably(path, content, error);
+}
+
+bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  return Admit(FileOperation::kRename, "rename " + NameOfPath(from) + " " + NameOfPath(to), error) &&
+         inner_.RenameFile(from, to, error);
+}
+
+bool FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  return Admit(FileOperation::kFlush, "flush", error) && inner_.SyncDirectory(path, error);
+}
+
+}  // namespace vorkel::testing

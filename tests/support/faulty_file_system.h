@@ -1,0 +1,86 @@
+#pragma once
+// A file system that passes every call to another one, except chosen calls: a failing
+// call answers false with a chosen reason and does nothing, and a hard stop throws
+// HardStop before a mutating call does anything, as if the process had been killed
+// there (the real file system keeps exactly the operations done before it).
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vorkel::testing {
+
+enum class FileOperation {
+  kRead,    // ReadFile, ReadFilePrefix
+  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateDirectories
+  kRename,  // RenameFile
+  kRemove,  // RemoveFile
+  kFlush,   // SyncDirectory
+};
+inline constexpr int kFileOperationCount = 5;
+
+// Thrown at a hard stop; nothing in the program catches it.
+struct HardStop {};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // The nth call (1-based) of `operation` fails with `reason`; with `andLater`, every
+  // later call of it fails too.
+  void FailCall(FileOperation operation, int n, std::string reason, bool andLater = false);
+  // The nth mutating call (writes, renames, removes and flushes counted together)
+  // throws HardStop before it does anything. With `tornWrite`, a write stopped this way
+  // leaves the first half of its content in the file, as a write cut short does.
+  void StopAt(int n, bool tornWrite = false);
+
+  int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
+  int MutatingCalls() const { return mutatingCalls_; }
+  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order.
+  const std::vector<std::string>& Log() const { return log_; }
+
+  bool IsFile(const std::string& path) override { return inner_.IsFile(path); }
+  bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
+  bool IsWritableDirectory(const std::string& path) override { return inner_.IsWritableDirectory(path); }
+  std::optional<std::uint64_t> FileSize(const std::string& path) override { return inner_.FileSize(path); }
+  std::vector<std::string> ListDirectory(const std::string& path) override { return inner_.ListDirectory(path); }
+  std::string ExecutablePath() override { return inner_.ExecutablePath(); }
+  std::optional<std::string> Environment(const std::string& name) override { return inner_.Environment(name); }
+
+  bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                      std::string& error) override;
+  bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) override;
+  bool CreateDirectories(const std::string& path, std::string& error) override;
+  bool RemoveFile(const std::string& path, std::string& error) override;
+  bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
+  bool SyncDirectory(const std::string& path, std::string& error) override;
+
+ private:
+  // Counts the call; answers false (with `error` set) when it is to fail. A hard stop
+  // throws from here, after `tear` has run for a torn write.
+  bool Admit(FileOperation operation, const std::string& description, std::string& error,
+             const std::function<void()>& tear = {});
+
+  FileSystem& inner_;
+  std::array<int, kFileOperationCount> calls_{};
+  int mutatingCalls_ = 0;
+  std::vector<std::string> log_;
+
+  struct Failure {
+    FileOperation operation;
+    int n;
+    std::string reason;
+    bool andLater;
+  };
+  std::vector<Failure> failures_;
+  int stopAt_ = 0;
+  bool tornWrite_ = false;
+};
+
+}  // namespace vorkel::testing
