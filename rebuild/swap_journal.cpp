@@ -1,0 +1,103 @@
+#include "rebuild/swap_journal.h"
+
+#include <vector>
+
+#include "database/file_queries.h"
+
+namespace vorkel {
+namespace {
+
+constexpr std::string_view kTitle = "VORKEL file swap";
+constexpr std::string_view kEnd = "end";
+constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
+                                                       "PR5", "PR6", "PR7", "PR8", "PR9"};
+
+std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+bool IsStashName(std::string_view name, const std::string& stem) {
+  for (const char* extension : kStashExtensions)
+    if (Upper(name) == stem + "." + extension) return true;
+  return false;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory) {
+  return CompanionPath(fs, databaseDirectory, "VORKEL.SWP");
+}
+
+std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
+  SwapPlan plan;
+  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+    const std::string stem = kFamilyStems[f];
+    FamilyNames& names = plan.families[f];
+    names.datName = FindFileIgnoringCase(fs, databaseDirectory, stem + ".DAT");
+    names.newName = FindFileIgnoringCase(fs, databaseDirectory, stem + ".NEW");
+    if (names.datName.empty() || names.newName.empty()) {
+      error = "The file " + stem + (names.datName.empty() ? ".DAT" : ".NEW") +
+              " is missing from the database directory.";
+      return std::nullopt;
+    }
+    names.oldName = NameOfPath(CompanionPath(fs, databaseDirectory, stem + ".OLD"));
+    for (const char* extension : kStashExtensions) {
+      const std::string candidate = stem + "." + extension;
+      if (FindFileIgnoringCase(fs, databaseDirectory, candidate).empty()) {
+        names.stashName = NameOfPath(CompanionPath(fs, databaseDirectory, candidate));
+        break;
+      }
+    }
+    if (names.stashName.empty()) {
+      error = "The directory already holds " + stem + ".PRV and " + stem +
+              ".PR1 to .PR9; VORKEL needs one of these names free.";
+      return std::nullopt;
+    }
+  }
+  return plan;
+}
+
+std::string JournalText(const SwapPlan& plan) {
+  std::string text = std::string(kTitle) + "\r\n";
+  for (const FamilyNames& names : plan.families)
+    text += names.datName + " " + names.newName + " " + names.oldName + " " + names.stashName + "\r\n";
+  text += std::string(kEnd) + "\r\n";
+  return text;
+}
+
+std::optional<SwapPlan> ParseJournal(std::string_view text) {
+  std::vector<std::string_view> lines = Split(text, '\n');
+  for (std::string_view& line : lines)
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Title, three families, the end line, and nothing after its line end.
+  if (lines.size() != 6 || lines[0] != kTitle || lines[4] != kEnd || !lines[5].empty()) return std::nullopt;
+  SwapPlan plan;
+  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+    const std::vector<std::string_view> names = Split(lines[f + 1], ' ');
+    const std::string stem = kFamilyStems[f];
+    if (names.size() != 4 || Upper(names[0]) != stem + ".DAT" || Upper(names[1]) != stem + ".NEW" ||
+        Upper(names[2]) != stem + ".OLD" || !IsStashName(names[3], stem))
+      return std::nullopt;
+    plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
+  }
+  return plan;
+}
+
+}  // namespace vorkel

@@ -1,0 +1,141 @@
+#include "rebuild/swap_steps.h"
+
+namespace vorkel {
+namespace {
+
+bool Exists(FileSystem& fs, const std::string& directory, const std::string& name) {
+  return fs.IsFile(directory + name);
+}
+
+bool Flush(FileSystem& fs, const std::string& directory, const std::string& after, std::string& error) {
+  std::string reason;
+  if (fs.SyncDirectory(directory, reason)) return true;
+  error = "The database directory cannot be flushed to disk after " + after + ": " + reason + ".";
+  return false;
+}
+
+bool RenameAndFlush(FileSystem& fs, const std::string& directory, const std::string& from, const std::string& to,
+                    std::string& error) {
+  std::string reason;
+  if (!fs.RenameFile(directory + from, directory + to, reason)) {
+    error = "The file " + from + " cannot be renamed to " + to + ": " + reason + ".";
+    return false;
+  }
+  return Flush(fs, directory, "renaming " + from + " to " + to, error);
+}
+
+bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error) {
+  std::string reason;
+  if (fs.RemoveFile(path, reason)) return true;
+  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be deleted: " + reason + ".";
+  return false;
+}
+
+}  // namespace
+
+FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names) {
+  const bool dat = Exists(fs, databaseDirectory, names.datName);
+  const bool fresh = Exists(fs, databaseDirectory, names.newName);
+  const bool old = Exists(fs, databaseDirectory, names.oldName);
+  const bool stash = Exists(fs, databaseDirectory, names.stashName);
+  if (dat && fresh) {
+    if (!stash) return FamilyState::kUntouched;
+    return old ? FamilyState::kUnknown : FamilyState::kOldSetAside;
+  }
+  if (!dat && fresh && old) return FamilyState::kRetired;
+  if (dat && !fresh && old) return FamilyState::kReplaced;
+  return FamilyState::kUnknown;
+}
+
+bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names,
+                   std::string& error) {
+  const std::string& dir = databaseDirectory;
+  switch (StateOf(fs, dir, names)) {
+    case FamilyState::kUntouched:
+      if (Exists(fs, dir, names.oldName) && !RenameAndFlush(fs, dir, names.oldName, names.stashName, error))
+        return false;
+      [[fallthrough]];
+    case FamilyState::kOldSetAside:
+      if (!RenameAndFlush(fs, dir, names.datName, names.oldName, error)) return false;
+      [[fallthrough]];
+    case FamilyState::kRetired:
+      return RenameAndFlush(fs, dir, names.newName, names.datName, error);
+    case FamilyState::kReplaced:
+      return true;
+    case FamilyState::kUnknown:
+      break;
+  }
+  error = "The files of " + names.datName + " are not in a state the replacement passes through.";
+  return false;
+}
+
+bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error) {
+  const std::string& dir = databaseDirectory;
+  for (auto family = plan.families.rbegin(); family != plan.families.rend(); ++family) {
+    const FamilyNames& names = *family;
+    switch (StateOf(fs, dir, names)) {
+      case FamilyState::kReplaced:
+        if (!RenameAndFlush(fs, dir, names.datName, names.newName, error)) return false;
+        [[fallthrough]];
+      case FamilyState::kRetired:
+        if (!RenameAndFlush(fs, dir, names.oldName, names.datName, error)) return false;
+        [[fallthrough]];
+      case FamilyState::kOldSetAside:
+        if (Exists(fs, dir, names.stashName) && !RenameAndFlush(fs, dir, names.stashName, names.oldName, error))
+          return false;
+        [[fallthrough]];
+      case FamilyState::kUntouched:
+        break;
+      case FamilyState::kUnknown:
+        error = "The files of " + names.datName + " are not in a state the replacement passes through.";
+        return false;
+    }
+  }
+  return true;
+}
+
+bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
+                const std::string& journalPath, std::string& error) {
+  for (const FamilyNames& names : plan.families)
+    if (Exists(fs, databaseDirectory, names.stashName) &&
+        !RemoveAndReport(fs, databaseDirectory + names.stashName, error))
+      return false;
+  if (!Flush(fs, databaseDirectory, "deleting the earlier .OLD files", error)) return false;
+  if (!RemoveAndReport(fs, journalPath, error)) return false;
+  return Flush(fs, databaseDirectory, "deleting the swap journal", error);
+}
+
+std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
+                                           const SwapPlan& plan) {
+  std::vector<std::string> lines;
+  for (const FamilyNames& n : plan.families) {
+    const bool stash = Exists(fs, databaseDirectory, n.stashName);
+    switch (StateOf(fs, databaseDirectory, n)) {
+      case FamilyState::kUntouched:
+        lines.push_back(n.datName + " is as it was before this run.");
+        break;
+      case FamilyState::kOldSetAside:
+        lines.push_back(n.datName + " is as it was; the earlier " + n.oldName + " is now named " + n.stashName + ".");
+        break;
+      case FamilyState::kRetired:
+        lines.push_back(n.datName + " is missing: the one of before this run is now " + n.oldName + ",");
+        lines.push_back("  the new one is " + n.newName + ".");
+        break;
+      case FamilyState::kReplaced:
+        lines.push_back(n.datName + " is the new file; the one of before this run is now " + n.oldName + ".");
+        break;
+      case FamilyState::kUnknown: {
+        std::string found;
+        for (const std::string* name : {&n.datName, &n.newName, &n.oldName, &n.stashName})
+          if (Exists(fs, databaseDirectory, *name)) found += (found.empty() ? "" : ", ") + *name;
+        lines.push_back(n.datName + ": unexpected files (found: " + (found.empty() ? "none" : found) + ").");
+        continue;
+      }
+    }
+    if (stash && StateOf(fs, databaseDirectory, n) != FamilyState::kOldSetAside)
+      lines.push_back("  The earlier " + n.oldName + " is now named " + n.stashName + ".");
+  }
+  return lines;
+}
+
+}  // namespace vorkel

@@ -1,0 +1,54 @@
+#pragma once
+// The steps of a swap, shared by the swap itself and by the recovery of an interrupted
+// one. Each family (NAME2, then INDIV2, then MARR2) goes through three renames, each
+// followed by a flush of the directory so that the steps reach the disk in order:
+//
+//   1. X.OLD -> X.PRV   (only when an X.OLD of an earlier run exists)
+//   2. X.DAT -> X.OLD
+//   3. X.NEW -> X.DAT
+//
+// No rename replaces an existing file, so nothing is lost on the way, and the files
+// that exist tell how far a family got. Only when every family has reached step 3 are
+// the X.PRV files deleted: until then every step can be undone.
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "rebuild/swap_journal.h"
+
+namespace vorkel {
+
+enum class FamilyState {
+  kUntouched,    // X.DAT and X.NEW, no X.PRV
+  kOldSetAside,  // step 1 done: X.DAT, X.NEW and X.PRV, no X.OLD
+  kRetired,      // step 2 done: X.OLD and X.NEW, no X.DAT
+  kReplaced,     // step 3 done: X.DAT (the new one) and X.OLD, no X.NEW
+  kUnknown,      // any other combination: not a state a swap passes through
+};
+
+// The state of one family, from the files that exist in the database directory.
+FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names);
+
+// Takes one family from its present state to kReplaced. Stops at the first failing
+// rename or flush, answering false with `error` set to one line.
+bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names,
+                   std::string& error);
+
+// Undoes the steps of every family, MARR2 first, back to kUntouched with the earlier
+// X.OLD under its own name again. Stops at the first failure, answering false with
+// `error` set to one line.
+bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error);
+
+// After every family is replaced: deletes the X.PRV files, flushes the directory,
+// deletes the journal and flushes again. Stops at the first failure, answering false
+// with `error` set to one line; the journal then stays, so the next start finishes the
+// tidying.
+bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
+                const std::string& journalPath, std::string& error);
+
+// Lines telling where each family's files stand, for a user who has to act on them.
+std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
+                                           const SwapPlan& plan);
+
+}  // namespace vorkel

@@ -1,0 +1,35 @@
+#pragma once
+// Checks a new generation of the database files, read back from disk, before any of
+// them replaces a database file: a file that fails leaves the database as it is.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/reference_record.h"
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// Checks the bytes of a new name file: the length is the header count's entries plus
+// the header; the count is 1 to 65535; every word field is the word followed by NUL
+// bytes only, with column 19 NUL; entry 1 reads NAME (trailing blanks removed, a-z
+// capitalised); the links from entry 1 reach every entry exactly once and no link
+// points past the count; and the in-order walk of the tree is in the rebuild's order
+// (16-character spellings with a-z capitalised, compared byte by byte; equal spellings
+// in any order). On failure answers false and sets `error` to the reason.
+bool VerifyNameFileContent(std::string_view content, std::string& error);
+
+// Checks the bytes of a new individuals or marriages file: the length is the header
+// count's entries plus the header, and every name-number field of every entry without
+// the D mark is 0 or a word of a name file of `nameCount` words. On failure answers
+// false and sets `error` to the reason.
+bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordLayout& layout,
+                                std::int64_t nameCount, std::string& error);
+
+// Reads NAME2.NEW, INDIV2.NEW and MARR2.NEW from the database directory and checks
+// them as above. On failure answers false and sets `error` to one line naming the file
+// and what is wrong with it.
+bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error);
+
+}  // namespace vorkel
