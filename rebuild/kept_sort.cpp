@@ -1,6 +1,5 @@
 #include "rebuild/kept_sort.h"
 
-#include <utility>
 #include <vector>
 
 #include "names/name_record.h"
@@ -14,24 +13,22 @@ std::uint8_t Capital(char c) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
 }
 
-// A word as the sort handles it: its capitalised spelling as two big-endian 64-bit
-// numbers, so that comparing them compares the 16 bytes in order, and where its record
-// came from.
-struct SortEntry {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::int32_t record = 0;
-};
-
 std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   std::uint64_t value = 0;
   for (int k = 0; k < 8; ++k) value = (value << 8) | Capital(static_cast<char>(spelling[k]));
   return value;
 }
 
-bool Greater(const SortEntry& a, const SortEntry& b) {
-  return a.high != b.high ? a.high > b.high : a.low > b.low;
-}
+// A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
+// numbers, so that comparing the pairs compares the 16 bytes in order, and the index of
+// its record.
+struct SortEntry {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::uint32_t record = 0;
+
+  bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
+};
 
 }  // namespace
 
@@ -51,28 +48,34 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   const std::int16_t handle = table.Handle();
 
   std::vector<PackedNameRecord> records(static_cast<std::size_t>(n));
-  // entries[j - 1] is the word at position j.
+  // entries[j - 1] is the word at position j; it starts as record j - 1.
   std::vector<SortEntry> entries(static_cast<std::size_t>(n));
   for (std::int32_t j = 1; j <= n; ++j) {
-    PackedNameRecord& bytes = records[static_cast<std::size_t>(j - 1)];
-    store.GetElement(handle, j, bytes);
-    const std::uint8_t* spelling = bytes.data() + kNameSpellingOffset;
-    entries[static_cast<std::size_t>(j - 1)] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), j - 1};
+    const auto k = static_cast<std::size_t>(j - 1);
+    store.GetElement(handle, j, records[k]);
+    const std::uint8_t* spelling = records[k].data() + kNameSpellingOffset;
+    entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
   }
+  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
   HalvingPassProgress progress(n);
-  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
   for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
     progress.ShowPass(ui);
     for (std::int32_t p = gap; p <= n - 1; ++p) {
-      for (std::int32_t j = p - gap + 1; j >= 1; j -= gap) {
-        if (!Greater(at(j), at(j + gap))) break;
-        std::swap(at(j), at(j + gap));
+      // The exchanges that carry the word at p + 1 down its chain, done as one shift:
+      // every greater word it passes moves up one gap, and it lands where the exchanges
+      // would leave it, after the same comparisons.
+      const SortEntry word = at(p + 1);
+      std::int32_t j = p - gap + 1;
+      while (j >= 1 && at(j) > word) {
+        at(j + gap) = at(j);
+        j -= gap;
       }
+      at(j + gap) = word;
     }
   }
 
-  for (std::int32_t j = 1; j <= n; ++j) store.PutElement(handle, j, records[static_cast<std::size_t>(at(j).record)]);
+  for (std::int32_t j = 1; j <= n; ++j) store.PutElement(handle, j, records[at(j).record]);
 }
 
 }  // namespace vorkel
