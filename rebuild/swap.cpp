@@ -9,8 +9,11 @@ namespace {
 
 const char* const kAsItWas = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
 
-SwapResult NotStarted(const std::string& reason) {
-  return {SwapOutcome::kUnchanged, {"The database files could not be replaced:", reason, kAsItWas}};
+SwapResult NotStarted(std::vector<std::string> reasons) {
+  SwapResult result{SwapOutcome::kUnchanged, {"The database files could not be replaced:"}};
+  for (std::string& line : reasons) result.lines.push_back(std::move(line));
+  result.lines.push_back(kAsItWas);
+  return result;
 }
 
 }  // namespace
@@ -19,22 +22,22 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   const std::string& dir = databaseDirectory;
   const std::string journal = JournalPath(fs, dir);
   if (fs.IsFile(journal))
-    return NotStarted("The directory holds VORKEL.SWP, the record of an earlier replacement that was interrupted; "
-                      "start VORKEL again on this directory to finish or undo it.");
+    return NotStarted({"The directory holds VORKEL.SWP, the journal of an earlier replacement that was",
+                       "interrupted; start VORKEL again on this directory to finish or undo it."});
 
   std::string error, reason;
   const std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
-  if (!plan) return NotStarted(error);
+  if (!plan) return NotStarted({error});
   if (!fs.SyncDirectory(dir, reason))
-    return NotStarted("The database directory cannot be flushed to disk: " + reason + ".");
-  if (!VerifyNewFiles(fs, dir, error)) return NotStarted(error);
+    return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
+  if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
 
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it.
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !fs.SyncDirectory(dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);
-    return NotStarted("The swap journal VORKEL.SWP cannot be written: " + reason + ".");
+    return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
   }
 
   for (const FamilyNames& names : plan->families) {

@@ -42,16 +42,19 @@ bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
 }
 
 // A journal that is not complete was being written when the run stopped, before any
-// rename; the database files must all be in place.
+// rename: every .DAT and .NEW file is still in place then. Anything else means the
+// journal was damaged later, and the files are left for the user to judge.
 RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& directory, const std::string& journal) {
   std::string missing;
   for (const char* stem : kFamilyStems)
-    if (FindFileIgnoringCase(fs, directory, std::string(stem) + ".DAT").empty())
-      missing += (missing.empty() ? "" : ", ") + std::string(stem) + ".DAT";
+    for (const char* extension : {".DAT", ".NEW"})
+      if (FindFileIgnoringCase(fs, directory, stem + std::string(extension)).empty())
+        missing += (missing.empty() ? "" : ", ") + std::string(stem) + extension;
   if (!missing.empty())
     return Failed({"The directory holds VORKEL.SWP, the journal of an interrupted replacement of the",
-                   "database files, but it is incomplete, and " + missing + " cannot be found.",
-                   "VORKEL has changed nothing. Restore the database from your backup."});
+                   "database files, but it is damaged, and " + missing + " cannot be found.",
+                   "VORKEL has changed nothing. Restore the database from your backup, then delete",
+                   "VORKEL.SWP."});
   std::string error;
   if (!RemoveJournal(fs, directory, journal, error))
     return Failed({kInterrupted, "None of them had been replaced yet, but " + error});

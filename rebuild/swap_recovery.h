@@ -31,7 +31,8 @@ struct RecoveryResult {
 // replaced the swap is completed (the .OLD files of the run before it deleted, the
 // journal removed); otherwise its steps are undone, so that NAME2, INDIV2 and MARR2 are
 // always of one generation. A journal cut short while it was written means no file
-// had been renamed yet; it is removed once the three .DAT files are found in place.
+// had been renamed yet; it is removed once the three .DAT and .NEW files are found in
+// place.
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory);
 
 }  // namespace vorkel

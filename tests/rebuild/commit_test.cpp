@@ -519,19 +519,33 @@ TEST(Recovery, ANormalDirectoryHasNothingToDo) {
 }
 
 TEST(Recovery, FilesNoSwapLeavesAreReportedAndNotTouched) {
-  // NAME2 untouched but INDIV2 replaced: not a state of one swap.
-  Fixture f;
-  PosixFileSystem fs;
-  for (const char* name : {"NAME2.NEW", "MARR2.NEW"}) f.dir.Write(name, "new");
-  f.dir.Write("INDIV2.OLD", "the individuals before");
-  f.dir.Write("VORKEL.SWP",
-              "VORKEL file swap\r\nNAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV\r\nINDIV2.DAT INDIV2.NEW INDIV2.OLD "
-              "INDIV2.PRV\r\nMARR2.DAT MARR2.NEW MARR2.OLD MARR2.PRV\r\nend\r\n");
-  const Files before = f.dir.Snapshot();
-  const RecoveryResult result = RecoverInterruptedSwap(fs, f.path);
-  EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
-  EXPECT_TRUE(AnyLineContains(result.lines, "not as an interrupted replacement leaves them"));
-  EXPECT_EQ(f.dir.Snapshot(), before);
+  // INDIV2 replaced but NAME2 untouched: not a state of one swap, whether the journal
+  // says which files it swapped or is damaged.
+  struct Case {
+    const char* what;
+    std::string journal;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"complete journal",
+       "VORKEL file swap\r\nNAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV\r\nINDIV2.DAT INDIV2.NEW INDIV2.OLD "
+       "INDIV2.PRV\r\nMARR2.DAT MARR2.NEW MARR2.OLD MARR2.PRV\r\nend\r\n",
+       "not as an interrupted replacement leaves them"},
+      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", "INDIV2.NEW cannot be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    PosixFileSystem fs;
+    for (const char* name : {"NAME2.NEW", "MARR2.NEW"}) f.dir.Write(name, "new");
+    f.dir.Write("INDIV2.OLD", "the individuals before");
+    f.dir.Write("VORKEL.SWP", c.journal);
+    const Files before = f.dir.Snapshot();
+    const RecoveryResult result = RecoverInterruptedSwap(fs, f.path);
+    EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
+    EXPECT_TRUE(AnyLineContains(result.lines, c.complaint));
+    EXPECT_EQ(f.dir.Snapshot(), before);
+  }
 }
 
 TEST(SwapJournal, RoundTripsAndRefusesACutOrForeignJournal) {
