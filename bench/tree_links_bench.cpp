@@ -139,7 +139,9 @@ void BM_SortKeptNamesInterleaved(benchmark::State& state) {
   std::vector<NameRecord> interleaved(static_cast<std::size_t>(n));
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t rank = (k % 2 == 0) ? (n + 1) / 2 + k / 2 : k / 2;
-    SetSpelling(interleaved[k], "W" + std::to_string(100000 + rank));
+    std::string word = "W";
+    word += std::to_string(100000 + rank);
+    SetSpelling(interleaved[k], word);
     interleaved[k].useCount = 1;
   }
   for (auto _ : state) {
