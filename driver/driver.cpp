@@ -55,7 +55,6 @@ void ChooseDatabaseAndRules(RunState& run) {
     const std::string directory = LocateDatabase(run);
     if (directory.empty()) ExitNormally(run);
     run.databaseDirectory = directory;
-    RecoverDatabaseDirectory(run);
     if (RunRulesMenu(run) == RulesResult::Proceed) return;
   }
 }

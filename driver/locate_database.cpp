@@ -3,6 +3,7 @@
 #include "database/file_queries.h"
 #include "driver/driver.h"
 #include "driver/fixed_screens.h"
+#include "driver/rebuild_phases.h"
 #include "driver/recent_directories.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
@@ -124,7 +125,9 @@ std::string LocateDatabase(RunState& run) {
     }
     candidate = WithTrailingSlash(candidate);
 
-    if (!DirectoryExists(run.fs, candidate)) {
+    const bool exists = DirectoryExists(run.fs, candidate) != 0;
+    if (exists) RecoverDatabaseDirectory(run, candidate);
+    if (!exists) {
       RefuseCandidate(ui, "The directory you have selected does not exist.");
     } else if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
       RefuseCandidate(ui, "The directory you have selected does not contain NAME2.DAT.");

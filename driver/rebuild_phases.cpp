@@ -15,7 +15,6 @@
 #include "rebuild/swap.h"
 #include "rebuild/swap_recovery.h"
 #include "rebuild/tree_links.h"
-#include "rebuild/verify.h"
 #include "ui/input.h"
 
 namespace vorkel {
@@ -61,9 +60,9 @@ void BuildNameTree(RunState& run, std::int32_t& keptCount) {
   }
 }
 
+// Replaces the database by the new files; the swap reads them back and checks them
+// before the first rename.
 void CommitNewFiles(RunState& run) {
-  std::string error;
-  if (!VerifyNewFiles(run.fs, run.databaseDirectory, error)) StopBeforeSwap(run, error);
   const SwapResult swap = SwapDatabaseFiles(run.fs, run.databaseDirectory);
   switch (swap.outcome) {
     case SwapOutcome::kReplaced: return;
@@ -109,8 +108,8 @@ void RebuildDatabase(RunState& run) {
   ShowFinalMessage(run);
 }
 
-void RecoverDatabaseDirectory(RunState& run) {
-  const RecoveryResult recovery = RecoverInterruptedSwap(run.fs, run.databaseDirectory);
+void RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
+  const RecoveryResult recovery = RecoverInterruptedSwap(run.fs, directory);
   switch (recovery.outcome) {
     case RecoveryOutcome::kNothingToDo: return;
     case RecoveryOutcome::kCompleted:

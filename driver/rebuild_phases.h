@@ -9,8 +9,9 @@ namespace vorkel {
 // Phases 9 (preparing the change list) to 18 (the closing message); ends the program.
 [[noreturn]] void RebuildDatabase(RunState& run);
 
-// Before anything else is done in a chosen directory: finishes or undoes a swap that an
-// earlier run left half done, and tells the user which.
-void RecoverDatabaseDirectory(RunState& run);
+// Before anything else is done in a chosen directory (even before NAME2.DAT is looked
+// for, as a swap may have renamed it): finishes or undoes a swap that an earlier run
+// left half done, and tells the user which.
+void RecoverDatabaseDirectory(RunState& run, const std::string& directory);
 
 }  // namespace vorkel

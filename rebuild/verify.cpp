@@ -57,7 +57,12 @@ std::string_view Entry(std::string_view content, std::int64_t k, int recordLengt
                         static_cast<std::size_t>(recordLength));
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string Quoted(std::string_view word) {
+  std::string quoted = "\"";
+  quoted += word;
+  quoted += '"';
+  return quoted;
+}
 
 bool ReadBack(FileSystem& fs, const std::string& directory, const char* canonical, std::string& content,
               std::string& name, std::string& error) {
