@@ -119,6 +119,8 @@ void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRec
 
 }  // namespace
 
+namespace {
+
 const char* SortFailureText(int code) {
   switch (code) {
     case -1: return "Array unsuitable for sorting.";
@@ -127,6 +129,19 @@ const char* SortFailureText(int code) {
     case -4: return "Array bounds error.";
     default: return "Unidentified error in sorting.";
   }
+}
+
+}  // namespace
+
+void EndForSortFailure(RunState& run, int code, bool clearFirst) {
+  Ui& ui = run.ui;
+  if (clearFirst) ui.text.Clear();
+  ui.text.PrintLine(SortFailureText(code));
+  ui.text.PrintLine();
+  ui.text.PrintLine("Hit any key to continue.");
+  WaitKeyCode(ui);
+  ui.text.Clear();
+  ExitNormally(run);
 }
 
 void LoadNames(RunState& run) {
@@ -165,16 +180,7 @@ void CountMarriages(RunState& run) {
 }
 
 void AlphabetiseNames(RunState& run) {
-  const int code = run.table.SortAlphabetically();
-  if (code == 0) return;
-  Ui& ui = run.ui;
-  ui.text.Clear();
-  ui.text.PrintLine(SortFailureText(code));
-  ui.text.PrintLine();
-  ui.text.PrintLine("Hit any key to continue.");
-  WaitKeyCode(ui);
-  ui.text.Clear();
-  ExitNormally(run);
+  if (const int code = run.table.SortAlphabetically(); code != 0) EndForSortFailure(run, code, true);
 }
 
 void ApplyDictionaryPhase(RunState& run) {

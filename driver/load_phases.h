@@ -16,7 +16,9 @@ void AlphabetiseNames(RunState& run);
 // Phase 5: applies VORKEL.DCT.
 void ApplyDictionaryPhase(RunState& run);
 
-// The line shown for a failure code of the store's sort.
-const char* SortFailureText(int code);
+// A sort of the name table failed: the line for its code, an empty line and "Hit any
+// key to continue.", a key, a cleared screen and the normal exit. `clearFirst` clears
+// the screen before the message; otherwise it goes below what the screen shows.
+[[noreturn]] void EndForSortFailure(RunState& run, int code, bool clearFirst);
 
 }  // namespace vorkel

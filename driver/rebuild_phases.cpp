@@ -25,17 +25,6 @@ namespace {
   StopRun(run, {reason, "", kDatabaseUnchanged});
 }
 
-// The re-ordering sort failed: its line below what the screen shows, then the end.
-[[noreturn]] void StopForReorderFailure(RunState& run, int code) {
-  Ui& ui = run.ui;
-  ui.text.PrintLine(SortFailureText(code));
-  ui.text.PrintLine();
-  ui.text.PrintLine("Hit any key to continue.");
-  WaitKeyCode(ui);
-  ui.text.Clear();
-  ExitNormally(run);
-}
-
 std::vector<ChangeRecord> PrepareChanges(RunState& run) {
   if (run.changeCount == 0) return {};
   std::vector<ChangeRecord> prepared;
@@ -84,7 +73,7 @@ void RebuildDatabase(RunState& run) {
   const std::vector<ChangeRecord> changes = PrepareChanges(run);
 
   ShowStatus(run, "Re-ordering the names");
-  if (const int code = RestoreOldOrder(run.table); code != 0) StopForReorderFailure(run, code);
+  if (const int code = RestoreOldOrder(run.table); code != 0) EndForSortFailure(run, code, false);
 
   ShowStatus(run, "Establishing the new order of names");
   const std::int32_t numbersNeeded = AssignNewNumbers(run.table, changes);

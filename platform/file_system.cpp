@@ -125,27 +125,12 @@ bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxB
 bool PosixFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                           std::string& error) {
   const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
-    error = Reason();
-    ::close(fd);
+  if (!WriteFileDurably(temporary, content, error) || !RenameFile(temporary, path, error)) {
     ::unlink(temporary.c_str());
     return false;
   }
-  if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = Reason();
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  const int dirFd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  std::string ignored;
+  SyncDirectory(ParentOf(path), ignored);
   return true;
 }
 

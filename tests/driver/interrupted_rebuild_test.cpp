@@ -13,17 +13,10 @@
 namespace vorkel::testing {
 namespace {
 
-Individual Person(std::initializer_list<std::uint16_t> names) {
-  Individual p;
-  std::size_t i = 0;
-  for (auto n : names) p.names[i++] = n;
-  return p;
-}
-
 DatabaseBuilder Sample() {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {Person({2, 4}), Person({2})};
+  db.individuals = {PersonWith({2, 4}), PersonWith({2})};
   db.marriages.resize(1);
   db.marriages[0].names = {4};
   return db;

@@ -63,14 +63,6 @@ struct LoadedRun {
   }
 };
 
-Individual PersonWith(std::initializer_list<std::uint16_t> names, char mark = ' ') {
-  Individual p;
-  std::size_t i = 0;
-  for (auto n : names) p.names[i++] = n;
-  p.mark = mark;
-  return p;
-}
-
 TEST(LoadPhases, StatusWindowsAndProgressMetersOfEachPhase) {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "JONES", "BROWN", "GREEN", "WHITE", "BLACK", "GREY"};

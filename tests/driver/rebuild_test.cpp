@@ -27,22 +27,6 @@ std::string NameHeader(int count) {
   return " " + digits + std::string(9 - digits.size(), ' ') + " 0         ";
 }
 
-Individual Person(std::initializer_list<std::uint16_t> names, char mark = ' ') {
-  Individual p;
-  std::size_t i = 0;
-  for (auto n : names) p.names[i++] = n;
-  p.mark = mark;
-  return p;
-}
-
-Marriage Couple(std::initializer_list<std::uint16_t> names, char mark = ' ') {
-  Marriage m;
-  std::size_t i = 0;
-  for (auto n : names) m.names[i++] = n;
-  m.mark = mark;
-  return m;
-}
-
 // What the editor would have done: change records by position, the replaced words
 // slated (use count negated, edit mark -1), and respellings in the table.
 struct Edits {
@@ -106,8 +90,8 @@ struct RebuildRun {
 TEST(Rebuild, WithoutChangesDropsUnusedWordsAndRebuildsAllThreeFiles) {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "JONES", "BROWN", "ADAMS"};
-  db.individuals = {Person({2, 4, 0}), Person({3, 5}, 'D'), Person({2, 99}, 'd')};
-  db.marriages = {Couple({4}), Couple({5, 3}, 'D')};
+  db.individuals = {PersonWith({2, 4, 0}), PersonWith({3, 5}, 'D'), PersonWith({2, 99}, 'd')};
+  db.marriages = {CoupleWith({4}), CoupleWith({5, 3}, 'D')};
   RebuildRun rebuild;
   rebuild.Go(db);
 
@@ -116,8 +100,8 @@ TEST(Rebuild, WithoutChangesDropsUnusedWordsAndRebuildsAllThreeFiles) {
   // root in the middle: NAME -> (Brown, Smith).
   const std::string name2 = NameHeader(3) + Entry(3, "Name", 2) + Entry(0, "Smith", 0) + Entry(0, "Brown", 0);
   DatabaseBuilder rewritten = db;
-  rewritten.individuals = {Person({2, 3, 0}), Person({3, 5}, 'D'), Person({2, 0}, 'd')};
-  rewritten.marriages = {Couple({3}), Couple({5, 3}, 'D')};
+  rewritten.individuals = {PersonWith({2, 3, 0}), PersonWith({3, 5}, 'D'), PersonWith({2, 0}, 'd')};
+  rewritten.marriages = {CoupleWith({3}), CoupleWith({5, 3}, 'D')};
   rebuild.ExpectCompleted(name2, rewritten);
   // The individuals' header record is copied unchanged.
   EXPECT_EQ(rebuild.data.Read("paf/INDIV2.DAT").substr(0, 92), rebuild.before.at("paf/INDIV2.DAT").substr(0, 92));
@@ -126,8 +110,8 @@ TEST(Rebuild, WithoutChangesDropsUnusedWordsAndRebuildsAllThreeFiles) {
 TEST(Rebuild, DeletionMergeWithdrawnRecordAndRespelling) {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "SMYTH", "BROWN", "BRAUN", "GREEN"};
-  db.individuals = {Person({2, 3, 4}), Person({5, 6}), Person({3})};
-  db.marriages = {Couple({6, 3})};
+  db.individuals = {PersonWith({2, 3, 4}), PersonWith({5, 6}), PersonWith({3})};
+  db.marriages = {CoupleWith({6, 3})};
   // Alphabetised positions: 1 Braun, 2 Brown, 3 Green, 4 Name, 5 Smith, 6 Smyth.
   Edits edits;
   edits.records = {{6, 5}, {0, 0}, {3, 0}};  // Smyth into Smith, a withdrawn one, Green deleted
@@ -141,15 +125,15 @@ TEST(Rebuild, DeletionMergeWithdrawnRecordAndRespelling) {
   const std::string name2 = NameHeader(4) + Entry(3, "Name", 2) + Entry(0, "Smith", 0) + Entry(4, "Browne", 0) +
                             Entry(0, "Braun", 0);
   DatabaseBuilder rewritten = db;
-  rewritten.individuals = {Person({2, 2, 3}), Person({4, 0}), Person({2})};
-  rewritten.marriages = {Couple({0, 2})};
+  rewritten.individuals = {PersonWith({2, 2, 3}), PersonWith({4, 0}), PersonWith({2})};
+  rewritten.marriages = {CoupleWith({0, 2})};
   rebuild.ExpectCompleted(name2, rewritten);
 }
 
 TEST(Rebuild, ChainedMergesEndAtTheLastWordOfTheChain) {
   DatabaseBuilder db;
   db.words = {"NAME", "AAA", "BBB", "CCC"};
-  db.individuals = {Person({2, 3, 4})};
+  db.individuals = {PersonWith({2, 3, 4})};
   // Positions: 1 Aaa, 2 Bbb, 3 Ccc, 4 Name.
   struct Case {
     const char* name;
@@ -159,9 +143,9 @@ TEST(Rebuild, ChainedMergesEndAtTheLastWordOfTheChain) {
   };
   const Case cases[] = {
       {"Aaa into Bbb, then Bbb into Ccc", {{{1, 2}, {2, 3}}, {}},
-       NameHeader(2) + Entry(2, "Name", 0) + Entry(0, "Ccc", 0), Person({2, 2, 2})},
+       NameHeader(2) + Entry(2, "Name", 0) + Entry(0, "Ccc", 0), PersonWith({2, 2, 2})},
       {"Aaa into Bbb, then Bbb deleted", {{{1, 2}, {2, 0}}, {}},
-       NameHeader(2) + Entry(2, "Name", 0) + Entry(0, "Ccc", 0), Person({0, 0, 2})},
+       NameHeader(2) + Entry(2, "Name", 0) + Entry(0, "Ccc", 0), PersonWith({0, 0, 2})},
   };
   for (const Case& c : cases) {
     RebuildRun rebuild;
@@ -176,13 +160,13 @@ TEST(Rebuild, ChainedMergesEndAtTheLastWordOfTheChain) {
 TEST(Rebuild, ASecondWordReadingNameIsMergedIntoTheRoot) {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "name"};
-  db.individuals = {Person({3, 2})};
+  db.individuals = {PersonWith({3, 2})};
   RebuildRun rebuild;
   rebuild.Go(db);
   // Only the first NAME in old-number order is the root; "name" becomes it.
   const std::string name2 = NameHeader(2) + Entry(0, "Name", 2) + Entry(0, "Smith", 0);
   DatabaseBuilder rewritten = db;
-  rewritten.individuals = {Person({1, 2})};
+  rewritten.individuals = {PersonWith({1, 2})};
   rebuild.ExpectCompleted(name2, rewritten);
 }
 

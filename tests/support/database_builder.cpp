@@ -15,6 +15,22 @@ void Put16(std::string& record, int column, std::uint16_t value) {
 
 }  // namespace
 
+Individual PersonWith(std::initializer_list<std::uint16_t> names, char mark) {
+  Individual p;
+  std::size_t i = 0;
+  for (auto n : names) p.names[i++] = n;
+  p.mark = mark;
+  return p;
+}
+
+Marriage CoupleWith(std::initializer_list<std::uint16_t> names, char mark) {
+  Marriage m;
+  std::size_t i = 0;
+  for (auto n : names) m.names[i++] = n;
+  m.mark = mark;
+  return m;
+}
+
 std::string HeaderRecord(std::int64_t count, std::size_t length) {
   std::string digits = std::to_string(count);
   std::string header = " " + digits;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct Marriage {
   std::array<std::uint16_t, 5> names{};  // columns 11, 13, 15, 17, 22
   char mark = ' ';                       // column 28
 };
+
+// An individual whose first name-number fields hold `names`, with a mark in column 11.
+Individual PersonWith(std::initializer_list<std::uint16_t> names, char mark = ' ');
+// A marriage whose first name-number fields hold `names`, with a mark in column 28.
+Marriage CoupleWith(std::initializer_list<std::uint16_t> names, char mark = ' ');
 
 class DatabaseBuilder {
  public:
