@@ -89,11 +89,14 @@ void HeadlessConsole::Idle() {
   }
   // Each idle poll lasts as long as the terminal back end waits for input; a pause
   // holds the next input back until its time has passed.
+  // Input before the first pause has already happened; the pause runs down while the
+  // program waits, whether or not it takes that input meanwhile.
   milliseconds_ += kIdleMilliseconds;
-  Step& next = script_.front();
-  if (next.pause) {
-    next.pauseMilliseconds -= kIdleMilliseconds;
-    if (next.pauseMilliseconds <= 0) script_.pop_front();
+  for (auto it = script_.begin(); it != script_.end(); ++it) {
+    if (!it->pause) continue;
+    it->pauseMilliseconds -= kIdleMilliseconds;
+    if (it->pauseMilliseconds <= 0) script_.erase(it);
+    break;
   }
 }
 

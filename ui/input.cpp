@@ -114,9 +114,14 @@ int PointerVisible(const Ui& ui) { return ui.mouse.shown ? -1 : 0; }
 
 int ReadMouse(Ui& ui, ScreenContext& ctx) {
   if (!ui.mouse.present) return 0;
-  IdleIfStillEmpty(ui);
+  // Only mouse reports count here: a waiting keystroke is left for the caller, and a loop
+  // that keeps reading the mouse still waits briefly between reads.
   MouseReport report;
-  const bool took = ui.console.TakeMouse(report);
+  bool took = ui.console.TakeMouse(report);
+  if (!took && ui.lastPollEmpty) {
+    ui.console.Idle();
+    took = ui.console.TakeMouse(report);
+  }
   if (took) ApplyMouse(ui, report);
   ui.lastPollEmpty = !took;
   const MouseReport& m = ui.mouse.pointer;

@@ -191,3 +191,26 @@ TEST_F(InputFixture, ReadMouseReportsPositionAlsoWithButtonsUp) {
 
 }  // namespace
 }  // namespace vorkel
+
+namespace vorkel {
+namespace {
+
+TEST(ReadMouseLoop, WaitsBetweenReadsWhileAKeyIsWaiting) {
+  HeadlessConsole console;
+  console.SetGap(0);
+  Ui ui(console);
+  ResetMouse(ui);
+  console.Press(3, 3);
+  console.Char('k');
+  console.Pause(300);
+  console.Release();
+  ScreenContext ctx;
+  int reads = 0;
+  while (ReadMouse(ui, ctx) & 1) ++reads;
+  EXPECT_GE(console.Milliseconds(), 300u);  // the reads waited instead of spinning
+  EXPECT_LT(reads, 100);
+  EXPECT_EQ(PollKeyCode(ui), 'k');  // the key is still there for the caller
+}
+
+}  // namespace
+}  // namespace vorkel
