@@ -1,0 +1,29 @@
+#include "editor/dictionary_append.h"
+
+#include "database/file_queries.h"
+#include "editor/file_names.h"
+
+namespace vorkel {
+
+bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, std::string_view spelling,
+                          std::string& error) {
+  const std::string path = CompanionPath(fs, databaseDirectory, "VORKEL.DCT");
+  std::string content;
+  std::string reason;
+  if (FileExists(fs, path) && !fs.ReadFile(path, content, reason)) {
+    error = "The dictionary file " + FileNameOf(path) + " cannot be read: " + reason;
+    return false;
+  }
+  // A last line left without its line end would otherwise run into the new one.
+  if (!content.empty() && content.back() != '\n') content += "\r\n";
+  const std::size_t end = spelling.find_last_not_of(' ');
+  content += spelling.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  content += "\r\n";
+  if (!fs.WriteFileAtomically(path, content, reason)) {
+    error = "The dictionary file " + FileNameOf(path) + " cannot be written: " + reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorkel

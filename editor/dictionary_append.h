@@ -1,0 +1,19 @@
+#pragma once
+// Adding a preferred spelling to the dictionary file VORKEL.DCT of the database directory,
+// so that later runs give the word the same letter case again.
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// Appends the spelling, without its trailing blanks, as one line ended by CR LF; the file
+// is created when absent. The file is replaced whole once the new content is on disk, so
+// a failure never costs the lines already there. False, with `error` naming the file and
+// the reason, when the file cannot be read or written.
+bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, std::string_view spelling,
+                          std::string& error);
+
+}  // namespace vorkel
