@@ -4,6 +4,8 @@
 #include "driver/fixed_screens.h"
 #include "driver/load_phases.h"
 #include "driver/rebuild_phases.h"
+#include "driver/stop_screen.h"
+#include "editor/editing_screens.h"
 #include "driver/locate_database.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
@@ -59,6 +61,36 @@ void ChooseDatabaseAndRules(RunState& run) {
   }
 }
 
+// The list rectangle and settings both editing screens start from.
+void PrepareListContext(RunState& run) {
+  run.ctx.topRow = 1;
+  run.ctx.leftColumn = 1;
+  run.ctx.bottomRow = 20;
+  run.ctx.rightColumn = 80;
+  run.ctx.currentItem = 1;
+  run.ctx.quiet = 0;
+}
+
+// Phases 6 to 9: the name list editor, then, when it recorded changes, their review.
+// Quit in either ends the run with the database untouched.
+void RunEditingScreens(RunState& run) {
+  std::string error;
+  std::int16_t result = 0;
+  DrawBackground(run.ui);
+  PrepareListContext(run);
+  run.changeListInUse = true;
+  if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
+    StopRun(run, {error, "", kDatabaseUnchanged});
+  if (result == -1) ExitAbandoned(run);
+  if (run.changeCount == 0) return;
+  run.ui.text.SetColours(7, 1);
+  run.ui.text.Clear();
+  PrepareListContext(run);
+  if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
+    StopRun(run, {error, "", kDatabaseUnchanged});
+  if (result == -1) ExitAbandoned(run);
+}
+
 void RunPhases(RunState& run) {
   ShowStatus(run, "Gathering information");
   LoadNames(run);
@@ -69,7 +101,10 @@ void RunPhases(RunState& run) {
   ShowStatus(run, "Alphabetizing the names");
   AlphabetiseNames(run);
   ApplyDictionaryPhase(run);
-  if (run.options.onNamesReady) run.options.onNamesReady(run);
+  if (run.options.onNamesReady)
+    run.options.onNamesReady(run);
+  else
+    RunEditingScreens(run);
   RebuildDatabase(run);
 }
 

@@ -21,9 +21,9 @@ struct RunOptions {
   std::string commandTail;
   // How the record array store obtains memory (tests make it fail).
   RecordArrayOptions storeOptions;
-  // Called once the names are loaded, counted, alphabetised and respelled by the
-  // dictionary, in place of the editing screens: tests look at the table here and may
-  // record changes as the editor would.
+  // When set, called once the names are loaded, counted, alphabetised and respelled by
+  // the dictionary, in place of the editing screens: tests look at the table here and
+  // may record changes as the editor would.
   std::function<void(struct RunState&)> onNamesReady;
 };
 
@@ -50,6 +50,8 @@ struct RunState {
   std::int32_t marriagesCount = 0;
 
   std::int32_t changeCount = 0;
+  // The editor has opened this run's change list; every end of the run deletes it.
+  bool changeListInUse = false;
   std::int16_t quitFlag = 0;
 
   WindowDescriptor statusWindow;

@@ -1,5 +1,6 @@
 #include "driver/stop_screen.h"
 
+#include "database/file_queries.h"
 #include "platform/program_exit.h"
 #include "ui/input.h"
 
@@ -17,6 +18,13 @@ void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
 
 void StopRun(RunState& run, const std::vector<std::string>& lines) {
   ShowMessageAndWait(run, lines);
+  // The change list of this run is the program's own file; a list left by an earlier
+  // run is not touched here.
+  if (run.changeListInUse) {
+    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
+    std::string ignored;
+    if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, ignored);
+  }
   EndProgram(kExitFatal);
 }
 

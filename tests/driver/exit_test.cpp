@@ -59,6 +59,7 @@ TEST(NormalExit, DeletesTheChangeListOfTheChosenDatabaseOnly) {
     ProgramRun run;
     TypeDirectory(run.console, data.Path() + "paf");
     run.console.Char('0');
+    ProceedFromEditor(run.console);
     const RunOutcome outcome = run.Run();
     ASSERT_FALSE(outcome.Waiting());
     EXPECT_EQ(*outcome.status, 0);

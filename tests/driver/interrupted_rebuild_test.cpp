@@ -35,6 +35,7 @@ Files DatabaseFiles(const TempDir& data) {
 int RunOnce(const TempDir& data, const std::string& home, FaultyFileSystem& faulty, HeadlessConsole& console) {
   TypeDirectory(console, data.Path() + "paf");
   console.Char('0');
+  ProceedFromEditor(console);
   console.Pause(1000);
   console.Char(' ');
   (void)home;

@@ -185,6 +185,7 @@ TEST(Rebuild, TooManyWordsInUseAreRefusedBeforeAnythingIsWritten) {
   rebuild.before = rebuild.data.Snapshot();
   TypeDirectory(rebuild.run.console, dir);
   rebuild.run.console.Char('0');
+  ProceedFromEditor(rebuild.run.console);
   rebuild.run.console.Pause(2000);
   rebuild.run.console.Char(' ');
   const RunOutcome outcome = rebuild.run.Run();

@@ -115,6 +115,7 @@ TEST_F(RulesMenu, ProceedAndEscBothGoOnToLoading) {
     ProgramRun go;
     TypeDirectory(go.console, directory);
     go.console.Char(static_cast<std::uint8_t>(key));
+    ProceedFromEditor(go.console);
     const RunOutcome outcome = go.Run();
     ASSERT_FALSE(outcome.Waiting());
     EXPECT_EQ(*outcome.status, 0);

@@ -60,6 +60,11 @@ void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory) {
   dir.Write(prefix + "MARR2.DAT", Header(0, 28));
 }
 
+void ProceedFromEditor(HeadlessConsole& console) {
+  console.Pause(1000);  // the loading phases run meanwhile
+  console.Esc();
+}
+
 void TypeDirectory(HeadlessConsole& console, const std::string& directory) {
   console.Extended(scan::kF1);
   console.Char('1');

@@ -54,4 +54,7 @@ void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory = 
 // Keys and clicks that reach the rules menu through a typed directory.
 void TypeDirectory(HeadlessConsole& console, const std::string& directory);
 
+// Once the names are loaded, Esc in the name list editor: Proceed without changes.
+void ProceedFromEditor(HeadlessConsole& console);
+
 }  // namespace vorkel::testing

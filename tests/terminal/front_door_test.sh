@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's front door in a real terminal: the title screen's colours and blinking
-# warnings, F1 to the location menu, a typed directory to the rules menu, 0 to run and
-# exit with status 0; a mouse click on Proceed; Ctrl+C on the title screen ending with
-# status 130; the terminal restored after each run; and little CPU while a menu waits.
+# warnings, F1 to the location menu, a typed directory to the rules menu, 0 to load the
+# names, Esc in the editor to rebuild and exit with status 0; a mouse click on Proceed;
+# Ctrl+C ending with status 130; the terminal restored after each run; and little CPU
+# while a menu waits.
 #
 # Usage: front_door_test.sh PATH-TO-VORKEL
 
@@ -65,6 +66,9 @@ vt_wait_for "     Rules to follow in capitalizing     "
 vt_wait_for "1.  Always capitialize the first letter"
 vt_wait_for "0.  Proceed"
 vt_keys 0
+# The name list editor; Esc proceeds without changes to the rebuild and the end.
+vt_wait_for "Delete Name"
+vt_keys Escape
 status=$(vt_exit_status keys 60)
 [ "$status" = 0 ] || fail "normal end gave exit status $status"
 vt_check_restored keys
