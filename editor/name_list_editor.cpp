@@ -183,9 +183,9 @@ class NameListEditor {
     if (SameLetters(SpellingOf(wanted), SpellingOf(record))) {
       // A change of letter case alone: kept in the table and in the dictionary file, so
       // that later runs, whose rules recapitalise every word, bring it back.
+      if (!AppendDictionaryLine(fs_, directory_, SpellingOf(wanted), error_)) return false;
       record.spelling = wanted.spelling;
       table_.Put(p, record);
-      if (!AppendDictionaryLine(fs_, directory_, SpellingOf(wanted), error_)) return false;
       ClearMessageArea(ui_);
       return true;
     }
@@ -206,9 +206,11 @@ class NameListEditor {
 
     const NameRecord target = table_.Get(q);
     if (target.useCount <= 0 || target.editMark == kSlated) {
+      // Under "Sorry" like every other message: from column 35 these lines would run
+      // past the end of their rows.
       PrintMessage(ui_, 21, 25, "Sorry");
-      PrintMessage(ui_, 22, 35, "The replacement name is marked for replacement or");
-      PrintMessage(ui_, 23, 35, "deletion.  You can't do this because it causes errors.");
+      PrintMessage(ui_, 22, 25, "The replacement name is marked for replacement or");
+      PrintMessage(ui_, 23, 25, "deletion.  You can't do this because it causes errors.");
       WaitForKeyAndClear(ui_);
       return true;
     }
