@@ -38,9 +38,11 @@ class EditingFixture : public ::testing::Test {
     ctx.topRow = 1, ctx.leftColumn = 1, ctx.bottomRow = 20, ctx.rightColumn = 80;
     ctx.currentItem = 1;
     ctx.quiet = 0;
-    // Something for the screens to cover and give back.
+    // Something for the screens to cover and give back above, and blank rows below, as
+    // the driver's background screen has them.
     for (int r = 1; r <= kScreenRows; ++r)
-      for (int c = 1; c <= kScreenColumns; ++c) console.Screen().At(r, c) = Cell{static_cast<std::uint8_t>('.'), 0x17};
+      for (int c = 1; c <= kScreenColumns; ++c)
+        console.Screen().At(r, c) = r <= 20 ? Cell{static_cast<std::uint8_t>('.'), 0x17} : Cell{' ', 7};
   }
 
   // The table holds the words at positions 1, 2, ... in this order (the tests give them

@@ -53,7 +53,7 @@ TEST_F(ListScreenTest, TenNamesFillTheFirstColumn) {
   EXPECT_EQ(Text(25, 70, 8), "  Quit  ");
   EXPECT_EQ(Attr(25, 2), kMenu);
   EXPECT_EQ(Attr(25, 77), kMenu);
-  EXPECT_EQ(Text(25, 13, 2), "..");  // the bar writes its items only
+  EXPECT_EQ(Attr(25, 13), 7);  // the bar writes its items only
 
   EXPECT_EQ(Sounds(), std::vector<int>{kOpeningSound});
 }
