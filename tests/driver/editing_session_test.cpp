@@ -182,11 +182,11 @@ TEST(EditingSession, Refusals) {
     s.con().Enter();
     EXPECT_TRUE(s.run.Run().Waiting()) << target;
     EXPECT_EQ(Trimmed(s.run.Text(21, 25, 10)), "Sorry") << target;
-    // Both lines start at column 35 and run on past column 80 onto the next row.
-    EXPECT_EQ(Trimmed(s.run.Text(22, 35, 46)), "The replacement name is marked for replacement");
-    EXPECT_EQ(s.run.Text(23, 1, 3), " or");
-    EXPECT_EQ(Trimmed(s.run.Text(23, 35, 46)), "deletion.  You can't do this because it causes");
-    EXPECT_EQ(s.run.Text(24, 1, 7), " errors");
+    // Under "Sorry", so that both lines fit the screen.
+    EXPECT_EQ(Trimmed(s.run.Text(22, 25, 56)), "The replacement name is marked for replacement or");
+    EXPECT_EQ(Trimmed(s.run.Text(23, 25, 56)), "deletion.  You can't do this because it causes errors.");
+    EXPECT_EQ(Trimmed(s.run.Text(23, 1, 24)), "");
+    EXPECT_EQ(Trimmed(s.run.Text(24, 1, 24)), "");
     EXPECT_EQ(s.data.Read("paf/CHANGES.LST"), U16(1) + U16(0)) << target;
   }
 }
