@@ -53,18 +53,12 @@ class ChangeReview {
   }
 
   bool Act(const ListAction& action, bool& ok) {
-    int choice = action.menuItem;
+    static constexpr ActionKey kKeys[] = {
+        {scan::kDelete, 0, -1, kDeleteChange}, {scan::kAltF5, 0, 8, kQuit}, {0, 27, -1, kProceed}};
+    const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
-      if (action.IsExtendedKey(scan::kDelete)) {
-        choice = kDeleteChange;
-      } else if (action.IsExtendedKey(scan::kAltF5) && action.shiftFlags == 8) {
-        choice = kQuit;
-      } else if (action.IsCharacter(27)) {
-        choice = kProceed;
-      } else {
-        list_.ErrorSound();
-        return true;
-      }
+      list_.ErrorSound();
+      return true;
     }
     switch (choice) {
       case kProceed:

@@ -307,4 +307,13 @@ void ListScreen::Close() {
   if (pointerWasVisible_) ShowPointer(ui_);
 }
 
+int ChosenMenuItem(const ListAction& action, std::span<const ActionKey> keys) {
+  if (action.menuItem != 0) return action.menuItem;
+  for (const ActionKey& key : keys) {
+    const bool matches = key.character != 0 ? action.IsCharacter(key.character) : action.IsExtendedKey(key.scan);
+    if (matches && (key.shiftFlags < 0 || key.shiftFlags == action.shiftFlags)) return key.menuItem;
+  }
+  return 0;
+}
+
 }  // namespace vorkel

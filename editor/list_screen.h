@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,19 @@ struct ListAction {
   bool IsExtendedKey(int scanCode) const { return menuItem == 0 && character == 0 && scan == scanCode; }
   bool IsCharacter(int c) const { return menuItem == 0 && character != 0 && character == c; }
 };
+
+// One of a screen's action keys and the menu item it stands for: an extended key by its
+// scan code (with the shift flags it needs, or any when shiftFlags is -1), or a character.
+struct ActionKey {
+  int scan = 0;
+  int character = 0;
+  int shiftFlags = -1;
+  int menuItem = 0;
+};
+
+// The menu item an action chooses: the item pressed on the menu bar, or the item its key
+// stands for in `keys`; 0 for a key that is no action of the screen.
+int ChosenMenuItem(const ListAction& action, std::span<const ActionKey> keys);
 
 class ListScreen {
  public:

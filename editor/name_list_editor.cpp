@@ -82,20 +82,14 @@ class NameListEditor {
 
   // Answers whether the screen goes on; `ok` turns false when a file failed.
   bool Act(const ListAction& action, bool& ok) {
-    int choice = action.menuItem;
+    static constexpr ActionKey kKeys[] = {{scan::kDelete, 0, -1, kDeleteName},
+                                          {scan::kAltF5, 0, 8, kQuit},
+                                          {0, 13, -1, kEditName},
+                                          {0, 27, -1, kProceed}};
+    const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
-      if (action.IsExtendedKey(scan::kDelete)) {
-        choice = kDeleteName;
-      } else if (action.IsExtendedKey(scan::kAltF5) && action.shiftFlags == 8) {
-        choice = kQuit;
-      } else if (action.IsCharacter(13)) {
-        choice = kEditName;
-      } else if (action.IsCharacter(27)) {
-        choice = kProceed;
-      } else {
-        list_.ErrorSound();
-        return true;
-      }
+      list_.ErrorSound();
+      return true;
     }
     switch (choice) {
       case kProceed:
