@@ -15,27 +15,15 @@ namespace vorkel {
 namespace {
 
 void PrepareWindows(RunState& run) {
-  WindowDescriptor& status = run.statusWindow;
-  status.kind = 0;
-  status.frameStyle = 1;
-  status.top = 21;
-  status.frameFg = 14, status.frameBg = 1;
-  status.textFg = 15, status.textBg = 1;
-  status.highlightFg = 0, status.highlightBg = 0;
-  status.titleFg = 14, status.titleBg = 1;
-  status.footerFg = 14, status.footerBg = 1;
-
-  WindowDescriptor& menu = run.menuWindow;
-  menu.kind = 2;
-  menu.frameStyle = 2;
-  menu.top = 8;
-  menu.left = 20;
-  menu.frameFg = 14, menu.frameBg = 7;
-  menu.textFg = 0, menu.textBg = 7;
-  menu.highlightFg = 15, menu.highlightBg = 0;
-  menu.titleFg = 14, menu.titleBg = 7;
-  menu.footerFg = 14, menu.footerBg = 7;
-  menu.choice = 1;
+  // The one-line status window on rows 21 to 23 and the menu window from row 8.
+  run.statusWindow = WindowDescriptor{.kind = 0, .frameStyle = 1, .top = 21, .left = 1,
+                                      .frameFg = 14, .frameBg = 1, .textFg = 15, .textBg = 1,
+                                      .highlightFg = 0, .highlightBg = 0, .titleFg = 14, .titleBg = 1,
+                                      .footerFg = 14, .footerBg = 1, .choice = 0};
+  run.menuWindow = WindowDescriptor{.kind = 2, .frameStyle = 2, .top = 8, .left = 20,
+                                    .frameFg = 14, .frameBg = 7, .textFg = 0, .textBg = 7,
+                                    .highlightFg = 15, .highlightBg = 0, .titleFg = 14, .titleBg = 7,
+                                    .footerFg = 14, .footerBg = 7, .choice = 1};
 
   run.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
                    " or use mouse ";
