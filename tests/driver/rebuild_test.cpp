@@ -198,5 +198,28 @@ TEST(Rebuild, TooManyWordsInUseAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(rebuild.data.Snapshot(), rebuild.before);
 }
 
+TEST(Rebuild, ALowerCaseDatabaseKeepsLowerCaseNames) {
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "JONES"};
+  db.individuals = {PersonWith({2})};
+  TempDir data;
+  data.Write("paf/name2.dat", db.NameFile());
+  data.Write("paf/indiv2.dat", db.IndividualFile());
+  data.Write("paf/marr2.dat", db.MarriageFile());
+  ProgramRun run;
+  TypeDirectory(run.console, data.Path() + "paf");
+  run.console.Char('0');
+  ProceedFromEditor(run.console);
+  const RunOutcome outcome = run.Run();
+  ASSERT_FALSE(outcome.Waiting());
+  EXPECT_EQ(*outcome.status, 0);
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : data.Snapshot()) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"paf/indiv2.dat", "paf/indiv2.old", "paf/marr2.dat", "paf/marr2.old",
+                                          "paf/name2.dat", "paf/name2.old"}));
+  EXPECT_EQ(data.Read("paf/name2.dat"), NameHeader(2) + Entry(0, "Name", 2) + Entry(0, "Smith", 0));
+  EXPECT_EQ(data.Read("paf/name2.old"), db.NameFile());
+}
+
 }  // namespace
 }  // namespace vorkel::testing
