@@ -197,17 +197,28 @@ std::int16_t RecordArrayStore::SortArray(std::int16_t handle, std::int32_t first
   return 0;
 }
 
-std::int32_t RecordArrayStore::FindElement(std::int16_t handle, std::int32_t first, std::int32_t last,
-                                           const RecordKey& key, std::span<const std::uint8_t> keyRecord) const {
-  const Array* array = Find(handle);
+std::int32_t RecordArrayStore::PrepareSearch(std::int16_t handle, std::int32_t& first, std::int32_t& last,
+                                             const RecordKey& key, std::span<const std::uint8_t> keyRecord,
+                                             const Array*& array, ResolvedKey& resolved) const {
+  array = Find(handle);
   if (array == nullptr) return -1;
-  const std::optional<ResolvedKey> resolved = ResolveKey(key, array->elementSize);
-  if (!resolved || keyRecord.size() < resolved->offset + resolved->length) return -1;
+  const std::optional<ResolvedKey> checked = ResolveKey(key, array->elementSize);
+  if (!checked || keyRecord.size() < checked->offset + checked->length) return -1;
   if (array->AdjustRange(first, last) != 0) return -4;
   // A range of one element is answered "not found" without looking at it.
   if (first == last) return -2;
+  resolved = *checked;
+  return 0;
+}
 
-  return WithComparator(*resolved, false, [&](auto compare) -> std::int32_t {
+std::int32_t RecordArrayStore::FindElement(std::int16_t handle, std::int32_t first, std::int32_t last,
+                                           const RecordKey& key, std::span<const std::uint8_t> keyRecord) const {
+  const Array* array = nullptr;
+  ResolvedKey resolved{};
+  if (const std::int32_t code = PrepareSearch(handle, first, last, key, keyRecord, array, resolved); code != 0)
+    return code;
+
+  return WithComparator(resolved, false, [&](auto compare) -> std::int32_t {
     for (std::int32_t i = first; i <= last; ++i) {
       if (compare(array->At(i), keyRecord.data()) == 0) return i;
     }
@@ -218,16 +229,14 @@ std::int32_t RecordArrayStore::FindElement(std::int16_t handle, std::int32_t fir
 std::int32_t RecordArrayStore::FindElementSorted(std::int16_t handle, std::int32_t first, std::int32_t last,
                                                  const RecordKey& key,
                                                  std::span<const std::uint8_t> keyRecord) const {
-  const Array* array = Find(handle);
-  if (array == nullptr) return -1;
-  const std::optional<ResolvedKey> resolved = ResolveKey(key, array->elementSize);
-  if (!resolved || keyRecord.size() < resolved->offset + resolved->length) return -1;
-  if (array->AdjustRange(first, last) != 0) return -4;
-  if (first == last) return -2;
+  const Array* array = nullptr;
+  ResolvedKey resolved{};
+  if (const std::int32_t code = PrepareSearch(handle, first, last, key, keyRecord, array, resolved); code != 0)
+    return code;
 
   // In a range sorted ascending by this key, the first equal element is the first one
   // not below the key.
-  return WithComparator(*resolved, false, [&](auto compare) -> std::int32_t {
+  return WithComparator(resolved, false, [&](auto compare) -> std::int32_t {
     std::int64_t lo = first;
     std::int64_t remaining = std::int64_t{last} - first + 1;
     while (remaining > 0) {

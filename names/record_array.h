@@ -17,6 +17,10 @@
 
 namespace vorkel {
 
+namespace record_array_internal {
+struct ResolvedKey;
+}  // namespace record_array_internal
+
 inline constexpr std::int16_t kExpandedMemory = -1;
 inline constexpr std::int16_t kConventionalMemory = 1;
 
@@ -132,6 +136,11 @@ class RecordArrayStore {
   struct Array;
 
   const Array* Find(std::int16_t handle) const;
+  // The checks both searches make before comparing: 0 when the search can go on (with
+  // the array, the key and the adjusted range), else the code to answer.
+  std::int32_t PrepareSearch(std::int16_t handle, std::int32_t& first, std::int32_t& last, const RecordKey& key,
+                             std::span<const std::uint8_t> keyRecord, const Array*& array,
+                             record_array_internal::ResolvedKey& resolved) const;
   Array* Find(std::int16_t handle);
   bool Obtain(StorageUse use, std::uint64_t bytes);
   void GiveBack(StorageUse use, std::uint64_t bytes);

@@ -18,19 +18,6 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-std::string U16(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
-
-std::string Entry(int left, const std::string& word, int right) {
-  std::string field = word;
-  field.resize(17, '\0');
-  return U16(left) + field + U16(right);
-}
-
-std::string NameHeader(int count) {
-  std::string digits = std::to_string(count);
-  return " " + digits + std::string(9 - digits.size(), ' ') + " 0         ";
-}
-
 // Words, alphabetised with the rules off: 1 Jones (1), 2 Name (0), 3 Smith (2),
 // 4 Smyth (4), 5 Unused (0).
 DatabaseBuilder Family() {

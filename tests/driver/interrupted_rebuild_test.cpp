@@ -32,13 +32,12 @@ Files DatabaseFiles(const TempDir& data) {
 }
 
 // One run of the whole program on `data` through a faulty file system.
-int RunOnce(const TempDir& data, const std::string& home, FaultyFileSystem& faulty, HeadlessConsole& console) {
+int RunOnce(const TempDir& data, FaultyFileSystem& faulty, HeadlessConsole& console) {
   TypeDirectory(console, data.Path() + "paf");
   console.Char('0');
   ProceedFromEditor(console);
   console.Pause(1000);
   console.Char(' ');
-  (void)home;
   return RunVorkel(console, faulty, RunOptions{});
 }
 
@@ -51,7 +50,7 @@ TEST(InterruptedRebuild, AHardStopAtAnyStepLeavesTheDatabaseOldOrNew) {
   PosixFileSystem real(home.Path() + "vorkel");
   FaultyFileSystem counting(real);
   HeadlessConsole console;
-  ASSERT_EQ(RunOnce(reference, home.Path(), counting, console), 0);
+  ASSERT_EQ(RunOnce(reference, counting, console), 0);
   const Files newFiles = DatabaseFiles(reference);
   ASSERT_NE(newFiles, oldFiles);
   const int calls = counting.MutatingCalls();
@@ -65,7 +64,7 @@ TEST(InterruptedRebuild, AHardStopAtAnyStepLeavesTheDatabaseOldOrNew) {
     FaultyFileSystem faulty(real);
     faulty.StopAt(stop, stop % 2 == 0);
     HeadlessConsole first;
-    EXPECT_THROW(RunOnce(data, home.Path(), faulty, first), HardStop);
+    EXPECT_THROW(RunOnce(data, faulty, first), HardStop);
     const bool journalLeft = data.Exists("paf/VORKEL.SWP");
 
     // The next start on that directory: a swap left half done is finished or undone
@@ -107,7 +106,7 @@ TEST(InterruptedRebuild, AFailingFileOperationStopsTheRunWithTheDatabaseAsItWas)
       FaultyFileSystem faulty(real);
       faulty.FailCall(c.operation, n, "No space left on device");
       HeadlessConsole console;
-      const int status = RunOnce(data, home.Path(), faulty, console);
+      const int status = RunOnce(data, faulty, console);
       if (faulty.Calls(c.operation) < n) continue;  // the run made fewer such calls
       SCOPED_TRACE(std::string(c.name) + " call " + std::to_string(n));
       if (status == 0) {

@@ -14,6 +14,7 @@
 #include "database/reference_record.h"
 #include "database/sample_database.h"
 #include "names/name_table.h"
+#include "support/database_builder.h"
 #include "support/program_run.h"
 
 namespace vorkel::testing {
@@ -32,8 +33,6 @@ std::string Trimmed(std::string_view s) {
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }
-
-std::string U16(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
 
 // The words of the table by old number as the run spelled them, and the word each old
 // number's references must end at (0: none).

@@ -13,20 +13,6 @@
 namespace vorkel::testing {
 namespace {
 
-std::string U16(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
-
-// A NAME2 entry: left link, the word ended by NUL bytes, right link.
-std::string Entry(int left, const std::string& word, int right) {
-  std::string field = word;
-  field.resize(17, '\0');
-  return U16(left) + field + U16(right);
-}
-
-std::string NameHeader(int count) {
-  std::string digits = std::to_string(count);
-  return " " + digits + std::string(9 - digits.size(), ' ') + " 0         ";
-}
-
 // What the editor would have done: change records by position, the replaced words
 // slated (use count negated, edit mark -1), and respellings in the table.
 struct Edits {

@@ -31,6 +31,19 @@ Marriage CoupleWith(std::initializer_list<std::uint16_t> names, char mark) {
   return m;
 }
 
+std::string U16(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
+
+std::string Entry(int left, const std::string& word, int right) {
+  std::string field = word;
+  field.resize(17, '\0');
+  return U16(left) + field + U16(right);
+}
+
+std::string NameHeader(int count) {
+  std::string digits = std::to_string(count);
+  return " " + digits + std::string(9 - digits.size(), ' ') + " 0         ";
+}
+
 std::string HeaderRecord(std::int64_t count, std::size_t length) {
   std::string digits = std::to_string(count);
   std::string header = " " + digits;

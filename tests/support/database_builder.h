@@ -44,6 +44,13 @@ class DatabaseBuilder {
   std::string WriteTo(const TempDir& dir, const std::string& subdirectory = "paf") const;
 };
 
+// A 16-bit number as its two bytes, low byte first (name numbers, change records).
+std::string U16(int n);
+// A NAME2 entry as the program writes it: left link, the word ended by NUL bytes, right link.
+std::string Entry(int left, const std::string& word, int right);
+// The header the program writes for a name file of `count` words.
+std::string NameHeader(int count);
+
 // A header record of `length` bytes stating `count`.
 std::string HeaderRecord(std::int64_t count, std::size_t length);
 
