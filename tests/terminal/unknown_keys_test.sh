@@ -12,15 +12,26 @@
 set -u
 PROGRAM=${1:?usage: unknown_keys_test.sh PATH-TO-VORKEL}
 
-# Each terminal type gets a run of this script of its own, with its own tmux server.
+# Each terminal type gets a run of this script of its own, with its own tmux server; the
+# three run side by side.
 if [ -z "${VT_ONE_TERM:-}" ]; then
+  logs=$(mktemp -d "${TMPDIR:-/tmp}/vorkel-keys.XXXXXX") || exit 1
+  trap 'rm -rf "$logs"' EXIT
+  declare -A runs=()
   for term in tmux-256color xterm-256color screen; do
     if ! infocmp "$term" >/dev/null 2>&1; then
       echo "note: no terminfo description of $term here; not tried"
       continue
     fi
-    VT_ONE_TERM=1 VT_TERM=$term bash "$0" "$@" || exit 1
+    VT_ONE_TERM=1 VT_TERM=$term bash "$0" "$@" >"$logs/$term" 2>&1 &
+    runs[$term]=$!
   done
+  failed=0
+  for term in "${!runs[@]}"; do
+    wait "${runs[$term]}" || failed=1
+    cat "$logs/$term"
+  done
+  [ "$failed" = 0 ] || exit 1
   echo "PASS: unknown keys"
   exit 0
 fi
@@ -79,9 +90,11 @@ vt_wait_for_bell 0 || fail "$VT_TERM: the name list editor played no opening sou
 sleep 0.2
 vt_keys End
 vt_keys Home
+sleep 0.2
+vt_screen | grep -qF "Delete Name" || fail "$VT_TERM: Home or End left the name list"
 unlisted_keys_ring "name list" "Delete Name"
 
-# Still there and listening: Down to SMITH, Enter for Edit Name.
+# Still there and listening: Down to Smith, Enter for Edit Name.
 vt_keys Down
 vt_keys Enter
 vt_wait_for "New Name:"
@@ -99,15 +112,17 @@ vt_keys Enter
 sleep 0.3
 vt_screen | grep -qF "New Name:" && fail "$VT_TERM: Enter on an empty field did not end the edit"
 
-# Delete SMITH, then Esc: a recorded change takes the run to the change review.
+# Delete Smith, then Esc: a recorded change takes the run to the change review.
 vt_keys DC
-vt_wait_for_pattern "SMITH +-1"
+vt_wait_for_pattern "Smith +-1"
 vt_keys Escape
 vt_wait_for "Delete Change"
-vt_wait_for "SMITH            to be deleted"
+vt_wait_for "Smith            to be deleted"
 sleep 0.2
 vt_keys End
 vt_keys Home
+sleep 0.2
+vt_screen | grep -qF "Delete Change" || fail "$VT_TERM: Home or End left the change review"
 unlisted_keys_ring "change review" "Delete Change"
 
 # Alt+F5: Quit, with the database untouched.
