@@ -24,7 +24,6 @@ namespace {
 
 // Written by the crash handler, which cannot ask curses: mouse reporting off (drag and
 // click modes), the alternate screen left, plain attributes, keypad mode off, cursor shown.
-// The terminal's own cursor style follows where it has one.
 constexpr std::string_view kCrashReset = "\033[?1002l\033[?1000l\033[?1049l\033[0m\033[?1l\033>\033[?25h";
 
 // Mouse reports: xterm's press-and-release tracking and its button-event tracking (drags),
@@ -59,6 +58,10 @@ bool BlankCell(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
 }  // namespace
 
+std::string CrashResetSequence(const TerminalDescription& description) {
+  return std::string(kCrashReset) + description.cursorStyleReset;
+}
+
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& options, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
@@ -79,7 +82,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& op
   std::setlocale(LC_ALL, "");
   // Before curses starts: curses installs its own handlers for SIGINT, SIGTERM, SIGWINCH
   // and SIGTSTP only where it finds the default ones.
-  InstallTerminalSignals(STDOUT_FILENO, std::string(kCrashReset) + description.cursorStyleReset);
+  InstallTerminalSignals(STDOUT_FILENO, CrashResetSequence(description));
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     RemoveTerminalSignals();
@@ -136,8 +139,8 @@ void TerminalConsole::MouseReporting(bool on) {
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
-  if (cursorStyle_ != nullptr) putp(description_.cursorStyleReset.c_str());
-  refresh();  // what curses holds goes out before the mouse sequences
+  refresh();  // what curses holds goes out before the terminal's own sequences
+  if (cursorStyle_ != nullptr) WriteToTerminal(description_.cursorStyleReset);
   MouseReporting(false);
   endwin();
   delscreen(Curses(curses_));
@@ -285,8 +288,8 @@ void TerminalConsole::Resize() {
 // Ctrl+Z: the terminal goes back to the shell as at the end of a run, and comes back as it
 // was when the program is continued.
 void TerminalConsole::Suspend() {
-  if (cursorStyle_ != nullptr) putp(description_.cursorStyleReset.c_str());
   refresh();
+  if (cursorStyle_ != nullptr) WriteToTerminal(description_.cursorStyleReset);
   MouseReporting(false);
   endwin();
   StopUntilContinued();
@@ -356,6 +359,9 @@ void TerminalConsole::PresentNow() {
   if (changed || screen_.cursor != shownCursor_) {
     ShowCursor();
     refresh();
+    // After curses' own output, which it has sent by now.
+    if (cursorStyleDue_) WriteToTerminal(*cursorStyle_);
+    cursorStyleDue_ = false;
   }
 }
 
@@ -419,8 +425,8 @@ void TerminalConsole::ShowCursor() {
   if (cursor.visible && styles) {
     const std::string* style = block ? &description_.blockCursor : &description_.underlineCursor;
     if (style != cursorStyle_) {
-      putp(style->c_str());
       cursorStyle_ = style;
+      cursorStyleDue_ = true;
     }
   }
   if (cursor.visible && ScreenMemory::Inside(cursor.row, cursor.column)) move(cursor.row - 1, cursor.column - 1);

@@ -31,6 +31,11 @@ struct TerminalOptions {
   bool quiet = false;  // true: no terminal bell for sounds and refused keys
 };
 
+// What the crash handler writes to give the terminal back: mouse reporting off, the
+// alternate screen left, plain attributes, keypad mode off, the cursor shown, and the
+// terminal's own cursor style where it has cursor styles.
+std::string CrashResetSequence(const TerminalDescription& description);
+
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal, or answers nullptr with the reason in `error` when there is
@@ -99,7 +104,8 @@ class TerminalConsole : public Console {
   bool shownValid_ = false;  // false: every cell is sent at the next presentation
   bool tooSmallShown_ = false;
   int cursorMode_ = -1;  // what curs_set() was last given
-  const std::string* cursorStyle_ = nullptr;  // the cursor-style sequence last sent
+  const std::string* cursorStyle_ = nullptr;  // the cursor-style sequence last chosen
+  bool cursorStyleDue_ = false;               // chosen and not sent yet
   Cursor shownCursor_{};
   std::array<bool, 256> glyphNarrow_{};  // glyphs the terminal shows one cell wide
   std::array<short, 16 * 8> pairs_{};    // colour pair of foreground x 8 + background; 0: none yet
