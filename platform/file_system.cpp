@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace vorkel {
 namespace {
@@ -36,6 +38,48 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// The name `name` in the directory open as `dirFd` still names the file open as `fd`.
+bool NameIsFile(int dirFd, const std::string& name, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, name.c_str(), &named, 0) == 0 && SameFile(open, named);
+}
+
+// The process id a lock file holds (its first line in decimal), or 0.
+long RecordedPid(int fd) {
+  char buffer[32] = {};
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+  long pid = 0;
+  for (ssize_t i = 0; i < n && buffer[i] >= '0' && buffer[i] <= '9'; ++i) {
+    pid = pid * 10 + (buffer[i] - '0');
+    if (pid > 1'000'000'000) return 0;
+  }
+  return pid;
+}
+
+// The lock keeps its directory open, so that the lock file is deleted where it is even
+// when the directory was moved or renamed meanwhile.
+class PosixFileLock : public FileLock {
+ public:
+  PosixFileLock(int dirFd, std::string name, int fd) : dirFd_(dirFd), name_(std::move(name)), fd_(fd) {}
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+  // The file is deleted while it is still locked, and only when it is still the locked
+  // file; a process that opened it meanwhile finds, once it has the lock, that the name
+  // no longer names it, and starts again.
+  ~PosixFileLock() override {
+    if (NameIsFile(dirFd_, name_, fd_)) ::unlinkat(dirFd_, name_.c_str(), 0);
+    ::close(fd_);
+    ::close(dirFd_);
+  }
+
+ private:
+  int dirFd_;
+  std::string name_;
+  int fd_;
+};
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::string executablePath) : executablePath_(std::move(executablePath)) {}
@@ -58,6 +102,17 @@ std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) 
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<FileStamp> PosixFileSystem::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  return stamp;
 }
 
 std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path) {
@@ -194,6 +249,56 @@ bool PosixFileSystem::SyncDirectory(const std::string& path, std::string& error)
   if (!ok) error = Reason();
   ::close(fd);
   return ok;
+}
+
+LockResult PosixFileSystem::LockFile(const std::string& path) {
+  LockResult result;
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int dirFd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    result.error = Reason();
+    return result;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    bool writable = true;
+    if (fd < 0 && errno == EACCES) {
+      // A lock file of another user's: it can still be locked, only not written.
+      fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+      writable = false;
+    }
+    if (fd < 0) {
+      result.error = Reason();
+      break;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        result.heldElsewhere = true;
+        result.holderPid = RecordedPid(fd);
+      } else {
+        result.error = Reason();
+      }
+      ::close(fd);
+      break;
+    }
+    if (!NameIsFile(dirFd, name, fd)) {
+      ::close(fd);  // deleted by the holder before; lock the file that is there now
+      continue;
+    }
+    // Without the process id in it the lock excludes all the same; another run only
+    // cannot say who holds it.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (writable && ::ftruncate(fd, 0) == 0) {
+      const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+      (void)written;
+    }
+    result.lock = std::make_unique<PosixFileLock>(dirFd, name, fd);
+    return result;
+  }
+  if (!result.heldElsewhere && result.error.empty()) result.error = "the lock file keeps being replaced";
+  ::close(dirFd);
+  return result;
 }
 
 }  // namespace vorkel
