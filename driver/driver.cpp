@@ -128,18 +128,22 @@ void ExitAbandoned(RunState& run) {
   ExitNormally(run);
 }
 
-int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options) {
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report) {
   Ui ui(console);
+  // The run state, and with it the lock on the database directory, lives until the run
+  // has ended, however it ends.
   RunState run(ui, fs, options);
+  int status = kExitOk;
   try {
     InitScreenContext(ui, run.ctx);
     PrepareWindows(run);
     ChooseDatabaseAndRules(run);
     RunPhases(run);
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
-  return kExitOk;
+  if (report) *report = run.report;
+  return status;
 }
 
 }  // namespace vorkel

@@ -1,5 +1,6 @@
 #include "driver/load_phases.h"
 
+#include "database/checksum.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
@@ -73,6 +74,16 @@ std::string ReadRecords(RunState& run, const DatabaseFile& file) {
   return content;
 }
 
+// Reads the counted records of a checked file and notes what was read: the file's stamp
+// before the read, and the checksum of the bytes. The rebuild replaces the file only
+// while it is still that file with those bytes.
+std::string ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loaded) {
+  const std::optional<FileStamp> stamp = run.fs.StampOf(file.path);
+  std::string content = ReadRecords(run, file);
+  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), content.size(), ContentChecksum::Of(content)};
+  return content;
+}
+
 // The table could not be created: the reason, and the program ends at once.
 [[noreturn]] void StopForTableFailure(RunState& run, int code, std::int32_t total) {
   Ui& ui = run.ui;
@@ -101,8 +112,8 @@ std::string ReadRecords(RunState& run, const DatabaseFile& file) {
 
 // Counts the references of every counted record that has no D mark.
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
-                     bool scalePerStep) {
-  const std::string content = ReadRecords(run, file);
+                     bool scalePerStep, LoadedFile& loaded) {
+  const std::string content = ReadAndNote(run, file, loaded);
   const auto n = static_cast<std::int32_t>(file.count);
   const std::string_view all(content);
   if (!scalePerStep) ShowProgressHeader(run.ui);
@@ -153,7 +164,7 @@ void LoadNames(RunState& run) {
   const std::int16_t handle = run.table.Create(total);
   if (handle < 0) StopForTableFailure(run, handle, total);
 
-  const std::string content = ReadRecords(run, names);
+  const std::string content = ReadAndNote(run, names, run.loaded.names);
   const std::string_view all(content);
   ShowProgressHeader(run.ui);
   for (std::int32_t i = 1; i <= total; ++i) {
@@ -171,12 +182,14 @@ void LoadNames(RunState& run) {
 
 void CountIndividuals(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false,
+                  run.loaded.individuals);
 }
 
 void CountMarriages(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true,
+                  run.loaded.marriages);
 }
 
 void AlphabetiseNames(RunState& run) {
