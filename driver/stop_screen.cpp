@@ -18,9 +18,9 @@ void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
 
 void StopRun(RunState& run, const std::vector<std::string>& lines) {
   ShowMessageAndWait(run, lines);
-  // The change list of this run is the program's own file; a list left by an earlier
-  // run is not touched here.
-  if (run.changeListInUse) {
+  // Only a change list this run created goes; one left by an earlier run stays, even
+  // when the editor had opened it.
+  if (run.changeListCreated) {
     const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
     std::string ignored;
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, ignored);

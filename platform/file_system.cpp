@@ -23,6 +23,58 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// What a directory entry is, for a refusal: "a named pipe", "a directory", ...
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a plain file";
+}
+
+std::string NotRegular(mode_t mode) { return std::string("Not a regular file (") + KindOf(mode) + ")"; }
+
+// False, with the refusal in `error`, when something other than a regular file stands at
+// the path (symbolic links are followed). An absent path passes: the caller's own call
+// reports it or creates the file.
+bool RegularOrAbsent(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  error = NotRegular(st.st_mode);
+  return false;
+}
+
+// Opens a regular file without ever waiting: opened non-blocking (so a named pipe or a
+// device answers at once), checked with fstat, and only then set back to blocking for
+// the reads and writes. Answers the descriptor, or -1 with the reason in `error`.
+int OpenRegular(const std::string& path, int flags, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return -1;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int openErrno = errno;
+    if (RegularOrAbsent(path, error)) error = std::strerror(openErrno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = NotRegular(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -92,19 +144,11 @@ bool PosixFileSystem::ReadFile(const std::string& path, std::string& content, st
 
 bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                      std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
   content.clear();
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
-    ::close(fd);
-    return false;
-  }
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
   char buffer[65536];
   while (content.size() < maxBytes) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, maxBytes - content.size()));
@@ -124,6 +168,9 @@ bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxB
 
 bool PosixFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                           std::string& error) {
+  // The file is replaced by a rename, which would quietly put a regular file in the
+  // place of whatever stands there.
+  if (!RegularOrAbsent(path, error)) return false;
   const std::string temporary = path + ".tmp";
   if (!WriteFileDurably(temporary, content, error) || !RenameFile(temporary, path, error)) {
     ::unlink(temporary.c_str());
@@ -151,6 +198,7 @@ bool PosixFileSystem::CreateDirectories(const std::string& path, std::string& er
 }
 
 bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return false;
   if (::unlink(path.c_str()) != 0) {
     error = Reason();
     return false;
@@ -159,12 +207,10 @@ bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return false;
+  if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
     error = Reason();
     ::close(fd);
     return false;
@@ -177,6 +223,9 @@ bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::strin
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  // Both names must be regular files (or the target absent): a rename never moves a
+  // special file, nor replaces one.
+  if (!RegularOrAbsent(from, error) || !RegularOrAbsent(to, error)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = Reason();
     return false;
