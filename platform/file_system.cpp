@@ -23,16 +23,15 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// What a directory entry is, for a refusal: "a named pipe", "a directory", ...
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a plain file";
+// Why a directory entry of this kind is refused, in the style of the system's own
+// reasons, short enough to follow "The file INDIV2.OLD cannot be renamed to INDIV2.PRV: ".
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "A directory, not a file";
+  if (S_ISFIFO(mode)) return "A named pipe, not a file";
+  if (S_ISSOCK(mode)) return "A socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "A device, not a file";
+  return "Not a regular file";
 }
-
-std::string NotRegular(mode_t mode) { return std::string("Not a regular file (") + KindOf(mode) + ")"; }
 
 // False, with the refusal in `error`, when something other than a regular file stands at
 // the path (symbolic links are followed). An absent path passes: the caller's own call

@@ -85,7 +85,8 @@ void ScriptToTheStop(HeadlessConsole& console, const std::string& dir) {
   console.Char(' ');
 }
 
-// The first rows of the message, and the closing line somewhere below them.
+// The first rows of the message (each whole on its row: a line longer than the screen
+// would run on into the next row), and the closing line somewhere below them.
 void ExpectStoppedWith(const Ending& ending, const std::vector<std::string>& lines, const std::string& what,
                        const std::string& closing = kStopped) {
   EXPECT_FALSE(ending.blocked) << what;
@@ -93,7 +94,6 @@ void ExpectStoppedWith(const Ending& ending, const std::vector<std::string>& lin
   EXPECT_EQ(std::vector<std::string>(ending.rows.begin(), ending.rows.begin() + static_cast<long>(lines.size())), lines)
       << what;
   EXPECT_NE(std::find(ending.rows.begin(), ending.rows.end(), closing), ending.rows.end()) << what;
-  for (const std::string& row : ending.rows) EXPECT_LE(row.size(), 80u) << what;
 }
 
 std::string WithCountColumns(std::string file, const std::string& columns) {
@@ -254,9 +254,9 @@ TEST(SpecialFiles, ANamedPipeOrADirectoryInPlaceOfAFileIsRefusedWithoutWaiting) 
     std::vector<std::string> message;
   };
   const Case cases[] = {
-      {"NAME2.DAT", false, {"The file NAME2.DAT cannot be read: Not a regular file (a named pipe)"}},
-      {"INDIV2.DAT", false, {"The file INDIV2.DAT cannot be read: Not a regular file (a named pipe)"}},
-      {"MARR2.DAT", false, {"The file MARR2.DAT cannot be read: Not a regular file (a named pipe)"}},
+      {"NAME2.DAT", false, {"The file NAME2.DAT cannot be read: A named pipe, not a file"}},
+      {"INDIV2.DAT", false, {"The file INDIV2.DAT cannot be read: A named pipe, not a file"}},
+      {"MARR2.DAT", false, {"The file MARR2.DAT cannot be read: A named pipe, not a file"}},
       {"INDIV2.DAT", true, {"The file INDIV2.DAT in the database directory is a directory:"}},
       {"VORKEL.DCT", false, {"The dictionary file VORKEL.DCT cannot be read:"}},
       {"VORKEL.DCT", true, {"The dictionary file VORKEL.DCT cannot be read:"}},
@@ -277,7 +277,7 @@ TEST(SpecialFiles, ANamedPipeOrADirectoryInPlaceOfAFileIsRefusedWithoutWaiting) 
     const std::string what = std::string(c.file) + (c.directory ? " as a directory" : " as a named pipe");
     std::vector<std::string> expected = c.message;
     if (std::string(c.file) == "VORKEL.DCT")
-      expected.push_back(path + (c.directory ? ": Not a regular file (a directory)" : ": Not a regular file (a named pipe)"));
+      expected.push_back(path + (c.directory ? ": A directory, not a file" : ": A named pipe, not a file"));
     else
       expected.push_back(path);
     ExpectStoppedWith(ending, expected, what);
@@ -294,11 +294,45 @@ TEST(SpecialFiles, ANamedPipeAsTheChangeListStopsTheEditorAndStays) {
   ProgramRun run;
   ScriptToTheStop(run.console, dir);
   const Ending ending = RunGuarded(run, run.fs, data.Path());
-  ExpectStoppedWith(ending, {"The change list CHANGES.LST cannot be read: Not a regular file (a named pipe)"},
+  ExpectStoppedWith(ending, {"The change list CHANGES.LST cannot be read: A named pipe, not a file"},
                     "CHANGES.LST as a named pipe",
                     "VORKEL has stopped.  NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.");
   EXPECT_EQ(data.Snapshot(), before);
   EXPECT_TRUE(IsFifo(dir + "CHANGES.LST"));
+}
+
+TEST(SpecialFiles, ANamedPipeAmongTheFilesOfTheRebuildStopsItWithTheDatabaseUnchanged) {
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"INDIV2.NEW", "The file INDIV2.NEW cannot be written: A named pipe, not a file."},
+      {"NAME2.OLD", "The file NAME2.OLD cannot be renamed to NAME2.PRV: A named pipe, not a file."},
+  };
+  for (const Case& c : cases) {
+    TempDir data;
+    const std::string dir = Good().WriteTo(data);
+    MakeFifo(dir + c.file);
+    const auto before = data.Snapshot();
+    ProgramRun run;
+    TypeDirectory(run.console, dir);
+    run.console.Char('0');
+    ProceedFromEditor(run.console);
+    run.console.Pause(1000);
+    run.console.Char(' ');
+    const Ending ending = RunGuarded(run, run.fs, data.Path());
+    EXPECT_FALSE(ending.blocked) << c.file;
+    EXPECT_EQ(ending.status, std::optional<int>(1)) << c.file;
+    EXPECT_NE(std::find(ending.rows.begin(), ending.rows.end(), c.message), ending.rows.end()) << c.file;
+    EXPECT_NE(std::find(ending.rows.begin(), ending.rows.end(),
+                        "VORKEL has stopped.  NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."),
+              ending.rows.end())
+        << c.file;
+    for (const char* name : {"paf/NAME2.DAT", "paf/INDIV2.DAT", "paf/MARR2.DAT"})
+      EXPECT_EQ(data.Read(name), before.at(name)) << c.file << " " << name;
+    EXPECT_TRUE(IsFifo(dir + c.file)) << c.file;
+  }
 }
 
 // Reads of one file, named by the end of its path, fail.
