@@ -35,6 +35,7 @@ inline constexpr int kMaxNameNumber = 65535;
 // something other than a digit or a blank (a sign, a letter, a NUL byte, ...), or
 // when they hold no digit at all. A header shorter than 11 bytes is read as if the
 // missing columns were blanks (the reader of the file reports the short file).
+// ParseHeaderCount below tells these cases apart.
 std::int64_t ReadHeaderCount(std::string_view header);
 
 // What columns 2 to 11 of a header record hold.
