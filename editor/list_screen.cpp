@@ -295,6 +295,9 @@ void ListScreen::ReadUntilLeftButtonUp() {
   do {
     ReadInputEvent(ui_, ctx_);
   } while (ctx_.leftButton != 0);
+  // A key typed while the button is still held ends the reads above; the press must
+  // still act only once.
+  AwaitRelease();
 }
 
 void ListScreen::Close() {

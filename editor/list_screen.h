@@ -113,7 +113,7 @@ class ListScreen {
 
   // After a deletion: reads input events until one reports the left button up, at least
   // once. A keystroke waiting at that moment is what the first read reports, so it is
-  // taken and dropped; a held button is read until it comes up.
+  // taken and dropped; a held button is waited for until it comes up.
   void ReadUntilLeftButtonUp();
 
   // The screen's error sound, unless the context is quiet.

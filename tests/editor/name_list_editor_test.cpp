@@ -344,6 +344,19 @@ TEST_F(NameListEditorTest, TheKeyTypedBehindADeletionIsConsumed) {
   EXPECT_EQ(Text(22, 25, 55), "This name is already slated for replacement or editing.");
 }
 
+TEST_F(NameListEditorTest, AKeyTypedWhileTheDeleteNameButtonIsHeldIsConsumedAndThePressActsOnce) {
+  GoTo(kSmith);
+  console.Press(25, 16);  // Delete Name
+  Key(scan::kDown);       // taken while the button is held
+  console.Pause(200);
+  console.Release();
+  Edit();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
+  EXPECT_EQ(LineAttr(kSmith), kHighlightMarked);
+  ExpectMessageAreaClear();  // not deleted a second time: no "already slated" message
+}
+
 TEST_F(NameListEditorTest, LowerCaseDatabaseGetsLowerCaseCompanions) {
   dir.Write("name2.dat", "");
   GoTo(kSmith);
