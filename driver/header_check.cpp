@@ -15,6 +15,8 @@ std::string_view CountColumns(std::string_view header) {
   return header.substr(1, 10);
 }
 
+std::string Entries(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+
 std::string NotANumberLine(const char* name) {
   return std::string("The header of ") + name + " does not give a number of entries:";
 }
@@ -60,8 +62,7 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
   }
   if (count.form == HeaderCountForm::kNoDigits && entries > 0) {
     verdict.problem = {NotANumberLine(name), columns + ",",
-                       "but the file holds " + std::to_string(entries) +
-                           (entries == 1 ? " entry" : " entries") + " after its header.",
+                       "but the file holds " + Entries(entries) + " after its header.",
                        shownPath};
     return verdict;
   }
@@ -83,8 +84,10 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
   const auto needed = static_cast<std::uint64_t>(count.value + 1) * length;
   if (fileSize < needed) {
     verdict.problem = {"The file " + file + " is shorter than its header says:",
-                       "its header counts " + std::to_string(count.value) + " entries,",
-                       "but the file holds only " + std::to_string(entries) + " complete entries.", shownPath};
+                       "its header counts " + Entries(static_cast<std::uint64_t>(count.value)) + ",",
+                       "but the file holds only " + std::to_string(entries) +
+                           (entries == 1 ? " complete entry." : " complete entries."),
+                       shownPath};
     return verdict;
   }
   if (count.value > kMaxProgramCount) {

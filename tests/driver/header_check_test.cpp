@@ -29,6 +29,10 @@ TEST(HeaderCheck, OneEntryAndOneByte) {
   EXPECT_EQ(JudgeHeader("MARR2.DAT", " ", 1, 28, "p").problem,
             (std::vector<std::string>{"The file MARR2.DAT ends inside its header record:",
                                       "it holds 1 byte; a header record takes 28.", "p"}));
+  EXPECT_EQ(JudgeHeader("MARR2.DAT", " 1         ", 28 + 27, 28, "p").problem,
+            (std::vector<std::string>{"The file MARR2.DAT is shorter than its header says:",
+                                      "its header counts 1 entry,", "but the file holds only 0 complete entries.",
+                                      "p"}));
   // Bytes after the header that do not make a whole entry leave a blank count at none.
   const HeaderVerdict none = JudgeHeader("MARR2.DAT", "                     ", 2 * 28 - 1, 28, "p");
   EXPECT_TRUE(none.problem.empty());
