@@ -6,6 +6,7 @@
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
+#include "driver/header_check.h"
 #include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"
@@ -32,33 +33,27 @@ struct DatabaseFile {
   StopRun(run, lines);
 }
 
-// Finds the file, reads its header count and checks that it holds every record the
-// header counts (bytes after them are no concern).
+// Finds the file, reads its header and checks it against the file: a count that is a
+// number, and every record it counts present (bytes after them are no concern).
 DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength, std::int64_t limit = -1) {
   DatabaseFile file{name, recordLength, {}, 0};
   const std::string found = FindFileIgnoringCase(run.fs, run.databaseDirectory, name);
-  if (found.empty())
+  if (found.empty()) {
+    const std::string expected = CompanionPath(run.fs, run.databaseDirectory, name);
+    if (run.fs.IsDirectory(expected))
+      StopForBadInput(run, {std::string("The file ") + name + " in the database directory is a directory:",
+                            DisplayPath(expected)});
     StopForBadInput(run, {std::string("The database directory has no file ") + name + ":",
                           DisplayPath(run.databaseDirectory)});
+  }
   file.path = run.databaseDirectory + found;
   std::string header, error;
   if (!run.fs.ReadFilePrefix(file.path, kHeaderReadLength, header, error))
     StopForBadInput(run, {std::string("The file ") + name + " cannot be read: " + error, DisplayPath(file.path)});
-  file.count = ReadHeaderCount(header);
-  if (limit >= 0 && file.count > limit)
-    StopForBadInput(run, {std::string("The header of ") + name + " states " + std::to_string(file.count) + " names.",
-                          "A database of this kind holds at most 65535 names (name numbers are 16-bit),",
-                          "so this file cannot be a valid NAME2.DAT."});
   const auto size = run.fs.FileSize(file.path).value_or(0);
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(recordLength);
-  if (size < needed) {
-    const std::uint64_t complete = size / static_cast<std::uint64_t>(recordLength);
-    const std::uint64_t entries = complete == 0 ? 0 : complete - 1;
-    StopForBadInput(run, {std::string("The file ") + name + " is shorter than its header says:",
-                          "the header counts " + std::to_string(file.count) + " entries, but the file holds only " +
-                              std::to_string(entries) + " complete entries.",
-                          DisplayPath(file.path)});
-  }
+  HeaderVerdict verdict = JudgeHeader(name, header, size, recordLength, DisplayPath(file.path), limit);
+  if (!verdict.problem.empty()) StopForBadInput(run, std::move(verdict.problem));
+  file.count = verdict.count;
   return file;
 }
 

@@ -81,7 +81,10 @@ struct RunState {
   std::vector<NewFileNote> newFiles;
 
   std::int32_t changeCount = 0;
-  // The editor has opened this run's change list; every end of the run deletes it.
+  // CHANGES.LST: created by this run's editor (none was there), which lets a stop delete
+  // it; in use once the editor has opened it, created or left by an earlier run, which
+  // lets the normal exit delete it. A list the editor never opened is never deleted.
+  bool changeListCreated = false;
   bool changeListInUse = false;
   std::int16_t quitFlag = 0;
 

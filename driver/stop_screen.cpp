@@ -14,10 +14,10 @@ void ShowLines(RunState& run, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) ui.text.PrintLine(line);
 }
 
-// The change list of this run is the program's own file; a list left by an earlier run
-// is not touched here.
+// Only a change list this run created goes; one left by an earlier run stays, even
+// when the editor had opened it.
 void RemoveOwnChangeList(RunState& run) {
-  if (!run.changeListInUse) return;
+  if (!run.changeListCreated) return;
   const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
   std::string ignored;
   if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, ignored);

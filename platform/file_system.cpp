@@ -25,6 +25,57 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Why a directory entry of this kind is refused, in the style of the system's own
+// reasons, short enough to follow "The file INDIV2.OLD cannot be renamed to INDIV2.PRV: ".
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "A directory, not a file";
+  if (S_ISFIFO(mode)) return "A named pipe, not a file";
+  if (S_ISSOCK(mode)) return "A socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "A device, not a file";
+  return "Not a regular file";
+}
+
+// False, with the refusal in `error`, when something other than a regular file stands at
+// the path (symbolic links are followed). An absent path passes: the caller's own call
+// reports it or creates the file.
+bool RegularOrAbsent(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  error = NotRegular(st.st_mode);
+  return false;
+}
+
+// Opens a regular file without ever waiting: opened non-blocking (so a named pipe or a
+// device answers at once), checked with fstat, and only then set back to blocking for
+// the reads and writes. Answers the descriptor, or -1 with the reason in `error`.
+int OpenRegular(const std::string& path, int flags, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return -1;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int openErrno = errno;
+    if (RegularOrAbsent(path, error)) error = std::strerror(openErrno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = NotRegular(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -147,19 +198,11 @@ bool PosixFileSystem::ReadFile(const std::string& path, std::string& content, st
 
 bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                      std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
   content.clear();
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
-    ::close(fd);
-    return false;
-  }
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
   char buffer[65536];
   while (content.size() < maxBytes) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, maxBytes - content.size()));
@@ -179,6 +222,9 @@ bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxB
 
 bool PosixFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                           std::string& error) {
+  // The file is replaced by a rename, which would quietly put a regular file in the
+  // place of whatever stands there.
+  if (!RegularOrAbsent(path, error)) return false;
   const std::string temporary = path + ".tmp";
   if (!WriteFileDurably(temporary, content, error) || !RenameFile(temporary, path, error)) {
     ::unlink(temporary.c_str());
@@ -206,6 +252,7 @@ bool PosixFileSystem::CreateDirectories(const std::string& path, std::string& er
 }
 
 bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return false;
   if (::unlink(path.c_str()) != 0) {
     error = Reason();
     return false;
@@ -214,12 +261,10 @@ bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return false;
+  if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
     error = Reason();
     ::close(fd);
     return false;
@@ -232,6 +277,9 @@ bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::strin
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  // Both names must be regular files (or the target absent): a rename never moves a
+  // special file, nor replaces one.
+  if (!RegularOrAbsent(from, error) || !RegularOrAbsent(to, error)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = Reason();
     return false;
@@ -261,15 +309,23 @@ LockResult PosixFileSystem::LockFile(const std::string& path) {
     return result;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking, so that a named pipe under the lock file's name answers at once.
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     bool writable = true;
     if (fd < 0 && errno == EACCES) {
       // A lock file of another user's: it can still be locked, only not written.
-      fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       writable = false;
     }
     if (fd < 0) {
       result.error = Reason();
+      break;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+      result.error = known ? NotRegular(st.st_mode) : Reason();
+      ::close(fd);
       break;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

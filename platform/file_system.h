@@ -60,6 +60,11 @@ class FileSystem {
   // Whole-file reads and writes. On failure they answer false and set `error` to the
   // reason in words. WriteFileAtomically replaces the file only once the new content is
   // complete and flushed to disk.
+  //
+  // Every call that opens, replaces, renames or removes a file works on regular files
+  // only: a named pipe, socket, device or directory at the path is refused with a
+  // reason such as "A named pipe, not a file", and never waited on. Symbolic links are followed to see what they name; a rename or removal acts on
+  // the link itself, so the file it names is never moved or deleted.
   virtual bool ReadFile(const std::string& path, std::string& content, std::string& error) = 0;
   // The first `maxBytes` bytes of a file (fewer when the file is shorter); nothing past
   // them is read.

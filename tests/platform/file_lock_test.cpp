@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,14 @@ TEST(FileLock, ALockFileLeftBehindIsTakenOverAndAMissingDirectoryIsAnError) {
   EXPECT_FALSE(nowhere.lock);
   EXPECT_FALSE(nowhere.heldElsewhere);
   EXPECT_EQ(nowhere.error, "No such file or directory");
+
+  // Something other than a file under the name is refused at once and left alone.
+  ASSERT_EQ(::mkfifo((dir.Path() + "PIPE.LCK").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.Path() + "DIR.LCK");
+  EXPECT_EQ(fs.LockFile(dir.Path() + "PIPE.LCK").error, "A named pipe, not a file");
+  EXPECT_FALSE(fs.LockFile(dir.Path() + "DIR.LCK").error.empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() + "PIPE.LCK"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "DIR.LCK"));
 }
 
 TEST(FileLock, LockersRacingWithDeletionNeverHoldItTogether) {
