@@ -181,6 +181,8 @@ void TerminalConsole::CheckInterrupt() const {
   if (const int signal = PendingInterrupt(); signal != 0) EndProgram(128 + signal);
 }
 
+int TerminalConsole::PendingStop() { return PendingInterrupt(); }
+
 const InputReport* TerminalConsole::Peek() {
   CheckInterrupt();
   if (queue_.empty()) {

@@ -60,6 +60,7 @@ class TerminalConsole : public Console {
   std::uint32_t Ticks() override;
   void Sound(int effect) override;
   void Present() override;
+  int PendingStop() override;
 
  private:
   struct Unopened {};

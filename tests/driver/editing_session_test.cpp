@@ -249,6 +249,41 @@ TEST(EditingSession, TheReviewWithdrawsAChangeAndBeepsAtTheRest) {
   EXPECT_EQ(done.data.Read("paf/NAME2.DAT").substr(21 + 21 * 3, 21).substr(2, 5), "Jones");
 }
 
+TEST(EditingSession, DeleteNameAndDeleteChangeConsumeTheKeyWaitingBehindThem) {
+  // Del and Down typed together: the deletion reads input once before the screen goes
+  // on, and that read takes the Down. The highlight stays where it was.
+  Session s;
+  s.con().SetGap(0);
+  s.con().Extended(scan::kDelete);  // Jones
+  s.con().Extended(scan::kDown);    // consumed
+  s.con().SetGap(50);
+  s.Wait();
+  s.con().Extended(scan::kDelete);  // Jones again: already slated
+  EXPECT_TRUE(s.run.Run().Waiting());
+  EXPECT_EQ(Trimmed(s.run.Text(22, 25, 60)), "This name is already slated for replacement or editing.");
+  EXPECT_EQ(s.data.Read("paf/CHANGES.LST"), U16(1) + U16(0));
+
+  Session review;
+  review.con().Extended(scan::kDelete);  // Jones
+  review.Wait();
+  review.con().Extended(scan::kDown);
+  review.con().Extended(scan::kDown);
+  review.con().Extended(scan::kDelete);  // Smith
+  review.Wait();
+  review.con().Esc();
+  review.Wait();
+  review.con().SetGap(0);
+  review.con().Extended(scan::kDelete);  // line 1 withdrawn
+  review.con().Extended(scan::kDown);    // consumed
+  review.con().SetGap(50);
+  review.Wait();
+  review.con().Extended(scan::kDelete);  // line 1 again: the error sound only
+  EXPECT_TRUE(review.run.Run().Waiting());
+  EXPECT_EQ(review.data.Read("paf/CHANGES.LST"), U16(0) + U16(0) + U16(3) + U16(0));
+  EXPECT_EQ(review.run.Text(3, 3, 45), "Smith            to be deleted               ");
+  EXPECT_EQ(review.con().Sounds().back(), 1);
+}
+
 TEST(EditingSession, QuitInTheEditorOrTheReviewChangesNothing) {
   struct Case {
     const char* name;

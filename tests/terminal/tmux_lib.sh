@@ -7,6 +7,8 @@
 #   vt_start                      the server, the shell, the temporary directory $VT_DIR
 #   vt_install PROG               copies the program into $VT_DIR/bin and prints the
 #                                 copy's path: files it keeps beside itself stay there
+#   vt_new_window NAME            a second window with its own shell, made current
+#   vt_select NAME                makes a window ("main" is the first) the current one
 #   vt_launch NAME PROG ARGS...   runs PROG in the shell; its pid goes to $VT_DIR/NAME.pid
 #                                 and its exit status is shown as "EXIT-NAME=N"
 #   vt_make_database DIR          a small valid database: NAME and SMITH, one individual
@@ -71,13 +73,23 @@ vt_start() {
   mkdir -p "$VT_DIR/home" "$VT_DIR/config"
   local locale=C.UTF-8
   VT_TERM=${VT_TERM:-$(vt_term)}
-  vt_tmux new-session -d -x 80 -y 25 \
-    "env -u NO_COLOR -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
-     LANG=$locale LC_ALL=$locale PS1='$ ' bash --norc --noprofile" ||
-    fail "cannot start tmux"
+  VT_SHELL_COMMAND="env -u NO_COLOR -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
+     LANG=$locale LC_ALL=$locale PS1='$ ' bash --norc --noprofile"
+  vt_tmux new-session -d -x 80 -y 25 -n main "$VT_SHELL_COMMAND" || fail "cannot start tmux"
   vt_tmux set-option -g status off >/dev/null
   vt_wait_for '$'
 }
+
+# A second window with its own plain shell, for a second program beside the first;
+# vt_select NAME makes a window the one the other helpers read and type into (the
+# first window is "main").
+vt_new_window() {
+  vt_tmux new-window -n "$1" "$VT_SHELL_COMMAND" || fail "cannot open window $1"
+  vt_select "$1"
+  vt_wait_for '$'
+}
+
+vt_select() { vt_tmux select-window -t "$1" || fail "no window $1"; }
 
 vt_install() {
   mkdir -p "$VT_DIR/bin"
