@@ -1,0 +1,18 @@
+#include "commands/commands.h"
+
+#include "commands/check_command.h"
+#include "platform/program_exit.h"
+
+namespace vorkel {
+
+int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
+  switch (request.command) {
+    case Command::kCheck: return RunCheck(request, fs, streams);
+    case Command::kList:
+    case Command::kApply:
+    case Command::kUndo: break;
+  }
+  return kExitUsage;
+}
+
+}  // namespace vorkel
