@@ -1,6 +1,7 @@
 #include "commands/commands.h"
 
 #include "commands/check_command.h"
+#include "commands/list_command.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
@@ -8,7 +9,7 @@ namespace vorkel {
 int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   switch (request.command) {
     case Command::kCheck: return RunCheck(request, fs, streams);
-    case Command::kList:
+    case Command::kList: return RunList(request, fs, streams);
     case Command::kApply:
     case Command::kUndo: break;
   }
