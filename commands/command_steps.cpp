@@ -1,6 +1,7 @@
 #include "commands/command_steps.h"
 
 #include "database/file_queries.h"
+#include "rebuild/swap_recovery.h"
 
 namespace vorkel {
 
@@ -49,6 +50,55 @@ bool ReadGeneration(FileSystem& fs, const std::string& directory, const Generati
 
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory) {
   return FindFileIgnoringCase(fs, directory, "VORKEL.SWP");
+}
+
+bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
+  return !FindFileIgnoringCase(fs, directory, "NAME2.DAT").empty() ||
+         !FindFileIgnoringCase(fs, directory, "VORKEL.SWP").empty();
+}
+
+bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
+                  std::vector<std::string>& refusal) {
+  const std::string path = CompanionPath(fs, directory, "VORKEL.LCK");
+  LockResult result = fs.LockFile(path);
+  if (result.lock) {
+    lock = std::move(result.lock);
+    return true;
+  }
+  if (result.heldElsewhere)
+    refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
+                                     : std::string("the database is in use by another run of VORKEL")) +
+               "; only one run at a time can work on it"};
+  else
+    refusal = {"cannot create the lock file " + path + ": " + result.error};
+  return false;
+}
+
+bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
+  const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
+  SayErrors(streams, recovery.lines);
+  return recovery.outcome != RecoveryOutcome::kFailed;
+}
+
+std::string NewFiles::PathOf(const char* stem) { return CompanionPath(fs_, directory_, std::string(stem) + ".NEW"); }
+
+bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
+  const std::string path = PathOf(stem);
+  std::string reason;
+  // Noted before the write: a write that fails halfway leaves a file of ours too.
+  written_.push_back(path);
+  if (fs_.WriteFileDurably(path, content, reason)) return true;
+  error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
+void NewFiles::Remove() {
+  if (!InterruptedSwapJournal(fs_, directory_).empty()) return;
+  for (const std::string& path : written_) {
+    std::string ignored;
+    if (fs_.IsFile(path)) fs_.RemoveFile(path, ignored);
+  }
+  written_.clear();
 }
 
 }  // namespace vorkel

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces every command uses: its messages, the database directory and its files.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,39 @@ bool ReadGeneration(FileSystem& fs, const std::string& directory, const Generati
 // The journal VORKEL.SWP of a swap of the database files that was interrupted, as it
 // stands in the directory, or empty.
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory);
+
+// A directory worth a lock and a recovery: it holds NAME2.DAT, or the journal of a swap
+// that renamed it.
+bool HoldsDatabase(FileSystem& fs, const std::string& directory);
+
+// Locks the database directory for the command's run, as the screens' run locks it
+// (VORKEL.LCK, one run per database). Answers false, with the lines that say why, when
+// another run holds it or the lock file cannot be created.
+bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
+                  std::vector<std::string>& refusal);
+
+// Finishes or undoes a swap of the database files that an earlier run left half done,
+// telling on standard error which. Answers false when that failed and the database must
+// not be used.
+bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams);
+
+// The three .NEW files of a swap: their paths, whether this command wrote each, and
+// their removal when the command stops before the swap.
+class NewFiles {
+ public:
+  NewFiles(FileSystem& fs, std::string directory) : fs_(fs), directory_(std::move(directory)) {}
+  // Writes `content` as the .NEW file of `stem` ("NAME2"), flushed to disk.
+  bool Write(const char* stem, const std::string& content, std::string& error);
+  // The path the .NEW file of `stem` has or will have.
+  std::string PathOf(const char* stem);
+  // Deletes the .NEW files this command wrote. While a swap journal is in the directory
+  // they are kept: the next start needs them to finish or undo that swap.
+  void Remove();
+
+ private:
+  FileSystem& fs_;
+  std::string directory_;
+  std::vector<std::string> written_;
+};
 
 }  // namespace vorkel

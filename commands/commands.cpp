@@ -2,6 +2,7 @@
 
 #include "commands/check_command.h"
 #include "commands/list_command.h"
+#include "commands/undo_command.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
@@ -10,8 +11,8 @@ int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& st
   switch (request.command) {
     case Command::kCheck: return RunCheck(request, fs, streams);
     case Command::kList: return RunList(request, fs, streams);
-    case Command::kApply:
-    case Command::kUndo: break;
+    case Command::kUndo: return RunUndo(request, fs, streams);
+    case Command::kApply: break;
   }
   return kExitUsage;
 }

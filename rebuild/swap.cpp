@@ -30,7 +30,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   if (!plan) return NotStarted({error});
   if (!fs.SyncDirectory(dir, reason))
     return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
-  if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
+  if (!(gate.verify ? gate.verify(error) : VerifyNewFiles(fs, dir, error))) return NotStarted({error});
   if (gate.refusal) {
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
