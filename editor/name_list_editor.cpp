@@ -6,6 +6,7 @@
 #include "editor/list_screen.h"
 #include "editor/message_area.h"
 #include "editor/spelling_text.h"
+#include "names/root_word.h"
 #include "platform/us_keyboard.h"
 #include "ui/screen_services.h"
 
