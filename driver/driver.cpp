@@ -34,7 +34,7 @@ void PrepareWindows(RunState& run) {
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
 // rules until the user proceeds with a valid directory.
 void ChooseDatabaseAndRules(RunState& run) {
-  if (ShowTitleScreen(run.ui, run.ctx) != 0) {
+  if (ShowTitleScreen(run.ui) != 0) {
     run.ui.text.Clear();
     ExitNormally(run);
   }

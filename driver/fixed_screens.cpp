@@ -10,7 +10,7 @@ namespace {
 constexpr char kDarkShade = static_cast<char>(178);
 constexpr int kFirstButtonRow = 22, kLastButtonRow = 24;
 constexpr int kProceedLeft = 10, kProceedRight = 20, kQuitLeft = 60, kQuitRight = 70;
-constexpr std::int16_t kF1Scan = 59;
+constexpr std::uint8_t kF1Scan = 59;
 
 void PrintAt(Ui& ui, int row, int column, const std::string& text) {
   ui.text.Locate(row, column);
@@ -53,7 +53,7 @@ void DrawBackground(Ui& ui) {
   ui.text.SetColours(7, 0);
 }
 
-int ShowTitleScreen(Ui& ui, ScreenContext& ctx) {
+int ShowTitleScreen(Ui& ui) {
   HidePointer(ui);
   ui.text.SetColours(14, 4);
   ui.text.Clear();
@@ -87,26 +87,25 @@ int ShowTitleScreen(Ui& ui, ScreenContext& ctx) {
 
   int result = 0;
   for (bool decided = false; !decided;) {
-    ReadInputEvent(ui, ctx);
-    if (ctx.scanOrColumn == 0 && ctx.charOrRow == 0) continue;
-    if (ctx.leftButton != 0) {
-      const int row = ctx.charOrRow, column = ctx.scanOrColumn;
-      if (row < kFirstButtonRow || row > kLastButtonRow) continue;
-      if (column >= kProceedLeft && column <= kProceedRight) {
+    const InputEvent event = ReadInputEvent(ui);
+    if (event.IsMouse()) {
+      // The right button alone does nothing.
+      const MouseEvent& m = event.mouse;
+      if (!m.Left() || m.row < kFirstButtonRow || m.row > kLastButtonRow) continue;
+      if (m.column >= kProceedLeft && m.column <= kProceedRight) {
         result = 0;
         decided = true;
-      } else if (column >= kQuitLeft && column <= kQuitRight) {
+      } else if (m.column >= kQuitLeft && m.column <= kQuitRight) {
         result = -1;
         decided = true;
       }
-    } else if (ctx.rightButton == 0) {
-      result = ctx.scanOrColumn == kF1Scan && ctx.charOrRow == 0 ? 0 : -1;
+    } else if (event.IsKey()) {
+      result = event.key.IsExtended(kF1Scan) ? 0 : -1;
       decided = true;
     }
   }
-  do {
-    ReadInputEvent(ui, ctx);
-  } while (ctx.leftButton != 0);
+  while (ReadInputEvent(ui).LeftButton()) {
+  }
   HidePointer(ui);
   return result;
 }

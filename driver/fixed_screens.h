@@ -11,7 +11,7 @@ namespace vorkel {
 void DrawBanner(Ui& ui);
 void DrawBackground(Ui& ui);
 // 0 when the user proceeds, -1 when the user quits.
-int ShowTitleScreen(Ui& ui, ScreenContext& ctx);
+int ShowTitleScreen(Ui& ui);
 // The closing message after a completed rebuild; ends the program normally.
 [[noreturn]] void ShowFinalMessage(RunState& run);
 

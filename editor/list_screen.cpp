@@ -229,11 +229,8 @@ bool ListScreen::Navigate(int scanCode) {
   }
 }
 
-bool ListScreen::Click(ListAction& action) {
-  ScreenContext work = ctx_;
-  work.firstZone = 1;
-  work.lastZone = static_cast<std::int16_t>(zones_.size());
-  const int zone = FindHotZone(ui_, zones_, 1, work);
+bool ListScreen::Click(const MouseEvent& press, ListAction& action) {
+  const int zone = FindHotZone(ui_, zones_, 1, ZoneRange{1, static_cast<int>(zones_.size())}, press.At());
   if (zone >= 1 && zone <= perPage_) {
     const std::int32_t position = first_ + zone - 1;
     if (position <= setup_.count) requested_ = position;
@@ -247,11 +244,11 @@ bool ListScreen::Click(ListAction& action) {
     requested_ = position;
     return false;
   }
-  if (zone == 0 && ctx_.charOrRow == kMenuBarRow) {
+  if (zone == 0 && press.row == kMenuBarRow) {
     for (std::size_t i = 0; i < setup_.menu.size(); ++i) {
       const ListMenuItem& item = setup_.menu[i];
       const int last = item.column + static_cast<int>(item.text.size()) - 1;
-      if (ctx_.scanOrColumn >= item.column && ctx_.scanOrColumn <= last) {
+      if (press.column >= item.column && press.column <= last) {
         action = ListAction{};
         action.menuItem = static_cast<int>(i) + 1;
         return true;
@@ -263,23 +260,22 @@ bool ListScreen::Click(ListAction& action) {
 
 ListAction ListScreen::NextAction() {
   for (;;) {
+    InputEvent event;
     do {
-      ReadInputEvent(ui_, ctx_);
-    } while (ctx_.scanOrColumn == 0 && ctx_.charOrRow == 0);
+      event = ReadInputEvent(ui_);
+    } while (event.IsNone());
 
-    if (ctx_.leftButton != 0) {
+    if (event.IsMouse()) {
+      if (!event.mouse.Left()) continue;  // the right button alone does nothing
       lastScan_ = 0;
       ListAction action;
-      if (Click(action)) return action;
-    } else if (ctx_.rightButton != 0) {
-      continue;  // the right button alone does nothing
+      if (Click(event.mouse, action)) return action;
     } else {
-      lastScan_ = ctx_.charOrRow == 0 ? ctx_.scanOrColumn : 0;
-      if (ctx_.charOrRow != 0 || !Navigate(ctx_.scanOrColumn)) {
+      const KeyEvent& key = event.key;
+      lastScan_ = key.IsExtended() ? key.scan : 0;
+      if (!key.IsExtended() || !Navigate(key.scan)) {
         ListAction action;
-        action.scan = ctx_.scanOrColumn;
-        action.character = ctx_.charOrRow;
-        action.shiftFlags = ctx_.shiftFlags;
+        action.key = key;
         return action;
       }
     }
@@ -292,9 +288,8 @@ void ListScreen::AwaitRelease() {
 }
 
 void ListScreen::ReadUntilLeftButtonUp() {
-  do {
-    ReadInputEvent(ui_, ctx_);
-  } while (ctx_.leftButton != 0);
+  while (ReadInputEvent(ui_).LeftButton()) {
+  }
   // A key typed while the button is still held ends the reads above; the press must
   // still act only once.
   AwaitRelease();
@@ -320,7 +315,7 @@ int ChosenMenuItem(const ListAction& action, std::span<const ActionKey> keys) {
   if (action.menuItem != 0) return action.menuItem;
   for (const ActionKey& key : keys) {
     const bool matches = key.character != 0 ? action.IsCharacter(key.character) : action.IsExtendedKey(key.scan);
-    if (matches && (key.shiftFlags < 0 || key.shiftFlags == action.shiftFlags)) return key.menuItem;
+    if (matches && (key.shiftFlags < 0 || key.shiftFlags == action.key.shiftFlags)) return key.menuItem;
   }
   return 0;
 }

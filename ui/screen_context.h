@@ -7,12 +7,6 @@
 namespace vorkel {
 
 struct ScreenContext {
-  // Input event (keyboard and mouse input).
-  std::int16_t shiftFlags = 0;
-  std::int16_t scanOrColumn = 0;
-  std::int16_t charOrRow = 0;
-  std::int16_t leftButton = 0;
-  std::int16_t rightButton = 0;
   // Display.
   std::uint16_t videoSegment = 0;
   std::int16_t adapterFlags = 0;
@@ -37,7 +31,6 @@ struct ScreenContext {
   std::int16_t normalAttr = 0;
   std::int16_t highlightAttr = 0;
   std::int16_t markedAttr = 0;
-  std::int16_t lastZone = 0;
   std::int16_t wrapAround = 0;
   std::int16_t currentItem = 0;
   // Saved-area buffer handle; also a record-array result.
@@ -45,8 +38,7 @@ struct ScreenContext {
   std::uint16_t infoStorage = 0;
   std::uint16_t bufferOffset = 0;
   std::int16_t quiet = 0;
-  // First hot zone to search / keep the saved buffer / record-array element size.
-  std::int16_t firstZone = 0;
+  // Keep the saved buffer / record-array element size.
   std::int16_t keepBuffer = 0;
   std::uint16_t elementSize = 0;
   // RestoreRect target / record-array parameters.
@@ -59,7 +51,6 @@ struct ScreenContext {
   std::int16_t shadowWidth = 0;
   std::int16_t shadowHeight = 0;
   std::int16_t snowCheck = 0;
-  std::int16_t rawButtons = 0;
   // Record-array parameters.
   std::int16_t arrayHandle = 0;
   std::int16_t keyLength = 0;

@@ -157,22 +157,22 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
     ShowPointer(ui);
 
     while (w.choice == 0) {
-      ReadInputEvent(ui, ctx);
-      if (ctx.scanOrColumn == 0 && ctx.charOrRow == 0) continue;
+      const InputEvent event = ReadInputEvent(ui);
+      if (event.IsNone()) continue;
       const int previous = h;
-      if (ctx.leftButton != 0) {
-        const int row = ctx.charOrRow, column = ctx.scanOrColumn;
-        if (row >= w.top + 1 && row <= w.top + n && column >= w.left + 1 && column <= w.left + width) {
-          h = row - w.top;
+      if (event.IsMouse()) {
+        // A press of the right button alone chooses nothing.
+        const MouseEvent& m = event.mouse;
+        if (m.Left() && m.row >= w.top + 1 && m.row <= w.top + n && m.column >= w.left + 1 &&
+            m.column <= w.left + width) {
+          h = m.row - w.top;
           w.choice = static_cast<std::int16_t>(h);
         }
-      } else if (ctx.rightButton != 0) {
-        // The right button alone chooses nothing.
-      } else if (ctx.charOrRow == 0) {
-        if (ctx.scanOrColumn == kUpScan && h > 1) --h;
-        if (ctx.scanOrColumn == kDownScan && h < n) ++h;
+      } else if (event.key.IsExtended()) {
+        if (event.key.scan == kUpScan && h > 1) --h;
+        if (event.key.scan == kDownScan && h < n) ++h;
       } else {
-        const char key = UpperAscii(static_cast<char>(ctx.charOrRow));
+        const char key = UpperAscii(static_cast<char>(event.key.character));
         if (key == static_cast<char>(kEnterCharacter)) {
           w.choice = static_cast<std::int16_t>(h);
         } else if (key == static_cast<char>(kEscCharacter)) {
@@ -201,9 +201,9 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
   ctx.bottomRow = kScreenRows;
   ctx.rightColumn = kScreenColumns;
   ConfinePointer(ui, ctx);
-  do {
-    ReadInputEvent(ui, ctx);
-  } while (ctx.leftButton != 0);
+  // At least one read, so that one keystroke waiting now is taken and dropped.
+  while (ReadInputEvent(ui).LeftButton()) {
+  }
   HidePointer(ui);
 }
 
