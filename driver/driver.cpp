@@ -106,7 +106,7 @@ void ShowStatus(RunState& run, const std::string& text) {
   run.statusText = text;
   run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
   DrawBackground(run.ui);
-  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "", run.ctx);
+  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
 }
 
 void ExitNormally(RunState& run) {

@@ -156,7 +156,7 @@ RulesResult RunRulesMenu(RunState& run) {
     ShowNotice(run);
     run.menuWindow.choice = 1;
     run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
-    ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter, run.ctx);
+    ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter);
     switch (run.menuWindow.choice) {
       case 1: run.capitaliseFirst = static_cast<std::int16_t>(~run.capitaliseFirst); break;
       case 2: run.capitaliseAfterMc = static_cast<std::int16_t>(~run.capitaliseAfterMc); break;

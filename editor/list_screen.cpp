@@ -24,10 +24,7 @@ bool ListScreen::Open() {
   HidePointer(ui_);
   if (ctx_.keepScreen == 0) {
     // A buffer of its own, always put back where it came from.
-    ScreenContext work = ctx_;
-    work.bufferSegment = 0;
-    work.bufferOffset = 0;
-    const int handle = SaveRect(ui_, work);
+    const int handle = SaveRect(ui_, RectangleOf(ctx_), ShadowOf(ctx_));
     if (handle < 0) {
       ErrorSound();
       if (pointerWasVisible_) ShowPointer(ui_);
@@ -38,7 +35,7 @@ bool ListScreen::Open() {
   }
 
   Layout();
-  if (ctx_.frameStyle != 0) DrawBox(ui_, ctx_);
+  if (ctx_.frameStyle != 0) DrawBox(ui_, RectangleOf(ctx_), BoxStyleOf(ctx_));
   MakeZones();
   // The driver hands positions above 32767 back and forth in the 16-bit field.
   requested_ = Limit(static_cast<std::uint16_t>(ctx_.currentItem));
@@ -103,12 +100,8 @@ void ListScreen::ErrorSound() {
 }
 
 void ListScreen::Write(int row, int column, const std::string& text, int attr) {
-  ScreenContext work = ctx_;
-  work.topRow = static_cast<std::int16_t>(row);
-  work.leftColumn = static_cast<std::int16_t>(column);
-  work.normalAttr = static_cast<std::int16_t>(attr);
   HidePointer(ui_);
-  WriteText(ui_, text, work);
+  WriteText(ui_, ScreenPoint{row, column}, attr, text);
 }
 
 void ListScreen::DrawItem(std::int32_t position, bool highlighted) {
@@ -132,9 +125,8 @@ void ListScreen::DrawMenuBar() {
 }
 
 void ListScreen::DrawScrollBar(std::int32_t position) {
-  ScreenContext work = ctx_;
   std::int32_t total = setup_.count;
-  ScrollBar(ui_, work, static_cast<std::int16_t>(scrollKind_), total, position);
+  ScrollBar(ui_, ctx_, static_cast<std::int16_t>(scrollKind_), total, position);
 }
 
 void ListScreen::Repage() {
@@ -238,9 +230,8 @@ bool ListScreen::Click(const MouseEvent& press, ListAction& action) {
   }
   if (zone == perPage_ + 1 && scrollKind_ != 0) {
     std::int32_t position = highlighted_;
-    ScreenContext bar = ctx_;
     std::int32_t total = setup_.count;
-    ScrollBar(ui_, bar, static_cast<std::int16_t>(scrollKind_), total, position);
+    ScrollBar(ui_, ctx_, static_cast<std::int16_t>(scrollKind_), total, position);
     requested_ = position;
     return false;
   }
@@ -300,12 +291,7 @@ void ListScreen::Close() {
   ctx_.currentItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(highlighted_ & 0xFFFF));
   HidePointer(ui_);
   if (saved_) {
-    ScreenContext work = ctx_;
-    work.bufferSegment = savedArea_;
-    work.bufferOffset = 0;
-    work.keepBuffer = 0;
-    work.restoreElsewhere = 0;
-    RestoreRect(ui_, work);
+    RestoreRect(ui_, savedArea_);
     saved_ = false;
   }
   if (pointerWasVisible_) ShowPointer(ui_);

@@ -51,7 +51,6 @@ class NameListEditor {
       return false;
     }
     if (!list_.Open()) return true;
-    ctx_.firstIndex = 0;
     changeCount_ = 0;
     if (ctx_.quiet == 0) PlaySound(ui_, kOpeningSound);
     list_.Update();
@@ -63,7 +62,6 @@ class NameListEditor {
       if (running) list_.Update();
     }
     list_.Close();
-    ctx_.firstIndex = 0;
     return ok;
   }
 

@@ -124,12 +124,12 @@ void WaitButtonsUp(Ui& ui) {
   }
 }
 
-void ConfinePointer(Ui& ui, const ScreenContext& ctx) {
+void ConfinePointer(Ui& ui, const ScreenRect& area) {
   if (!ui.mouse.present) return;
-  ui.mouse.confineTop = ctx.topRow;
-  ui.mouse.confineLeft = ctx.leftColumn;
-  ui.mouse.confineBottom = ctx.bottomRow;
-  ui.mouse.confineRight = ctx.rightColumn;
+  ui.mouse.confineTop = area.top;
+  ui.mouse.confineLeft = area.left;
+  ui.mouse.confineBottom = area.bottom;
+  ui.mouse.confineRight = area.right;
 }
 
 int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, ZoneRange search, ScreenPoint at) {

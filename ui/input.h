@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ui/input_event.h"
-#include "ui/screen_context.h"
 #include "ui/ui.h"
 
 namespace vorkel {
@@ -33,7 +32,7 @@ void ShowPointer(Ui& ui);
 void HidePointer(Ui& ui);
 int PointerVisible(const Ui& ui);  // -1 while shown, else 0
 void WaitButtonsUp(Ui& ui);
-void ConfinePointer(Ui& ui, const ScreenContext& ctx);
+void ConfinePointer(Ui& ui, const ScreenRect& area);  // rows and columns the pointer may reach
 // Reads the pointer cell and buttons (also when no button is down). The keyboard is not
 // looked at.
 MouseEvent ReadMouse(Ui& ui);

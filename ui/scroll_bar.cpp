@@ -120,13 +120,9 @@ class Bar {
   int ColumnOf(int offset) const { return vertical_ ? line_ : first_ + offset; }
 
   // Writes `chars` from bar cell `offset` on in `attr`, with the pointer hidden meanwhile.
-  void Put(int offset, std::string_view chars, std::int16_t attr) {
-    ScreenContext work = ctx_;
-    work.topRow = static_cast<std::int16_t>(RowOf(offset));
-    work.leftColumn = static_cast<std::int16_t>(ColumnOf(offset));
-    work.normalAttr = attr;
+  void Put(int offset, std::string_view chars, int attr) {
     HidePointer(ui_);
-    WriteText(ui_, chars, work);
+    WriteText(ui_, ScreenPoint{RowOf(offset), ColumnOf(offset)}, attr, chars);
     ShowPointer(ui_);
   }
 
@@ -209,7 +205,7 @@ class Bar {
 
 }  // namespace
 
-void ScrollBar(Ui& ui, ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position) {
+void ScrollBar(Ui& ui, const ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position) {
   ShowPointer(ui);
   Bar bar(ui, ctx, kind);
   if (bar.Cells() < 2) return;

@@ -81,7 +81,7 @@ class WindowPainter {
 }  // namespace
 
 void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std::string& title,
-                const std::string& footer, ScreenContext& ctx) {
+                const std::string& footer) {
   const int savedRow = ui.text.Row();
   const int savedColumn = ui.text.Column();
 
@@ -149,11 +149,7 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
     WindowPainter painter(ui, w, widest);
     painter.Line(h, lines[static_cast<std::size_t>(h - 1)], true);
 
-    ctx.topRow = static_cast<std::int16_t>(w.top + 1);
-    ctx.bottomRow = static_cast<std::int16_t>(w.top + n);
-    ctx.leftColumn = static_cast<std::int16_t>(w.left + 1);
-    ctx.rightColumn = static_cast<std::int16_t>(w.left + width);
-    ConfinePointer(ui, ctx);
+    ConfinePointer(ui, ScreenRect{w.top + 1, w.left + 1, w.top + n, w.left + width});
     ShowPointer(ui);
 
     while (w.choice == 0) {
@@ -196,11 +192,7 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
 
   // Finish: cursor back, pointer free on the whole screen, buttons up, pointer hidden.
   ui.text.Locate(savedRow, savedColumn, true);
-  ctx.topRow = 1;
-  ctx.leftColumn = 1;
-  ctx.bottomRow = kScreenRows;
-  ctx.rightColumn = kScreenColumns;
-  ConfinePointer(ui, ctx);
+  ConfinePointer(ui, ScreenRect{1, 1, kScreenRows, kScreenColumns});
   // At least one read, so that one keystroke waiting now is taken and dropped.
   while (ReadInputEvent(ui).LeftButton()) {
   }

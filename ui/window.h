@@ -34,11 +34,17 @@ struct WindowLines {
 // (choice = its key code) or runs the menu (choice = chosen line, or -1 for Esc).
 // Faults in the description end the program with an "Error: Windows - " message.
 void ShowWindow(Ui& ui, WindowDescriptor& window, const WindowLines& text, const std::string& title,
-                const std::string& footer, ScreenContext& ctx);
+                const std::string& footer);
 
 inline void ShowWindow(Ui& ui, WindowDescriptor& window, const std::vector<std::string>& lines,
-                       const std::string& title, const std::string& footer, ScreenContext& ctx) {
-  ShowWindow(ui, window, WindowLines{lines, 1}, title, footer, ctx);
+                       const std::string& title, const std::string& footer) {
+  ShowWindow(ui, window, WindowLines{lines, 1}, title, footer);
+}
+
+// The form that still hands over the shared screen context, which a window does not use.
+inline void ShowWindow(Ui& ui, WindowDescriptor& window, const std::vector<std::string>& lines,
+                       const std::string& title, const std::string& footer, const ScreenContext&) {
+  ShowWindow(ui, window, lines, title, footer);
 }
 
 }  // namespace vorkel

@@ -35,7 +35,7 @@ struct WindowFixture : ::testing::Test {
   // Runs ShowWindow; answers the exit status when it ended the program, else -1000.
   int Show(const std::vector<std::string>& lines, const std::string& title = "", const std::string& footer = "") {
     try {
-      ShowWindow(ui, menu, lines, title, footer, ctx);
+      ShowWindow(ui, menu, lines, title, footer);
     } catch (const ProgramExit& exit) {
       return exit.status;
     }
@@ -44,7 +44,6 @@ struct WindowFixture : ::testing::Test {
 
   HeadlessConsole console;
   Ui ui;
-  ScreenContext ctx;
   WindowDescriptor menu;
 };
 
@@ -98,7 +97,7 @@ TEST_F(WindowFixture, OffScreenWindowsAreRefused) {
     w.left = static_cast<std::int16_t>(c.left);
     int status = -1000;
     try {
-      ShowWindow(freshUi, w, c.lines, "", "", ctx);
+      ShowWindow(freshUi, w, c.lines, "", "");
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
@@ -122,7 +121,7 @@ TEST_F(WindowFixture, DescriptionFaultsInTheirOrder) {
   HeadlessConsole other;
   Ui otherUi(other);
   try {
-    ShowWindow(otherUi, menu, WindowLines{{"a"}, 0}, "", "", ctx);
+    ShowWindow(otherUi, menu, WindowLines{{"a"}, 0}, "", "");
     FAIL();
   } catch (const ProgramExit&) {
   }
@@ -132,7 +131,7 @@ TEST_F(WindowFixture, DescriptionFaultsInTheirOrder) {
   Ui thirdUi(third);
   menu.top = 8;
   try {
-    ShowWindow(thirdUi, menu, {"a"}, "", "", ctx);
+    ShowWindow(thirdUi, menu, {"a"}, "", "");
     FAIL();
   } catch (const ProgramExit&) {
   }
@@ -152,7 +151,7 @@ TEST_F(WindowFixture, HotKeysAreTheFirstCharactersNotYetTaken) {
   menu.choice = 1;
   int status = -1000;
   try {
-    ShowWindow(freshUi, menu, {"Print", "paste", "pa"}, "", "", ctx);
+    ShowWindow(freshUi, menu, {"Print", "paste", "pa"}, "", "");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
@@ -171,7 +170,7 @@ TEST_F(WindowFixture, AnEmptyLineFailsOnlyInAMenu) {
   HeadlessConsole fresh;
   Ui freshUi(fresh);
   menu.kind = 0;
-  ShowWindow(freshUi, menu, {"one", ""}, "", "", ctx);
+  ShowWindow(freshUi, menu, {"one", ""}, "", "");
   EXPECT_EQ(menu.choice, 0);
 }
 
@@ -203,7 +202,7 @@ TEST_F(WindowFixture, MenuKeys) {
     for (const KeyStroke& k : c.keys) con.Key(k);
     WindowDescriptor w = menu;
     w.choice = static_cast<std::int16_t>(c.initialChoice);
-    ShowWindow(u, w, {"apple", "banana", "cherry"}, "", "", ctx);
+    ShowWindow(u, w, {"apple", "banana", "cherry"}, "", "");
     EXPECT_EQ(w.choice, c.result) << c.name;
     for (int line = 1; line <= 3; ++line)
       EXPECT_EQ(con.Screen().At(8 + line, 22).attr, line == c.highlighted ? 15 : 7 * 16) << c.name << " line " << line;
@@ -237,8 +236,9 @@ TEST_F(WindowFixture, MouseClicksInsideTheLinesChoose) {
   EXPECT_EQ(menu.choice, 3);
   EXPECT_EQ(Attr(11, 22), 15);
   EXPECT_EQ(PointerVisible(ui), 0);
-  EXPECT_EQ(ctx.topRow, 1);
-  EXPECT_EQ(ctx.bottomRow, 25);
+  // The pointer is free on the whole screen again.
+  EXPECT_EQ(ui.mouse.confineTop, 1);
+  EXPECT_EQ(ui.mouse.confineBottom, 25);
 }
 
 TEST_F(WindowFixture, WithoutAMouseTheMenuWorksFromTheKeyboard) {
@@ -248,7 +248,7 @@ TEST_F(WindowFixture, WithoutAMouseTheMenuWorksFromTheKeyboard) {
   ResetMouse(u);
   noMouse.Click(10, 22);
   noMouse.Char('b');
-  ShowWindow(u, menu, {"apple", "banana"}, "", "", ctx);
+  ShowWindow(u, menu, {"apple", "banana"}, "", "");
   EXPECT_EQ(menu.choice, 2);
 }
 
