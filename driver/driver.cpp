@@ -16,11 +16,11 @@ namespace {
 
 void PrepareWindows(RunState& run) {
   // The one-line status window on rows 21 to 23 and the menu window from row 8.
-  run.statusWindow = WindowDescriptor{.kind = 0, .frameStyle = 1, .top = 21, .left = 1,
+  run.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
                                       .frameFg = 14, .frameBg = 1, .textFg = 15, .textBg = 1,
                                       .highlightFg = 0, .highlightBg = 0, .titleFg = 14, .titleBg = 1,
                                       .footerFg = 14, .footerBg = 1, .choice = 0};
-  run.menuWindow = WindowDescriptor{.kind = 2, .frameStyle = 2, .top = 8, .left = 20,
+  run.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
                                     .frameFg = 14, .frameBg = 7, .textFg = 0, .textBg = 7,
                                     .highlightFg = 15, .highlightBg = 0, .titleFg = 14, .titleBg = 7,
                                     .footerFg = 14, .footerBg = 7, .choice = 1};

@@ -17,7 +17,7 @@ struct WindowFixture : ::testing::Test {
   WindowFixture() : ui(console) {
     console.SetGap(0);
     ResetMouse(ui);
-    menu.kind = 2;
+    menu.kind = WindowKind::Menu;
     menu.frameStyle = 2;
     menu.top = 8;
     menu.left = 20;
@@ -48,7 +48,7 @@ struct WindowFixture : ::testing::Test {
 };
 
 TEST_F(WindowFixture, GeometryFramesAndColours) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   menu.frameStyle = 1;
   EXPECT_EQ(Show({"ab", "cdef"}), -1000);
   EXPECT_EQ(menu.choice, 0);
@@ -66,7 +66,7 @@ TEST_F(WindowFixture, GeometryFramesAndColours) {
 }
 
 TEST_F(WindowFixture, TitleAndFooterWidenTheWindowAndAreCentred) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   menu.frameStyle = 0;
   menu.titleFg = 1, menu.titleBg = 2;
   EXPECT_EQ(Show({"x"}, "TITLE", "ab"), -1000);
@@ -78,7 +78,7 @@ TEST_F(WindowFixture, TitleAndFooterWidenTheWindowAndAreCentred) {
 }
 
 TEST_F(WindowFixture, OffScreenWindowsAreRefused) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   struct Case {
     int top, left;
     std::vector<std::string> lines;
@@ -169,7 +169,7 @@ TEST_F(WindowFixture, AnEmptyLineFailsOnlyInAMenu) {
   EXPECT_EQ(Show({"one", ""}), kExitFatal);
   HeadlessConsole fresh;
   Ui freshUi(fresh);
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   ShowWindow(freshUi, menu, {"one", ""}, "", "");
   EXPECT_EQ(menu.choice, 0);
 }
@@ -253,7 +253,7 @@ TEST_F(WindowFixture, WithoutAMouseTheMenuWorksFromTheKeyboard) {
 }
 
 TEST_F(WindowFixture, KeyWaitBoxAnswersTheKeyCodeAndFinishDiscardsATypedAheadKey) {
-  menu.kind = 1;
+  menu.kind = WindowKind::WaitForKey;
   console.Extended(scan::kF1);
   console.Char('x');  // typed ahead: consumed by the finish
   console.Char('y');
@@ -264,7 +264,7 @@ TEST_F(WindowFixture, KeyWaitBoxAnswersTheKeyCodeAndFinishDiscardsATypedAheadKey
 
 TEST_F(WindowFixture, TheCursorGoesBackWhereItWas) {
   ui.text.Locate(5, 7);
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   Show({"a"});
   EXPECT_EQ(console.Screen().cursor.row, 5);
   EXPECT_EQ(console.Screen().cursor.column, 7);
