@@ -34,7 +34,7 @@ void PrepareWindows(RunState& run) {
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
 // rules until the user proceeds with a valid directory.
 void ChooseDatabaseAndRules(RunState& run) {
-  if (ShowTitleScreen(run.ui) != 0) {
+  if (ShowTitleScreen(run.ui) == TitleChoice::Quit) {
     run.ui.text.Clear();
     ExitNormally(run);
   }
@@ -63,7 +63,7 @@ void PrepareListContext(RunState& run) {
 // Quit in either ends the run with the database untouched.
 void RunEditingScreens(RunState& run) {
   std::string error;
-  std::int16_t result = 0;
+  EditingResult result = EditingResult::None;
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
@@ -71,14 +71,14 @@ void RunEditingScreens(RunState& run) {
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
   run.changeListInUse = true;
-  if (result == -1) ExitAbandoned(run);
+  if (result == EditingResult::Quit) ExitAbandoned(run);
   if (run.changeCount == 0) return;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
   if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
-  if (result == -1) ExitAbandoned(run);
+  if (result == EditingResult::Quit) ExitAbandoned(run);
 }
 
 void RunPhases(RunState& run) {

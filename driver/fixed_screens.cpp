@@ -53,7 +53,7 @@ void DrawBackground(Ui& ui) {
   ui.text.SetColours(7, 0);
 }
 
-int ShowTitleScreen(Ui& ui) {
+TitleChoice ShowTitleScreen(Ui& ui) {
   HidePointer(ui);
   ui.text.SetColours(14, 4);
   ui.text.Clear();
@@ -85,7 +85,7 @@ int ShowTitleScreen(Ui& ui) {
   ui.text.SetColours(14, 4);
   ShowPointer(ui);
 
-  int result = 0;
+  TitleChoice choice = TitleChoice::Proceed;
   for (bool decided = false; !decided;) {
     const InputEvent event = ReadInputEvent(ui);
     if (event.IsMouse()) {
@@ -93,21 +93,21 @@ int ShowTitleScreen(Ui& ui) {
       const MouseEvent& m = event.mouse;
       if (!m.Left() || m.row < kFirstButtonRow || m.row > kLastButtonRow) continue;
       if (m.column >= kProceedLeft && m.column <= kProceedRight) {
-        result = 0;
+        choice = TitleChoice::Proceed;
         decided = true;
       } else if (m.column >= kQuitLeft && m.column <= kQuitRight) {
-        result = -1;
+        choice = TitleChoice::Quit;
         decided = true;
       }
     } else if (event.IsKey()) {
-      result = event.key.IsExtended(kF1Scan) ? 0 : -1;
+      choice = event.key.IsExtended(kF1Scan) ? TitleChoice::Proceed : TitleChoice::Quit;
       decided = true;
     }
   }
   while (ReadInputEvent(ui).LeftButton()) {
   }
   HidePointer(ui);
-  return result;
+  return choice;
 }
 
 void ShowNotice(RunState& run) {
@@ -158,9 +158,9 @@ RulesResult RunRulesMenu(RunState& run) {
     run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter);
     switch (run.menuWindow.choice) {
-      case 1: run.capitaliseFirst = static_cast<std::int16_t>(~run.capitaliseFirst); break;
-      case 2: run.capitaliseAfterMc = static_cast<std::int16_t>(~run.capitaliseAfterMc); break;
-      case 3: run.capitaliseAfterMac = static_cast<std::int16_t>(~run.capitaliseAfterMac); break;
+      case 1: run.capitaliseFirst = !run.capitaliseFirst; break;
+      case 2: run.capitaliseAfterMc = !run.capitaliseAfterMc; break;
+      case 3: run.capitaliseAfterMac = !run.capitaliseAfterMac; break;
       case 4: return RulesResult::ChangeDirectory;
       default: return RulesResult::Proceed;
     }

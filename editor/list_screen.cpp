@@ -20,9 +20,9 @@ ListScreen::ListScreen(Ui& ui, ScreenContext& ctx, ListScreenSetup setup)
     : ui_(ui), ctx_(ctx), setup_(std::move(setup)) {}
 
 bool ListScreen::Open() {
-  pointerWasVisible_ = PointerVisible(ui_) != 0;
+  pointerWasVisible_ = PointerVisible(ui_);
   HidePointer(ui_);
-  if (ctx_.keepScreen == 0) {
+  if (!ctx_.keepScreen) {
     // A buffer of its own, always put back where it came from.
     const int handle = SaveRect(ui_, RectangleOf(ctx_), ShadowOf(ctx_));
     if (handle < 0) {
@@ -170,7 +170,7 @@ void ListScreen::Update() {
 bool ListScreen::Navigate(int scanCode) {
   const std::int32_t n = setup_.count;
   const std::int32_t h = highlighted_;
-  const bool wrap = ctx_.wrapAround != 0;
+  const bool wrap = ctx_.wrapAround;
   switch (scanCode) {
     case scan::kUp:
       if (h > 1) {

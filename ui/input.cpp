@@ -100,7 +100,7 @@ void ShowPointer(Ui& ui) {
 
 void HidePointer(Ui& ui) { ui.mouse.shown = false; }
 
-int PointerVisible(const Ui& ui) { return ui.mouse.shown ? -1 : 0; }
+bool PointerVisible(const Ui& ui) { return ui.mouse.shown; }
 
 MouseEvent ReadMouse(Ui& ui) {
   if (!ui.mouse.present) return MouseEvent{};

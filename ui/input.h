@@ -30,7 +30,7 @@ InputEvent ReadInputEvent(Ui& ui);
 int ResetMouse(Ui& ui);  // button count, 0 without a mouse; the pointer starts hidden
 void ShowPointer(Ui& ui);
 void HidePointer(Ui& ui);
-int PointerVisible(const Ui& ui);  // -1 while shown, else 0
+bool PointerVisible(const Ui& ui);
 void WaitButtonsUp(Ui& ui);
 void ConfinePointer(Ui& ui, const ScreenRect& area);  // rows and columns the pointer may reach
 // Reads the pointer cell and buttons (also when no button is down). The keyboard is not

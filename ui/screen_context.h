@@ -18,8 +18,8 @@ struct ScreenContext {
   std::int16_t screenColumns = 0;
   std::int16_t videoMode = 0;
   std::int16_t mouseButtons = 0;
-  // List screens: 0 saves the rectangle at start and restores it at exit.
-  std::int16_t keepScreen = 0;
+  // List screens: false saves the rectangle at start and restores it at exit.
+  bool keepScreen = false;
   // The list screens' rectangle (1-based).
   std::int16_t topRow = 0;
   std::int16_t leftColumn = 0;
@@ -34,7 +34,7 @@ struct ScreenContext {
   std::int16_t highlightAttr = 0;
   std::int16_t markedAttr = 0;
   // List screens: movement wraps at the ends; the position highlighted first and at exit.
-  std::int16_t wrapAround = 0;
+  bool wrapAround = false;
   std::int16_t currentItem = 0;
   // List screens: 0 plays the error sound.
   std::int16_t quiet = 0;

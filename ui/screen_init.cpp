@@ -16,7 +16,7 @@ void InitScreenContext(Ui& ui, ScreenContext& ctx) {
 
   ctx.mouseButtons = static_cast<std::int16_t>(ResetMouse(ui));
 
-  ctx.keepScreen = 0;
+  ctx.keepScreen = false;
   ctx.frameStyle = 1;
   ctx.shadowAttr = 8;  // dark grey on black
   ctx.shadowPosition = 0;

@@ -116,7 +116,7 @@ class EditingFixture : public ::testing::Test {
   PosixFileSystem posix;
   FileSystem* fs = &posix;
   std::int32_t changeCount = -7;
-  std::int16_t result = 0;
+  EditingResult result = EditingResult::None;
   std::string error;
   bool waiting = false;
 

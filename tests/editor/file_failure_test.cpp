@@ -19,7 +19,7 @@ class FileFailureTest : public EditingFixture {
   void ExpectEndedWith(const std::string& message) {
     EXPECT_FALSE(waiting);
     EXPECT_EQ(error, message);
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, EditingResult::Quit);
     EXPECT_EQ(Char(2, 3), '.');  // nothing left of the screen
   }
   void ExpectUntouched(int p, const char* spelling, int count) {

@@ -139,7 +139,7 @@ TEST_F(ListScreenTest, UpOnTheFirstItemIsRefused) {
 
 TEST_F(ListScreenTest, WrapAroundAtBothEnds) {
   SetNumberedWords(100);
-  ctx.wrapAround = -1;
+  ctx.wrapAround = true;
   Key(scan::kUp);
   Edit();
   ExpectPage(37, 100, 100);  // moved on by whole columns
@@ -219,7 +219,7 @@ TEST_F(ListScreenTest, AreaRestoredAndPositionHandedBack) {
   console.Esc();
   ASSERT_TRUE(Edit());
   ASSERT_FALSE(waiting);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   // The highlighted position in the 16-bit field, and the list area given back; the menu
   // bar below it stays.
   EXPECT_EQ(static_cast<std::uint16_t>(ctx.currentItem), 40000);
@@ -237,20 +237,20 @@ TEST_F(ListScreenTest, AreaRestoredAndPositionHandedBack) {
 
 TEST_F(ListScreenTest, KeptScreenIsNotSavedAndAFailedSaveReturnsAtOnce) {
   SetNumberedWords(3);
-  ctx.keepScreen = 1;
+  ctx.keepScreen = true;
   console.Esc();
   ASSERT_TRUE(Edit());
   EXPECT_EQ(Text(2, 3, 6), "W00001");  // left standing
   EXPECT_TRUE(ui.savedAreas.empty());
 
-  ctx.keepScreen = 0;
+  ctx.keepScreen = false;
   ctx.bottomRow = 26;  // cannot be saved
-  result = 5;
+  result = static_cast<EditingResult>(5);  // no result a screen gives
   changeCount = 9;
   const std::string screenBefore = console.Screen().RowText(3);
   ASSERT_TRUE(Edit());
   EXPECT_FALSE(waiting);
-  EXPECT_EQ(result, 5);
+  EXPECT_EQ(result, static_cast<EditingResult>(5));
   EXPECT_EQ(changeCount, 9);
   EXPECT_EQ(console.Screen().RowText(3), screenBefore);
   EXPECT_EQ(Sounds(), (std::vector<int>{kOpeningSound, kErrorSound}));
@@ -353,7 +353,7 @@ TEST_F(ReviewListTest, DragAlongTheVerticalBar) {
   console.Esc();
   Review(40);
   EXPECT_EQ(ctx.currentItem, 1);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
 }
 
 }  // namespace

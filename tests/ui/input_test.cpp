@@ -127,21 +127,21 @@ TEST_F(InputFixture, WithoutAMouseOnlyKeysArrive) {
   ASSERT_TRUE(event.IsKey());
   EXPECT_EQ(event.key.character, 'q');
   ShowPointer(u);
-  EXPECT_EQ(PointerVisible(u), 0);
+  EXPECT_FALSE(PointerVisible(u));
   std::vector<HotZone> zones{{1, 25, 1, 80}};
   EXPECT_EQ(FindHotZone(u, zones, 1, ZoneRange{1, 1}, ScreenPoint{2, 2}), -1);
   WaitButtonsUp(u);  // returns at once
 }
 
 TEST_F(InputFixture, PointerVisibilityDoesNotCount) {
-  EXPECT_EQ(PointerVisible(ui), 0);
+  EXPECT_FALSE(PointerVisible(ui));
   HidePointer(ui);
   HidePointer(ui);
   ShowPointer(ui);
-  EXPECT_EQ(PointerVisible(ui), -1);
+  EXPECT_TRUE(PointerVisible(ui));
   ShowPointer(ui);
   HidePointer(ui);
-  EXPECT_EQ(PointerVisible(ui), 0);
+  EXPECT_FALSE(PointerVisible(ui));
 }
 
 TEST_F(InputFixture, FindHotZone) {

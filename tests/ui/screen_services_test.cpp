@@ -83,7 +83,7 @@ TEST(InitScreenContext, ColourDisplayWithMouse) {
   EXPECT_EQ(ctx.screenRows, 25);
   EXPECT_EQ(ctx.screenColumns, 80);
   EXPECT_EQ(ctx.mouseButtons, 2);
-  EXPECT_EQ(ctx.keepScreen, 0);
+  EXPECT_FALSE(ctx.keepScreen);
   EXPECT_EQ(ctx.frameStyle, 1);
   EXPECT_EQ(ctx.shadowAttr, 8);
   EXPECT_EQ(ctx.shadowPosition, 0);

@@ -235,7 +235,7 @@ TEST_F(WindowFixture, MouseClicksInsideTheLinesChoose) {
   EXPECT_EQ(Show({"apple", "banana", "cherry"}), -1000);
   EXPECT_EQ(menu.choice, 3);
   EXPECT_EQ(Attr(11, 22), 15);
-  EXPECT_EQ(PointerVisible(ui), 0);
+  EXPECT_FALSE(PointerVisible(ui));
   // The pointer is free on the whole screen again.
   EXPECT_EQ(ui.mouse.confineTop, 1);
   EXPECT_EQ(ui.mouse.confineBottom, 25);
