@@ -23,6 +23,9 @@
 #   vt_exit_status NAME           waits for the run to end and prints its status
 #   vt_cpu_percent PID SECONDS    CPU use of a process over that time, one decimal
 #   vt_pane FORMAT                a tmux format of the pane (#{alternate_on} ...)
+#   vt_count_bells                from now on, counts the bells the pane rings ...
+#   vt_bells                      ... and prints how many rang so far
+#   vt_wait_for_bell COUNT [SEC]  until more than COUNT bells rang, or fail
 #   vt_save_stty                  notes the shell's terminal settings ...
 #   vt_check_restored NAME        ... and fails unless run NAME left them, the main
 #                                 screen, mouse reporting off and the cursor shown
@@ -305,4 +308,23 @@ vt_cpu_percent() {
   end=$(date +%s.%N)
   awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" \
     'BEGIN { printf "%.1f\n", 100 * t / hz / (e - s) }'
+}
+
+# tmux runs the alert-bell hook for every bell of the (unattached) pane; each run adds a
+# line to a file.
+vt_count_bells() {
+  : >"$VT_DIR/bells"
+  vt_tmux set-hook -g alert-bell "run-shell 'echo >> $VT_DIR/bells'"
+}
+
+vt_bells() { wc -l <"$VT_DIR/bells" | tr -d ' '; }
+
+vt_wait_for_bell() {
+  local count=$1 seconds=${2:-2}
+  local i
+  for ((i = 0; i < seconds * 20; i++)); do
+    (($(vt_bells) > count)) && return 0
+    sleep 0.05
+  done
+  return 1
 }
