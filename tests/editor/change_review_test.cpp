@@ -103,7 +103,7 @@ TEST_F(ChangeReviewTest, KeysAndWaysOut) {
     const std::vector<int>& sounds = console.Sounds();
     EXPECT_EQ(std::vector<int>(sounds.begin() + static_cast<long>(before), sounds.end()), c.sounds);
     EXPECT_EQ(Changes(), Records({{kSmyth, kSmith}, {kAdams, 0}, {2, 0}}));
-    EXPECT_EQ(Char(2, 3), '.');  // the area given back
+    EXPECT_EQ(Frame(1, 20), Background());  // the area given back
   }
 }
 

@@ -20,7 +20,7 @@ class FileFailureTest : public EditingFixture {
     EXPECT_FALSE(waiting);
     EXPECT_EQ(error, message);
     EXPECT_EQ(result, EditingResult::Quit);
-    EXPECT_EQ(Char(2, 3), '.');  // nothing left of the screen
+    EXPECT_EQ(Frame(1, 20), Background());  // nothing left of the screen
   }
   void ExpectUntouched(int p, const char* spelling, int count) {
     const NameRecord r = Name(p);

@@ -304,7 +304,7 @@ TEST_F(NameListEditorTest, WaysOut) {
     EXPECT_EQ(ctx.currentItem, 2);
     const std::vector<int>& sounds = console.Sounds();
     EXPECT_EQ(std::vector<int>(sounds.begin() + static_cast<long>(soundsBefore) + 1, sounds.end()), c.sounds);
-    EXPECT_EQ(Char(2, 3), '.');  // the area given back
+    EXPECT_EQ(Frame(1, 20), Background());  // the area given back
     ctx.currentItem = 1;
   }
 }
