@@ -15,7 +15,6 @@ struct ScreenRect {
   int left = 1;
   int bottom = 1;
   int right = 1;
-  bool Contains(ScreenPoint p) const { return p.row >= top && p.row <= bottom && p.column >= left && p.column <= right; }
   bool operator==(const ScreenRect&) const = default;
 };
 
