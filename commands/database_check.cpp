@@ -28,7 +28,12 @@ std::string Plural(std::int64_t n, const char* one, const char* many) {
 }
 
 // A word as the report quotes it: UTF-8 between double quotes.
-std::string Quoted(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+std::string Quoted(std::string_view cp437) {
+  std::string quoted(1, '"');
+  quoted += Cp437ToUtf8(cp437);
+  quoted += '"';
+  return quoted;
+}
 
 // What the report says about one file.
 class Findings {

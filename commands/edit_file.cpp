@@ -42,6 +42,14 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
   return cp;
 }
 
+// Text between single quotes, for a message.
+std::string InQuotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 std::string_view Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) return {};
@@ -78,7 +86,7 @@ bool SpellingText(std::string_view utf8, std::string& cp437, std::string& reason
     }
     const std::optional<std::uint8_t> byte = UnicodeToCp437(cp);
     if (!byte) {
-      reason = "'" + shown + "' is not a character of code page 437, which the database holds";
+      reason = InQuotes(shown) + " is not a character of code page 437, which the database holds";
       return false;
     }
     cp437 += static_cast<char>(*byte);
@@ -151,14 +159,14 @@ EditFile ParseEditFile(std::string_view text) {
     } else if (command == "respell") {
       edit.kind = EditKind::kRespell;
     } else {
-      fault("'" + std::string(command) + "' is not an edit; the edits are delete N, merge N M and respell N TEXT");
+      fault(InQuotes(command) + " is not an edit; the edits are delete N, merge N M and respell N TEXT");
       continue;
     }
     const std::string_view first = NextPart(rest);
     const std::optional<std::int64_t> word = ParseNumber(first);
     if (!word) {
       fault(first.empty() ? std::string(command) + " needs the number of a word"
-                          : "'" + std::string(first) + "' is not the number of a word");
+                          : InQuotes(first) + " is not the number of a word");
       continue;
     }
     edit.word = *word;
@@ -172,7 +180,7 @@ EditFile ParseEditFile(std::string_view text) {
       const std::optional<std::int64_t> target = ParseNumber(second);
       if (!target) {
         fault(second.empty() ? std::string("merge needs the number of the word to merge into")
-                             : "'" + std::string(second) + "' is not the number of a word");
+                             : InQuotes(second) + " is not the number of a word");
         continue;
       }
       if (!Trimmed(rest).empty()) {

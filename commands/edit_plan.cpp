@@ -12,7 +12,10 @@ namespace {
 std::string Shown(const NameRecord& word) {
   std::string_view spelling = SpellingOf(word);
   spelling = spelling.substr(0, spelling.find_last_not_of(' ') + 1);
-  return "\"" + Cp437ToUtf8(spelling) + "\"";
+  std::string shown(1, '"');
+  shown += Cp437ToUtf8(spelling);
+  shown += '"';
+  return shown;
 }
 
 std::string Word(std::int64_t n) { return "word " + std::to_string(n); }

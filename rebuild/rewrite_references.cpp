@@ -7,7 +7,6 @@
 #include "database/file_queries.h"
 #include "database/records.h"
 #include "database/reference_record.h"
-#include "ui/progress.h"
 
 namespace vorkel {
 namespace {
@@ -60,7 +59,7 @@ void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
   }
 }
 
-bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
+bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table, std::int32_t count,
              const ReferenceFile& file, std::string& error, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
@@ -101,10 +100,9 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   if (!NewNumberMap(table, newNumbers, error)) return false;
 
   // The output is the input's header and counted entries, rewritten in place.
-  if (!file.scaleEveryStep) ShowProgressHeader(ui);
+  progress.BeginPass(count, file.scaleEveryStep);
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (file.scaleEveryStep) ShowProgressHeader(ui);
-    ShowProgress(ui, i, count);
+    progress.Step(i);
     RewriteEntry(std::span<char>(content.data() + static_cast<std::size_t>(i) * length, length), file.layout,
                  newNumbers);
   }
@@ -119,14 +117,14 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
 
 }  // namespace
 
-bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
                         std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
-  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
+  return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
 }
 
-bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
+bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
                       std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
-  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
+  return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
 }
 
 }  // namespace vorkel
