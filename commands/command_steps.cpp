@@ -82,23 +82,33 @@ bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStream
 
 std::string NewFiles::PathOf(const char* stem) { return CompanionPath(fs_, directory_, std::string(stem) + ".NEW"); }
 
-bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
+bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) {
   const std::string path = PathOf(stem);
-  std::string reason;
-  // Noted before the write: a write that fails halfway leaves a file of ours too.
-  written_.push_back(path);
-  if (fs_.WriteFileDurably(path, content, reason)) return true;
-  error = "cannot write " + path + ": " + reason;
-  return false;
+  notes_.push_back({path, fs_.StampOf(path), false});
+  const bool written = write(path, error);
+  notes_.back().written = written;
+  return written;
+}
+
+bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
+  return Write(stem, [&](const std::string& path, std::string& failure) {
+    std::string reason;
+    if (fs_.WriteFileDurably(path, content, reason)) return true;
+    failure = "cannot write " + path + ": " + reason;
+    return false;
+  }, error);
 }
 
 void NewFiles::Remove() {
   if (!InterruptedSwapJournal(fs_, directory_).empty()) return;
-  for (const std::string& path : written_) {
+  for (const Note& note : notes_) {
+    const std::optional<FileStamp> now = fs_.StampOf(note.path);
+    if (!now) continue;
+    if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
     std::string ignored;
-    if (fs_.IsFile(path)) fs_.RemoveFile(path, ignored);
+    fs_.RemoveFile(note.path, ignored);
   }
-  written_.clear();
+  notes_.clear();
 }
 
 }  // namespace vorkel

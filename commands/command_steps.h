@@ -1,7 +1,9 @@
 #pragma once
 // Pieces every command uses: its messages, the database directory and its files.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,23 +55,33 @@ bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<
 // not be used.
 bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams);
 
-// The three .NEW files of a swap: their paths, whether this command wrote each, and
-// their removal when the command stops before the swap.
+// The .NEW files a command writes for a swap: noted as they are written, so that a
+// command that stops before the swap deletes them, and only them. A .NEW file of an
+// earlier run that this command never opened is left as it is.
 class NewFiles {
  public:
+  using Writer = std::function<bool(const std::string& path, std::string& error)>;
+
   NewFiles(FileSystem& fs, std::string directory) : fs_(fs), directory_(std::move(directory)) {}
-  // Writes `content` as the .NEW file of `stem` ("NAME2"), flushed to disk.
+  // Writes the .NEW file of `stem` ("NAME2") through `write`, which is given its path.
+  bool Write(const char* stem, const Writer& write, std::string& error);
+  // Writes `content` as the .NEW file of `stem`, flushed to disk.
   bool Write(const char* stem, const std::string& content, std::string& error);
   // The path the .NEW file of `stem` has or will have.
   std::string PathOf(const char* stem);
-  // Deletes the .NEW files this command wrote. While a swap journal is in the directory
-  // they are kept: the next start needs them to finish or undo that swap.
+  // Deletes this command's .NEW files. While a swap journal is in the directory they
+  // are kept: the next start needs them to finish or undo that swap.
   void Remove();
 
  private:
+  struct Note {
+    std::string path;
+    std::optional<FileStamp> before;  // the file of that name that was there (an earlier run's)
+    bool written = false;
+  };
   FileSystem& fs_;
   std::string directory_;
-  std::vector<std::string> written_;
+  std::vector<Note> notes_;
 };
 
 }  // namespace vorkel

@@ -1,5 +1,6 @@
 #include "commands/commands.h"
 
+#include "commands/apply_command.h"
 #include "commands/check_command.h"
 #include "commands/list_command.h"
 #include "commands/undo_command.h"
@@ -12,7 +13,7 @@ int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& st
     case Command::kCheck: return RunCheck(request, fs, streams);
     case Command::kList: return RunList(request, fs, streams);
     case Command::kUndo: return RunUndo(request, fs, streams);
-    case Command::kApply: break;
+    case Command::kApply: return RunApply(request, fs, streams);
   }
   return kExitUsage;
 }

@@ -4,6 +4,7 @@
 // scripts and pipes, and they share the program's readers, capitalisation rules,
 // dictionary, change list, rebuild and commit with the interactive run.
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -34,6 +35,9 @@ struct CommandStreams {
   std::ostream& out;
   std::ostream& err;
   bool errIsTerminal = false;
+  // The signal of a stop asked for (SIGINT, SIGTERM, SIGHUP), or 0. When not set, the
+  // commands that write note those signals themselves while they run.
+  std::function<int()> pendingStop;
 };
 
 // Exit statuses of the commands besides the program's own (0 done, 1 failed or

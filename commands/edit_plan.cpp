@@ -33,47 +33,45 @@ class Planner {
   }
 
  private:
-  struct Merge {
-    int line;
-    std::int32_t word, into;
+  // What a line did to its word.
+  struct Made {
+    int line = 0;
+    std::int32_t into = -1;  // a merge: the word its references go to; 0 a deletion; -1 neither
   };
 
   void Fault(int line, std::string reason) { plan_.faults.push_back({line, std::move(reason)}); }
-  void Fault(const Edit& edit, std::string reason) { Fault(edit.line, std::move(reason)); }
 
   bool Known(const Edit& edit, std::int64_t n) {
     if (n >= 1 && n <= table_.Total()) return true;
-    Fault(edit, "there is no " + Word(n) + "; the list has " + std::to_string(table_.Total()) +
-                    (table_.Total() == 1 ? " word" : " words"));
+    Fault(edit.line, "there is no " + Word(n) + "; the list has " + std::to_string(table_.Total()) +
+                         (table_.Total() == 1 ? " word" : " words"));
     return false;
   }
 
-  // The word an edit changes may be changed by that edit only.
-  bool FirstEditOf(const Edit& edit) {
-    const auto [at, first] = editedBy_.emplace(edit.word, edit.line);
-    if (first) return true;
-    Fault(edit, Word(edit.word) + " is edited by line " + std::to_string(at->second) + " already");
-    return false;
+  // What became of the word `target` that a merge would send references to, when it
+  // cannot take them: deleted or merged away by a line (a merge that would lead back to
+  // `from` makes a loop), or not used at all.
+  std::string WhyNotInto(std::int32_t target, std::int32_t from) {
+    const std::string shown = Word(target) + " " + Shown(table_.Get(target));
+    const auto made = made_.find(target);
+    if (made == made_.end() || made->second.into < 0) return shown + ": nobody uses it, so the rebuild drops it";
+    const std::string by = "line " + std::to_string(made->second.line);
+    if (made->second.into == 0) return shown + ": " + by + " deletes it";
+    std::int32_t next = made->second.into;
+    for (std::size_t steps = 0; steps <= made_.size() && next != from; ++steps) {
+      const auto onward = made_.find(next);
+      if (onward == made_.end() || onward->second.into <= 0) break;
+      next = onward->second.into;
+    }
+    return shown + ": " + by + " merges it into " + Word(made->second.into) +
+           (next == from ? ", so the merges would go round in a loop" : "");
   }
 
-  bool NotRoot(const Edit& edit, const NameRecord& word) {
-    if (EditRefusal(word) != EditVerdict::kRootWord) return true;
-    Fault(edit, Word(edit.word) + " is the root word " + Shown(word) + ", which the database needs as it is");
-    return false;
-  }
-
-  // Why the word `target` cannot take the references of another, as the editor refuses it.
-  std::string NotLiveReason(std::int32_t target) {
-    const NameRecord word = table_.Get(target);
-    if (const auto by = editedBy_.find(target); by != editedBy_.end() && word.editMark == kSlatedMark)
-      return Word(target) + " " + Shown(word) + " is deleted or merged by line " + std::to_string(by->second);
-    return Word(target) + " " + Shown(word) + " is not used, so it is dropped by the rebuild";
-  }
-
-  void RecordMerge(const Edit& edit, std::int32_t target) {
+  void Merge(const Edit& edit, std::int32_t target) {
     const auto p = static_cast<std::int32_t>(edit.word);
     plan_.changes.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(target)});
-    merges_.push_back({edit.line, p, target});
+    merges_.push_back({edit.line, target});
+    made_[p] = {edit.line, target};
     SlateWord(table_, p);
     ++plan_.merges;
   }
@@ -81,28 +79,31 @@ class Planner {
   void Make(const Edit& edit) {
     if (!Known(edit, edit.word)) return;
     if (edit.kind == EditKind::kMerge && !Known(edit, edit.target)) return;
-    if (!FirstEditOf(edit)) return;
     const auto p = static_cast<std::int32_t>(edit.word);
+    if (const auto earlier = made_.find(p); earlier != made_.end())
+      return Fault(edit.line, Word(p) + " is edited by line " + std::to_string(earlier->second.line) + " already");
     const NameRecord word = table_.Get(p);
-    if (!NotRoot(edit, word)) return;
+    if (EditRefusal(word) == EditVerdict::kRootWord)
+      return Fault(edit.line, Word(p) + " is the root word " + Shown(word) + ", which the database needs as it is");
 
     switch (edit.kind) {
       case EditKind::kDelete:
         if (JudgeDelete(word) == DeleteVerdict::kNotUsed) {
           MarkNotUsed(table_, p);
+          made_[p] = {edit.line, -1};
           ++plan_.notUsed;
         } else {
           plan_.changes.push_back({static_cast<std::uint16_t>(p), 0});
+          made_[p] = {edit.line, 0};
           SlateWord(table_, p);
           ++plan_.deletions;
         }
         return;
       case EditKind::kMerge: {
         const auto q = static_cast<std::int32_t>(edit.target);
-        if (q == p) return Fault(edit, "merges " + Word(p) + " into itself");
-        if (!MayReceiveMerge(table_.Get(q)))
-          return Fault(edit, "cannot merge into " + NotLiveReason(q));
-        return RecordMerge(edit, q);
+        if (q == p) return Fault(edit.line, "merges " + Word(p) + " into itself");
+        if (!MayReceiveMerge(table_.Get(q))) return Fault(edit.line, "cannot merge into " + WhyNotInto(q, p));
+        return Merge(edit, q);
       }
       case EditKind::kRespell: {
         const EditJudgement judged = JudgeEdit(table_, p, edit.text);
@@ -112,14 +113,15 @@ class Planner {
             [[fallthrough]];
           case EditVerdict::kRespell:
             RespellWord(table_, p, judged);
+            made_[p] = {edit.line, -1};
             ++plan_.respellings;
             return;
           case EditVerdict::kMerge:
             plan_.respellMerges.push_back({edit.line, p, judged.target});
-            return RecordMerge(edit, judged.target);
+            return Merge(edit, judged.target);
           case EditVerdict::kTargetNotLive:
-            return Fault(edit, "the spelling is that of " + NotLiveReason(judged.target) +
-                                   "; the name list editor refuses to merge into it");
+            return Fault(edit.line, "the spelling is that of " + WhyNotInto(judged.target, p) +
+                                        "; the name list editor refuses to merge into it");
           case EditVerdict::kRootWord:
           case EditVerdict::kSlated:
             return;  // refused above
@@ -129,31 +131,15 @@ class Planner {
   }
 
   // A merge takes its references to a word that keeps them: one that a later line
-  // deletes or merges away would take them along (and merges that lead back to their
-  // start would take them nowhere).
+  // deletes or merges away would take them along.
   void CheckMergeTargets() {
-    std::map<std::int32_t, const Merge*> mergeOf;
-    for (const Merge& merge : merges_) mergeOf[merge.word] = &merge;
-    for (const Merge& merge : merges_) {
-      const NameRecord target = table_.Get(merge.into);
-      if (target.editMark != kSlatedMark) continue;
-      const int by = editedBy_.at(merge.into);
-      if (by < merge.line) continue;  // refused as the editor refuses it, when it was made
-      std::int32_t next = merge.into;
-      bool loops = false;
-      for (std::size_t steps = 0; mergeOf.count(next) && steps <= merges_.size(); ++steps) {
-        next = mergeOf[next]->into;
-        if (next == merge.word) {
-          loops = true;
-          break;
-        }
-      }
-      if (loops)
-        Fault(merge.line, "the merges of line " + std::to_string(merge.line) + " and line " + std::to_string(by) +
-                      " make a loop: the references would go round and reach no word");
-      else
-        Fault(merge.line, "merges into " + Word(merge.into) + " " + Shown(target) + ", which line " + std::to_string(by) +
-                      (mergeOf.count(merge.into) ? " merges into another word" : " deletes"));
+    for (const auto& [line, into] : merges_) {
+      const auto made = made_.find(into);
+      if (made == made_.end() || made->second.into < 0 || made->second.line < line) continue;
+      const std::string what =
+          made->second.into == 0 ? "deletes" : "merges into " + Word(made->second.into);
+      Fault(line, "merges into " + Word(into) + " " + Shown(table_.Get(into)) + ", which line " +
+                      std::to_string(made->second.line) + " " + what);
     }
   }
 
@@ -164,8 +150,8 @@ class Planner {
 
   NameTable& table_;
   EditPlan plan_;
-  std::map<std::int64_t, int> editedBy_;  // word -> the line that edits it
-  std::vector<Merge> merges_;
+  std::map<std::int32_t, Made> made_;                  // word -> what the line that edits it did
+  std::vector<std::pair<int, std::int32_t>> merges_;  // (line, word merged into), in line order
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "commands/database_check.h"
 #include "database/checksum.h"
 #include "platform/program_exit.h"
+#include "platform/stop_signals.h"
 #include "rebuild/swap.h"
 
 namespace vorkel {
@@ -38,6 +39,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   const std::string directory = DirectoryPath(request.directory);
   if (!fs.IsDirectory(directory)) return Refuse(streams, {directory + " is not a directory"});
   if (!HoldsDatabase(fs, directory)) return Refuse(streams, {directory + " has no file NAME2.DAT"});
+
+  std::optional<StopSignals> signals;
+  std::function<int()> pendingStop = streams.pendingStop;
+  if (!pendingStop) {
+    signals.emplace();
+    pendingStop = [] { return StopSignals::Pending(); };
+  }
 
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> refusal;
@@ -98,6 +106,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
                  "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."};
     return lines;
   };
+  gate.pendingStop = pendingStop;
   const SwapResult swap = SwapDatabaseFiles(fs, directory, gate);
   switch (swap.outcome) {
     case SwapOutcome::kReplaced:
@@ -110,10 +119,14 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
       streams.out.flush();
       return kExitOk;
     case SwapOutcome::kUnchanged:
-    case SwapOutcome::kStopped:
       copies.Remove();
       SayErrors(streams, swap.lines);
       return kExitFatal;
+    case SwapOutcome::kStopped:
+      copies.Remove();
+      SayErrors(streams, swap.lines);
+      SayError(streams, "interrupted (signal " + std::to_string(swap.signal) + "); nothing has been changed");
+      return 128 + swap.signal;
     case SwapOutcome::kMixed:
       break;
   }

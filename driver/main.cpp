@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const vorkel::ProgramRequest request = vorkel::ParseProgramOptions(arguments);
   if (request.action != vorkel::ProgramRequest::Action::kRun) {
     vorkel::PosixFileSystem fs;
-    vorkel::CommandStreams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    vorkel::CommandStreams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, {}};
     const int status = *vorkel::RunWithoutTerminal(request, fs, streams);
     std::cout.flush();
     if (std::cout) return status;

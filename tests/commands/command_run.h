@@ -3,6 +3,7 @@
 // it: the options parsed, then the help, a wrong use or a command, with standard output
 // and standard error captured.
 
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -20,12 +21,12 @@ struct CommandResult {
 };
 
 inline CommandResult RunProgram(std::vector<std::string> arguments, FileSystem* fs = nullptr,
-                                bool errIsTerminal = false) {
+                                bool errIsTerminal = false, std::function<int()> pendingStop = [] { return 0; }) {
   PosixFileSystem posix;
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   const ProgramRequest request = ParseProgramOptions(views);
   std::ostringstream out, err;
-  CommandStreams streams{out, err, errIsTerminal};
+  CommandStreams streams{out, err, errIsTerminal, std::move(pendingStop)};
   const std::optional<int> status = RunWithoutTerminal(request, fs ? *fs : posix, streams);
   return {status.value_or(-1), out.str(), err.str()};
 }
