@@ -66,9 +66,11 @@ void RunEditingScreens(RunState& run) {
   std::int16_t result = 0;
   DrawBackground(run.ui);
   PrepareListContext(run);
-  run.changeListInUse = true;
+  // A list left by an earlier run that the editor fails to open stays where it is.
+  run.changeListCreated = FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST")) == 0;
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
+  run.changeListInUse = true;
   if (result == -1) ExitAbandoned(run);
   if (run.changeCount == 0) return;
   run.ui.text.SetColours(7, 1);
@@ -108,9 +110,9 @@ void ShowStatus(RunState& run, const std::string& text) {
 }
 
 void ExitNormally(RunState& run) {
-  // Only a change list in the chosen database directory is the program's own; with no
-  // directory chosen there is nothing of ours to delete.
-  if (!run.databaseDirectory.empty()) {
+  // Only the change list the editor opened in the chosen database directory is the
+  // program's own; before that there is nothing of ours to delete.
+  if (run.changeListInUse) {
     const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
     std::string error;
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
@@ -128,18 +130,22 @@ void ExitAbandoned(RunState& run) {
   ExitNormally(run);
 }
 
-int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options) {
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report) {
   Ui ui(console);
+  // The run state, and with it the lock on the database directory, lives until the run
+  // has ended, however it ends.
   RunState run(ui, fs, options);
+  int status = kExitOk;
   try {
     InitScreenContext(ui, run.ctx);
     PrepareWindows(run);
     ChooseDatabaseAndRules(run);
     RunPhases(run);
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
-  return kExitOk;
+  if (report) *report = run.report;
+  return status;
 }
 
 }  // namespace vorkel

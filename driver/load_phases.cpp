@@ -1,10 +1,12 @@
 #include "driver/load_phases.h"
 
+#include "database/checksum.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
+#include "driver/header_check.h"
 #include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"
@@ -31,33 +33,27 @@ struct DatabaseFile {
   StopRun(run, lines);
 }
 
-// Finds the file, reads its header count and checks that it holds every record the
-// header counts (bytes after them are no concern).
+// Finds the file, reads its header and checks it against the file: a count that is a
+// number, and every record it counts present (bytes after them are no concern).
 DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength, std::int64_t limit = -1) {
   DatabaseFile file{name, recordLength, {}, 0};
   const std::string found = FindFileIgnoringCase(run.fs, run.databaseDirectory, name);
-  if (found.empty())
+  if (found.empty()) {
+    const std::string expected = CompanionPath(run.fs, run.databaseDirectory, name);
+    if (run.fs.IsDirectory(expected))
+      StopForBadInput(run, {std::string("The file ") + name + " in the database directory is a directory:",
+                            DisplayPath(expected)});
     StopForBadInput(run, {std::string("The database directory has no file ") + name + ":",
                           DisplayPath(run.databaseDirectory)});
+  }
   file.path = run.databaseDirectory + found;
   std::string header, error;
   if (!run.fs.ReadFilePrefix(file.path, kHeaderReadLength, header, error))
     StopForBadInput(run, {std::string("The file ") + name + " cannot be read: " + error, DisplayPath(file.path)});
-  file.count = ReadHeaderCount(header);
-  if (limit >= 0 && file.count > limit)
-    StopForBadInput(run, {std::string("The header of ") + name + " states " + std::to_string(file.count) + " names.",
-                          "A database of this kind holds at most 65535 names (name numbers are 16-bit),",
-                          "so this file cannot be a valid NAME2.DAT."});
   const auto size = run.fs.FileSize(file.path).value_or(0);
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(recordLength);
-  if (size < needed) {
-    const std::uint64_t complete = size / static_cast<std::uint64_t>(recordLength);
-    const std::uint64_t entries = complete == 0 ? 0 : complete - 1;
-    StopForBadInput(run, {std::string("The file ") + name + " is shorter than its header says:",
-                          "the header counts " + std::to_string(file.count) + " entries, but the file holds only " +
-                              std::to_string(entries) + " complete entries.",
-                          DisplayPath(file.path)});
-  }
+  HeaderVerdict verdict = JudgeHeader(name, header, size, recordLength, DisplayPath(file.path), limit);
+  if (!verdict.problem.empty()) StopForBadInput(run, std::move(verdict.problem));
+  file.count = verdict.count;
   return file;
 }
 
@@ -70,6 +66,16 @@ std::string ReadRecords(RunState& run, const DatabaseFile& file) {
   if (content.size() < needed)
     StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",
                           DisplayPath(file.path)});
+  return content;
+}
+
+// Reads the counted records of a checked file and notes what was read: the file's stamp
+// before the read, and the checksum of the bytes. The rebuild replaces the file only
+// while it is still that file with those bytes.
+std::string ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loaded) {
+  const std::optional<FileStamp> stamp = run.fs.StampOf(file.path);
+  std::string content = ReadRecords(run, file);
+  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), content.size(), ContentChecksum::Of(content)};
   return content;
 }
 
@@ -101,8 +107,8 @@ std::string ReadRecords(RunState& run, const DatabaseFile& file) {
 
 // Counts the references of every counted record that has no D mark.
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
-                     bool scalePerStep) {
-  const std::string content = ReadRecords(run, file);
+                     bool scalePerStep, LoadedFile& loaded) {
+  const std::string content = ReadAndNote(run, file, loaded);
   const auto n = static_cast<std::int32_t>(file.count);
   const std::string_view all(content);
   if (!scalePerStep) ShowProgressHeader(run.ui);
@@ -153,7 +159,7 @@ void LoadNames(RunState& run) {
   const std::int16_t handle = run.table.Create(total);
   if (handle < 0) StopForTableFailure(run, handle, total);
 
-  const std::string content = ReadRecords(run, names);
+  const std::string content = ReadAndNote(run, names, run.loaded.names);
   const std::string_view all(content);
   ShowProgressHeader(run.ui);
   for (std::int32_t i = 1; i <= total; ++i) {
@@ -171,12 +177,14 @@ void LoadNames(RunState& run) {
 
 void CountIndividuals(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false,
+                  run.loaded.individuals);
 }
 
 void CountMarriages(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true,
+                  run.loaded.marriages);
 }
 
 void AlphabetiseNames(RunState& run) {

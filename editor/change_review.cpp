@@ -69,8 +69,9 @@ class ChangeReview {
         return false;
       case kDeleteChange:
         ok = WithdrawChange(list_.Highlighted());
-        // One press withdraws once; only the mouse is read, so typed keys stay.
-        list_.AwaitRelease();
+        // One press withdraws once; the read that waits for the button also takes a key
+        // typed behind the withdrawal.
+        if (ok) list_.ReadUntilLeftButtonUp();
         break;
       default:
         break;

@@ -291,6 +291,15 @@ void ListScreen::AwaitRelease() {
   if ((ui_.mouse.pointer.buttons & 3) != 0) WaitButtonsUp(ui_);
 }
 
+void ListScreen::ReadUntilLeftButtonUp() {
+  do {
+    ReadInputEvent(ui_, ctx_);
+  } while (ctx_.leftButton != 0);
+  // A key typed while the button is still held ends the reads above; the press must
+  // still act only once.
+  AwaitRelease();
+}
+
 void ListScreen::Close() {
   AwaitRelease();
   ctx_.currentItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(highlighted_ & 0xFFFF));

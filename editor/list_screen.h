@@ -111,6 +111,11 @@ class ListScreen {
   // or later click is taken.
   void AwaitRelease();
 
+  // After a deletion: reads input events until one reports the left button up, at least
+  // once. A keystroke waiting at that moment is what the first read reports, so it is
+  // taken and dropped; a held button is waited for until it comes up.
+  void ReadUntilLeftButtonUp();
+
   // The screen's error sound, unless the context is quiet.
   void ErrorSound();
   // Redraws the highlighted item at the next Update, though the highlight does not move.

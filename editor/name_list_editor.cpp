@@ -100,9 +100,9 @@ class NameListEditor {
         return false;
       case kDeleteName:
         ok = DeleteName(list_.Highlighted());
-        // One press deletes once: wait for the button to come up (the mouse alone is
-        // read, so a key typed meanwhile stays for the list).
-        list_.AwaitRelease();
+        // One press deletes once; the read that waits for the button also takes a key
+        // typed behind the deletion.
+        if (ok) list_.ReadUntilLeftButtonUp();
         break;
       case kEditName:
         // The line editor reads the keyboard only; a press held through it would choose

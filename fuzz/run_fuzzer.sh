@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a while from its seed corpus:
 #   run_fuzzer.sh TARGET SEED_CORPUS WORK_DIRECTORY SECONDS [LIBFUZZER OPTION OR DIRECTORY...]
-# New inputs go to WORK_DIRECTORY/corpus (emptied first), the first corpus libFuzzer is
-# given and the only one it writes, so the repository is never written; further
-# directories are read as seeds too; a crash, a sanitizer report or a broken invariant fails the run and leaves
-# its input in WORK_DIRECTORY/artifacts/. The last line says how many inputs ran.
+# New inputs go to WORK_DIRECTORY/corpus (emptied first): the first corpus libFuzzer is
+# given is the only one it writes, so the repository is never written, and further
+# directories are only read, as seeds. A crash, a sanitizer report or a broken invariant
+# fails the run and leaves its input in WORK_DIRECTORY/artifacts/. The last line says
+# how many inputs ran.
 set -euo pipefail
 target=$1 seeds=$2 work=$3 seconds=$4
 shift 4

@@ -61,7 +61,7 @@ void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
 }
 
 bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
-             const ReferenceFile& file, std::string& error) {
+             const ReferenceFile& file, std::string& error, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
     error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
@@ -80,6 +80,7 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     error = "The file " + found + " cannot be read: " + reason + ".";
     return false;
   }
+  if (input) input->Feed(content);
   if (content.size() < needed) {
     const std::size_t records = content.size() / length;
     error = "The file " + found + " is shorter than its header says: it holds " +
@@ -119,13 +120,13 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
 }  // namespace
 
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error) {
-  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error);
+                        std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
+  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
 }
 
 bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error) {
-  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error);
+                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
+  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
 }
 
 }  // namespace vorkel

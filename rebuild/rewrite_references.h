@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/checksum.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
 #include "ui/ui.h"
@@ -20,12 +21,14 @@ namespace vorkel {
 // Shows the progress meter. The file is built in memory and written whole and flushed,
 // so a longer INDIV2.NEW left by an earlier run leaves nothing behind. On failure
 // answers false and sets `error` to one line naming the file and the reason.
+// When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
+// counted entries), so that the caller can tell they are the bytes it loaded.
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error);
+                        std::int32_t individualsCount, std::string& error, ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
 // name numbers. The progress scale is reprinted before every step.
 bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error);
+                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input = nullptr);
 
 }  // namespace vorkel

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -47,18 +49,37 @@ std::string TrimmedRight(std::string_view text) {
 // The file formats read afresh here, so that a fault in the program's own readers cannot
 // hide behind the same reader in the check.
 
-// The count in columns 2 to 11 of a header: digits and blanks; anything else, or no
-// digit at all, is not a number and counts 0.
+// The count in columns 2 to 11 of a header: digits among blanks; without a digit, 0.
 std::int64_t HeaderCount(std::string_view file) {
   std::int64_t count = 0;
-  bool digit = false;
+  for (std::size_t i = 1; i < 11 && i < file.size(); ++i)
+    if (file[i] >= '0' && file[i] <= '9') count = count * 10 + (file[i] - '0');
+  return count;
+}
+
+// The entries a database file's header counts, or nothing when loading must refuse the
+// file: an empty file; count columns holding anything but digits and blanks (NUL bytes
+// pass only where there is no digit, and then only in a file with no entry after its
+// header); a file that ends inside its header record or before the last counted entry;
+// more than `maxCount` (or 2147483647) entries.
+std::optional<std::int64_t> UsableCount(const std::string& file, int length, std::int64_t maxCount) {
+  if (file.empty()) return std::nullopt;
+  bool digit = false, nul = false;
   for (std::size_t i = 1; i < 11 && i < file.size(); ++i) {
-    if (file[i] == ' ') continue;
-    if (file[i] < '0' || file[i] > '9') return 0;
-    count = count * 10 + (file[i] - '0');
-    digit = true;
+    if (file[i] >= '0' && file[i] <= '9')
+      digit = true;
+    else if (file[i] == '\0')
+      nul = true;
+    else if (file[i] != ' ')
+      return std::nullopt;
   }
-  return digit ? count : 0;
+  const std::uint64_t length64 = static_cast<std::uint64_t>(length);
+  if ((digit && nul) || (!digit && file.size() / length64 > 1) || file.size() < length64) return std::nullopt;
+  const std::int64_t count = HeaderCount(file);
+  if ((maxCount >= 0 && count > maxCount) || count > std::numeric_limits<std::int32_t>::max() ||
+      file.size() < static_cast<std::uint64_t>(count + 1) * length64)
+    return std::nullopt;
+  return count;
 }
 
 std::uint16_t Number(std::string_view record, int column) {
@@ -141,13 +162,18 @@ enum class Expected { kRefused, kEndsUnchanged, kRebuilt };
 
 struct Database {
   const DatabaseFiles& files;
-  std::int64_t names = 0, individuals = 0, marriages = 0;  // header counts
+  // The header counts; nothing for a file that loading must refuse.
+  std::optional<std::int64_t> nameCount, individualCount, marriageCount;
+  std::int64_t names = 0, individuals = 0, marriages = 0;
 
   explicit Database(const DatabaseFiles& f)
       : files(f),
-        names(HeaderCount(f.names)),
-        individuals(HeaderCount(f.individuals)),
-        marriages(HeaderCount(f.marriages)) {}
+        nameCount(UsableCount(f.names, kNameRecordLength, kMaxNameNumber)),
+        individualCount(UsableCount(f.individuals, kIndividualRecordLength, -1)),
+        marriageCount(UsableCount(f.marriages, kMarriageRecordLength, -1)),
+        names(nameCount.value_or(0)),
+        individuals(individualCount.value_or(0)),
+        marriages(marriageCount.value_or(0)) {}
 
   std::string OldWord(std::int64_t k) const { return Folded(RawWord(EntryOf(files.names, k, kNameRecordLength))); }
 
@@ -162,10 +188,7 @@ struct Database {
   }
 
   Expected Predict() const {
-    if (names > kMaxNameNumber || files.names.size() < Needed(names, kNameRecordLength) ||
-        files.individuals.size() < Needed(individuals, kIndividualRecordLength) ||
-        files.marriages.size() < Needed(marriages, kMarriageRecordLength))
-      return Expected::kRefused;
+    if (!nameCount || !individualCount || !marriageCount) return Expected::kRefused;
     if (names == 0) return Expected::kEndsUnchanged;  // the sort of an empty range fails
     // Without a root word the rebuild adds one in an element a dropped word freed; with
     // every word in use there is none, and the run ends.

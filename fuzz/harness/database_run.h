@@ -26,8 +26,9 @@ struct RunSettings {
 RunSettings SettingsOf(const std::uint8_t* data, std::size_t size);
 
 // Runs the program on a directory holding the three files and checks what it did:
-// the run ends by itself; a database that cannot be loaded (counts beyond the files,
-// more than 65535 names) is refused with nothing changed; a database with no words, or
+// the run ends by itself; a database that cannot be loaded (a header count that is not
+// a number, counts beyond the files, more than 65535 names) is refused with nothing
+// changed; a database with no words, or
 // with every word in use and no root word, ends without a rebuild and with nothing
 // changed; every other database is rebuilt: the previous files are kept as .OLD
 // unchanged, the new files pass the program's own checks, every reference of a record

@@ -330,16 +330,31 @@ TEST_F(NameListEditorTest, MenuBarActionsWithTheMouse) {
   EXPECT_EQ(Text(22, 25, 49), "The replacement name is marked for replacement or");
 }
 
-TEST_F(NameListEditorTest, KeysTypedAheadOfADeletionAreKept) {
+TEST_F(NameListEditorTest, TheKeyTypedBehindADeletionIsConsumed) {
   console.SetGap(0);
   GoTo(kSmith);
   Key(scan::kDelete);
-  Key(scan::kDown);
-  Key(scan::kDelete);
+  Key(scan::kDown);    // taken by the read after the deletion
+  Key(scan::kDelete);  // on SMITH again: already slated
   Edit();
   ASSERT_TRUE(waiting);
-  EXPECT_EQ(Changes(), Records({{kSmith, 0}, {kSmyth, 0}}));
-  EXPECT_EQ(LineAttr(kSmyth), kHighlightMarked);
+  EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
+  EXPECT_EQ(LineAttr(kSmith), kHighlightMarked);
+  EXPECT_EQ(LineAttr(kSmyth), kNormal);
+  EXPECT_EQ(Text(22, 25, 55), "This name is already slated for replacement or editing.");
+}
+
+TEST_F(NameListEditorTest, AKeyTypedWhileTheDeleteNameButtonIsHeldIsConsumedAndThePressActsOnce) {
+  GoTo(kSmith);
+  console.Press(25, 16);  // Delete Name
+  Key(scan::kDown);       // taken while the button is held
+  console.Pause(200);
+  console.Release();
+  Edit();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
+  EXPECT_EQ(LineAttr(kSmith), kHighlightMarked);
+  ExpectMessageAreaClear();  // not deleted a second time: no "already slated" message
 }
 
 TEST_F(NameListEditorTest, LowerCaseDatabaseGetsLowerCaseCompanions) {

@@ -17,6 +17,24 @@ std::string ParentOf(const std::string& normalised) {
 
 }  // namespace
 
+// A lock on a file of the memory file system; letting it go deletes the lock file, as a
+// holder does.
+class MemoryFileSystem::Lock : public FileLock {
+ public:
+  Lock(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  ~Lock() override {
+    fs_.locked_.erase(path_);
+    fs_.files_.erase(path_);
+    fs_.stamps_.erase(path_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+};
+
 MemoryFileSystem::MemoryFileSystem(std::string executablePath) : executablePath_(std::move(executablePath)) {
   directories_.insert("/");
   if (!executablePath_.empty()) MakeDirectory(ParentOf(Normalise(executablePath_)));
@@ -44,7 +62,16 @@ std::string MemoryFileSystem::Normalise(const std::string& path) {
 void MemoryFileSystem::Put(const std::string& path, const std::string& content) {
   const std::string p = Normalise(path);
   MakeDirectory(ParentOf(p));
-  files_[p] = content;
+  Store(p, content);
+}
+
+void MemoryFileSystem::Store(const std::string& path, const std::string& content) {
+  files_[path] = content;
+  FileStamp& stamp = stamps_[path];
+  if (stamp.inode == 0) stamp.inode = nextInode_++;
+  stamp.size = content.size();
+  stamp.modifiedNanoseconds = ++clock_;
+  stamp.device = 1;
 }
 
 void MemoryFileSystem::MakeDirectory(const std::string& path) {
@@ -64,6 +91,12 @@ std::optional<std::uint64_t> MemoryFileSystem::FileSize(const std::string& path)
   const auto it = files_.find(Normalise(path));
   if (it == files_.end()) return std::nullopt;
   return it->second.size();
+}
+
+std::optional<FileStamp> MemoryFileSystem::StampOf(const std::string& path) {
+  const auto it = stamps_.find(Normalise(path));
+  if (it == stamps_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<std::string> MemoryFileSystem::ListDirectory(const std::string& path) {
@@ -118,7 +151,12 @@ bool MemoryFileSystem::CanCreate(const std::string& p, std::string& error) const
 
 bool MemoryFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                            std::string& error) {
-  return WriteFileDurably(path, content, error);
+  // A new file takes the name: another inode.
+  const std::string p = Normalise(path);
+  if (!CanCreate(p, error)) return false;
+  stamps_.erase(p);
+  Store(p, content);
+  return true;
 }
 
 bool MemoryFileSystem::CreateDirectories(const std::string& path, std::string& error) {
@@ -140,13 +178,14 @@ bool MemoryFileSystem::RemoveFile(const std::string& path, std::string& error) {
     error = directories_.count(p) != 0 ? kIsDirectory : kNoEntry;
     return false;
   }
+  stamps_.erase(p);
   return true;
 }
 
 bool MemoryFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
   const std::string p = Normalise(path);
   if (!CanCreate(p, error)) return false;
-  files_[p] = content;
+  Store(p, content);
   return true;
 }
 
@@ -162,6 +201,8 @@ bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to
   std::string content = std::move(it->second);
   files_.erase(it);
   files_[target] = std::move(content);
+  stamps_[target] = stamps_[source];
+  stamps_.erase(source);
   return true;
 }
 
@@ -169,6 +210,23 @@ bool MemoryFileSystem::SyncDirectory(const std::string& path, std::string& error
   if (directories_.count(Normalise(path.empty() ? "." : path)) != 0) return true;
   error = kNoEntry;
   return false;
+}
+
+LockResult MemoryFileSystem::LockFile(const std::string& path) {
+  LockResult result;
+  const std::string p = Normalise(path);
+  if (locked_.count(p) != 0) {
+    result.heldElsewhere = true;
+    const std::string& content = files_[p];
+    for (std::size_t i = 0; i < content.size() && content[i] >= '0' && content[i] <= '9'; ++i)
+      result.holderPid = result.holderPid * 10 + (content[i] - '0');
+    return result;
+  }
+  if (!CanCreate(p, result.error)) return result;
+  Store(p, "1\n");
+  locked_.insert(p);
+  result.lock = std::make_unique<Lock>(*this, p);
+  return result;
 }
 
 }  // namespace vorkel::testing
