@@ -66,6 +66,14 @@ TEST(MemoryFileSystem, AnswersAsThePosixFileSystemDoes) {
          for (const std::string& name : names) text += name + ";";
          return text + Answers({fs.ListDirectory(r + "/none").empty()});
        }},
+      {"locks: a second one is refused while the first is held; letting go deletes the file",
+       [&](FileSystem& fs, const std::string& r) {
+         LockResult first = fs.LockFile(r + "/d/VORKEL.LCK");
+         const LockResult second = fs.LockFile(r + "/d/VORKEL.LCK");
+         const bool held = first.lock && !second.lock && second.heldElsewhere && second.holderPid > 0;
+         first.lock.reset();
+         return Answers({held, fs.IsFile(r + "/d/VORKEL.LCK"), fs.LockFile(r + "/none/VORKEL.LCK").lock != nullptr});
+       }},
   };
 
   TempDir dir;
