@@ -18,7 +18,9 @@
 #include "platform/headless_console.h"
 #include "platform/program_exit.h"
 #include "platform/us_keyboard.h"
+#include "rebuild/swap_recovery.h"
 #include "support/database_builder.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace vorkel::fuzz {
@@ -256,7 +258,8 @@ void CheckReferenceFile(const Database& db, const std::string& before, const std
   }
 }
 
-void CheckRebuilt(const Database& db, const std::map<std::string, std::string>& after, bool lower) {
+void CheckRebuilt(const Database& db, const std::map<std::string, std::string>& after, bool lower,
+                  bool changeListMayStay = false) {
   const auto file = [&](const char* stem, const char* extension) -> const std::string& {
     const auto it = after.find(kDirectory + FileName(stem, extension, lower));
     Require(it != after.end(), std::string("the rebuilt directory has no ") + stem + extension);
@@ -278,7 +281,10 @@ void CheckRebuilt(const Database& db, const std::map<std::string, std::string>& 
     Require(usedNew[static_cast<std::size_t>(n)], "word " + std::to_string(n) + " of the rebuilt NAME2.DAT is unused");
 
   std::size_t inDirectory = 0;
-  for (const auto& [path, content] : after) inDirectory += path.compare(0, kDirectory.size(), kDirectory) == 0;
+  for (const auto& [path, content] : after) {
+    if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
+    if (!(changeListMayStay && Upper(path.substr(kDirectory.size())) == "CHANGES.LST")) ++inDirectory;
+  }
   Require(inDirectory == 6, "the rebuilt directory holds other files than the three .DAT and three .OLD");
 }
 
@@ -298,10 +304,39 @@ void CheckUnchanged(const Database& db, const std::map<std::string, std::string>
   }
 }
 
+// After a run with a failing call: what the next start finds once it has finished or
+// undone a swap that the run left behind.
+void CheckAfterFault(const Database& db, MemoryFileSystem& fs, int status, bool lower) {
+  Require(status == kExitOk || status == kExitFatal, "the run ended with status " + std::to_string(status));
+  const RecoveryResult recovery = RecoverInterruptedSwap(fs, kDirectory);
+  Require(recovery.outcome != RecoveryOutcome::kFailed, "the next start cannot recover the directory");
+  const auto& after = fs.Files();
+  const bool rebuilt = after.count(kDirectory + FileName("NAME2", ".OLD", lower)) != 0;
+  if (std::getenv("VORKEL_FUZZ_VERBOSE") != nullptr)
+    std::fprintf(stderr, "with a failing call: exit status %d, %s\n", status, rebuilt ? "rebuilt" : "not rebuilt");
+  if (rebuilt) {
+    CheckRebuilt(db, after, lower, true);
+    return;
+  }
+  const std::string* originals[3] = {&db.files.names, &db.files.individuals, &db.files.marriages};
+  for (int f = 0; f < 3; ++f) {
+    const auto it = after.find(kDirectory + FileName(kStems[f], ".DAT", lower));
+    Require(it != after.end() && it->second == *originals[f],
+            std::string(kStems[f]) + ".DAT is neither the original nor rebuilt after a failing call");
+  }
+  for (const char* stem : kStems)
+    Require(after.count(kDirectory + FileName(stem, ".OLD", lower)) == 0,
+            std::string("a run that did not rebuild left ") + stem + ".OLD");
+}
+
 }  // namespace
 
 RunSettings SettingsOf(const std::uint8_t* data, std::size_t size) {
-  return {std::accumulate(data, data + size, 0u) & 0x0Fu};
+  using Fault = RunSettings::Fault;
+  constexpr Fault kFaults[8] = {Fault::kNone,  Fault::kNone,   Fault::kNone,   Fault::kRead,
+                                Fault::kWrite, Fault::kRename, Fault::kRemove, Fault::kFlush};
+  const unsigned sum = std::accumulate(data, data + size, 0u);
+  return {sum & 0x0Fu, kFaults[(sum >> 4) % 8], static_cast<int>((sum >> 7) % 8) + 1};
 }
 
 void RunAndCheck(const DatabaseFiles& files, RunSettings settings) {
@@ -322,15 +357,27 @@ void RunAndCheck(const DatabaseFiles& files, RunSettings settings) {
   RunOptions options;
   options.commandTail = kDirectory;
 
+  using Fault = RunSettings::Fault;
+  testing::FaultyFileSystem faulty(fs);
+  constexpr testing::FileOperation kOperations[] = {
+      testing::FileOperation::kRead, testing::FileOperation::kRead,   testing::FileOperation::kWrite,
+      testing::FileOperation::kRename, testing::FileOperation::kRemove, testing::FileOperation::kFlush};
+  if (settings.fault != Fault::kNone)
+    faulty.FailCall(kOperations[static_cast<int>(settings.fault)], settings.failingCall, "Input/output error");
+
   const ShowScreenOnFailure showScreen(console);
   int status = -1;
   try {
-    status = RunVorkel(console, fs, options);
+    status = RunVorkel(console, faulty, options);
   } catch (const HeadlessConsole::ScriptExhausted&) {
     InvariantBroken("the program waited for input the script did not foresee");
   }
 
   const Database db(files);
+  if (settings.fault != Fault::kNone) {
+    CheckAfterFault(db, fs, status, lower);
+    return;
+  }
   const Expected expected = db.Predict();
   if (std::getenv("VORKEL_FUZZ_VERBOSE") != nullptr)
     std::fprintf(stderr, "expected %s, exit status %d\n",

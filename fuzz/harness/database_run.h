@@ -15,14 +15,19 @@ struct DatabaseFiles {
   std::string marriages;    // MARR2.DAT
 };
 
-// Option bits: 1, 2 and 4 switch on the first, the Mc and the Mac capitalisation rule;
-// 8 gives the database files lower-case names (as copied from a DOS disk).
+// How the run goes besides the files.
 struct RunSettings {
+  // 1, 2 and 4 switch on the first, the Mc and the Mac capitalisation rule; 8 gives the
+  // database files lower-case names (as copied from a DOS disk).
   unsigned bits = 0;
+  // A file-system call that fails: none, or the nth (from 1) read, write, rename,
+  // removal or directory flush.
+  enum class Fault { kNone, kRead, kWrite, kRename, kRemove, kFlush } fault = Fault::kNone;
+  int failingCall = 0;
 };
 
 // Settings taken from the input bytes (their sum), so that the mutations of one file
-// reach every combination without a separate header.
+// reach every combination without a separate header; three runs in eight have no fault.
 RunSettings SettingsOf(const std::uint8_t* data, std::size_t size);
 
 // Runs the program on a directory holding the three files and checks what it did:
@@ -34,7 +39,10 @@ RunSettings SettingsOf(const std::uint8_t* data, std::size_t size);
 // unchanged, the new files pass the program's own checks, every reference of a record
 // without the D mark names the same word (up to letter case) or nothing when it named
 // none, every other byte is carried over (empty markers cleared), no unused word is
-// kept, and nothing else is left in the directory. Aborts when any of this fails.
+// kept, and nothing else is left in the directory. With a failing call the run may stop
+// anywhere: then the next start's recovery is made, and the database must be the
+// original or rebuilt as above (a change list whose deletion failed may stay). Aborts
+// when any of this fails.
 void RunAndCheck(const DatabaseFiles& files, RunSettings settings);
 
 // Small valid companions for a target that fuzzes one of the files: eight words
