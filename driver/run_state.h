@@ -66,10 +66,10 @@ struct RunState {
   // The lock on the database directory, held from its choice to the end of the run (or
   // until another directory is chosen): one run per database.
   std::unique_ptr<FileLock> databaseLock;
-  // Capitalisation switches: 0 off, -1 on.
-  std::int16_t capitaliseFirst = 0;
-  std::int16_t capitaliseAfterMc = 0;
-  std::int16_t capitaliseAfterMac = 0;
+  // Capitalisation switches, all off at the start of every run.
+  bool capitaliseFirst = false;
+  bool capitaliseAfterMc = false;
+  bool capitaliseAfterMac = false;
 
   // The name table and the record counts of the individuals and marriages files.
   RecordArrayStore store;
@@ -86,7 +86,6 @@ struct RunState {
   // lets the normal exit delete it. A list the editor never opened is never deleted.
   bool changeListCreated = false;
   bool changeListInUse = false;
-  std::int16_t quitFlag = 0;
 
   WindowDescriptor statusWindow;
   WindowDescriptor menuWindow;

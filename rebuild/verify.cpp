@@ -7,6 +7,7 @@
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
+#include "names/root_word.h"
 
 namespace vorkel {
 namespace {
@@ -26,14 +27,6 @@ SortKey KeyOf(std::string_view word) {
     key[i] = static_cast<unsigned char>(c);
   }
   return key;
-}
-
-bool IsRootWord(std::string_view word) {
-  const auto end = word.find_last_not_of(' ');
-  word = end == std::string_view::npos ? std::string_view{} : word.substr(0, end + 1);
-  if (word.size() != 4) return false;
-  const SortKey key = KeyOf(word);
-  return std::string_view(reinterpret_cast<const char*>(key.data()), 4) == "NAME";
 }
 
 // The file holds exactly its header and the entries its header counts.
@@ -98,7 +91,7 @@ bool VerifyNameFileContent(std::string_view content, std::string& error) {
       return false;
     }
   }
-  if (!IsRootWord(ReadNameWord(Entry(content, 1, kNameRecordLength)))) {
+  if (!IsRootSpelling(ReadNameWord(Entry(content, 1, kNameRecordLength)))) {
     error = "entry 1 is " + Quoted(ReadNameWord(Entry(content, 1, kNameRecordLength))) + ", not the root word NAME";
     return false;
   }
