@@ -52,16 +52,21 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
 
   LoadedNames loaded;
   if (!LoadNames(fs, directory, request.rules, loaded, refusal)) return Refuse(streams, refusal);
+  // A table without words cannot even be sorted back into old-number order; with no root
+  // word and no room to add one, a rebuild could not end anyway.
+  if (loaded.table.Total() == 0)
+    return Refuse(streams, {"NAME2.DAT holds no words, not even NAME: there is nothing to rebuild"});
   EditPlan plan = PlanEdits(loaded.table, file.edits);
 
   std::vector<EditFault> faults = std::move(file.faults);
   faults.insert(faults.end(), plan.faults.begin(), plan.faults.end());
-  std::stable_sort(faults.begin(), faults.end(), [](const EditFault& a, const EditFault& b) { return a.line < b.line; });
+  std::stable_sort(faults.begin(), faults.end(),
+                   [](const EditFault& a, const EditFault& b) { return a.line < b.line; });
   if (!faults.empty()) {
     for (const EditFault& fault : faults)
       SayError(streams, request.editFile + ":" + std::to_string(fault.line) + ": " + fault.reason);
-    return Refuse(streams, {"the file of edits is refused (" + Counted(static_cast<int>(faults.size()), "fault", "faults") +
-                            ")"});
+    const std::string count = Counted(static_cast<int>(faults.size()), "fault", "faults");
+    return Refuse(streams, {"the file of edits is refused (" + count + ")"});
   }
   for (const EditPlan::RespellMerge& merge : plan.respellMerges)
     SayError(streams, request.editFile + ":" + std::to_string(merge.line) + ": the spelling is that of word " +

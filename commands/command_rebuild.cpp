@@ -19,6 +19,10 @@ namespace {
 
 const char* const kDatabaseUnchanged = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
 
+std::string Interrupted(int signal) {
+  return "Interrupted (signal " + std::to_string(signal) + ") before the database files were replaced.";
+}
+
 class Rebuild {
  public:
   Rebuild(FileSystem& fs, const std::string& directory, LoadedNames& loaded, ProgressLine& progress,
@@ -82,10 +86,7 @@ class Rebuild {
     if (signal == 0) return std::nullopt;
     progress_.Finish();
     newFiles_.Remove();
-    return RebuildResult{RebuildEnd::kStopped,
-                         {"Interrupted (signal " + std::to_string(signal) + ") before the database files were replaced.",
-                          kDatabaseUnchanged},
-                         signal};
+    return RebuildResult{RebuildEnd::kStopped, {Interrupted(signal), kDatabaseUnchanged}, signal};
   }
 
   // The first of the three files that is no longer the file loaded, judged by its
@@ -95,7 +96,8 @@ class Rebuild {
       std::string how = StampChange(fs_, *file);
       if (how.empty() && reread) how = ContentChange(fs_, *file);
       if (!how.empty())
-        return {file->path + " has changed since it was loaded: " + how, "Run the command again on the database as it is now."};
+        return {file->path + " has changed since it was loaded: " + how,
+                "Run the command again on the database as it is now."};
     }
     return {};
   }
@@ -153,8 +155,7 @@ class Rebuild {
         return {RebuildEnd::kUnchanged, std::move(swap.lines), 0};
       case SwapOutcome::kStopped:
         newFiles_.Remove();
-        swap.lines.insert(swap.lines.begin(), "Interrupted (signal " + std::to_string(swap.signal) +
-                                                  ") before the database files were replaced.");
+        swap.lines.insert(swap.lines.begin(), Interrupted(swap.signal));
         swap.lines.push_back(kDatabaseUnchanged);
         return {RebuildEnd::kStopped, std::move(swap.lines), swap.signal};
       case SwapOutcome::kMixed:

@@ -65,7 +65,8 @@ FileShape JudgeShape(Findings& findings, std::string_view bytes, int recordLengt
   const std::int64_t present = whole == 0 ? 0 : static_cast<std::int64_t>(whole - 1);
   if (size % length != 0)
     findings.Problem(static_cast<std::int64_t>(whole) + 1,
-                     "partial record: the file ends " + Plural(static_cast<std::int64_t>(size % length), "byte", "bytes") +
+                     "partial record: the file ends " +
+                         Plural(static_cast<std::int64_t>(size % length), "byte", "bytes") +
                          " into it; a record takes " + std::to_string(recordLength));
   if (whole == 0) return shape;
 

@@ -84,8 +84,11 @@ struct Parser;
 
 struct OptionSpec {
   std::string_view name;
-  bool takesValue;
+  // What the option's value is, for a message when it is missing; empty for an option
+  // without a value.
+  std::string_view value;
   void (*apply)(Parser& parser, std::string_view value);
+  bool TakesValue() const { return !value.empty(); }
 };
 
 struct Parser {
@@ -128,19 +131,19 @@ void ParseRules(Parser& parser, std::string_view value) {
 }
 
 constexpr OptionSpec kOptions[] = {
-    {"--help", false, [](Parser& p, std::string_view) { p.help = true; }},
-    {"--version", false, [](Parser& p, std::string_view) { p.request.action = ProgramRequest::Action::kVersion; }},
-    {"--no-mouse", false, [](Parser& p, std::string_view) { p.request.mouse = false; }},
-    {"--quiet", false, [](Parser& p, std::string_view) { p.request.quiet = true; }},
-    {"--check", false, [](Parser& p, std::string_view) { p.SetCommand("--check", Command::kCheck); }},
-    {"--list", false, [](Parser& p, std::string_view) { p.SetCommand("--list", Command::kList); }},
-    {"--undo", false, [](Parser& p, std::string_view) { p.SetCommand("--undo", Command::kUndo); }},
-    {"--apply", true,
+    {"--help", "", [](Parser& p, std::string_view) { p.help = true; }},
+    {"--version", "", [](Parser& p, std::string_view) { p.request.action = ProgramRequest::Action::kVersion; }},
+    {"--no-mouse", "", [](Parser& p, std::string_view) { p.request.mouse = false; }},
+    {"--quiet", "", [](Parser& p, std::string_view) { p.request.quiet = true; }},
+    {"--check", "", [](Parser& p, std::string_view) { p.SetCommand("--check", Command::kCheck); }},
+    {"--list", "", [](Parser& p, std::string_view) { p.SetCommand("--list", Command::kList); }},
+    {"--undo", "", [](Parser& p, std::string_view) { p.SetCommand("--undo", Command::kUndo); }},
+    {"--apply", "the file of edits",
      [](Parser& p, std::string_view file) {
        p.SetCommand("--apply", Command::kApply);
        p.request.command.editFile = std::string(file);
      }},
-    {"--rules", true, ParseRules},
+    {"--rules", "the rules to switch on (first, mc, mac)", ParseRules},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -174,14 +177,14 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
-      if (!option->takesValue) {
+      if (!option->TakesValue()) {
         parser.Fail(std::string(name) + " takes no value; try 'vorkel --help'");
         continue;
       }
       value = arg.substr(equals + 1);
-    } else if (option->takesValue) {
+    } else if (option->TakesValue()) {
       if (i + 1 >= arguments.size()) {
-        parser.Fail(std::string(name) + " needs a value; try 'vorkel --help'");
+        parser.Fail(std::string(name) + " needs " + std::string(option->value) + "; try 'vorkel --help'");
         continue;
       }
       value = arguments[++i];

@@ -149,9 +149,8 @@ void RebuildDatabase(RunState& run) {
 
   ShowStatus(run, "Writing the new NAME2.DAT file");
   ScreenProgress progress(run.ui);
-  if (!WriteNewFile(run, "NAME2.NEW",
-                    [&] { return WriteNameFile(run.fs, progress, run.databaseDirectory, run.table, keptCount, error); }))
-    StopBeforeSwap(run, error);
+  const auto write = [&] { return WriteNameFile(run.fs, progress, run.databaseDirectory, run.table, keptCount, error); };
+  if (!WriteNewFile(run, "NAME2.NEW", write)) StopBeforeSwap(run, error);
   CommitNewFiles(run);
 
   ShowFinalMessage(run);

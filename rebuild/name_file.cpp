@@ -19,8 +19,8 @@ bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; 
 
 }  // namespace
 
-bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                   std::int32_t keptCount, std::string& error) {
+bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                   const NameTable& table, std::int32_t keptCount, std::string& error) {
   if (keptCount < 0 || keptCount > table.Total() || keptCount > kMaxNameNumber) {
     error = "The count of names to write (" + std::to_string(keptCount) + ") does not fit the name table of " +
             std::to_string(table.Total()) + " names.";

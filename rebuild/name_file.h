@@ -17,7 +17,7 @@ namespace vorkel {
 // whole and flushed, so a longer NAME2.NEW left by an earlier run leaves nothing
 // behind. A new number outside 1..keptCount, or one given to two words, is refused
 // before anything is written. On failure answers false and sets `error` to one line.
-bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                   std::int32_t keptCount, std::string& error);
+bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                   const NameTable& table, std::int32_t keptCount, std::string& error);
 
 }  // namespace vorkel

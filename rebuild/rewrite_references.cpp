@@ -59,8 +59,8 @@ void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
   }
 }
 
-bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table, std::int32_t count,
-             const ReferenceFile& file, std::string& error, ContentChecksum* input) {
+bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table,
+             std::int32_t count, const ReferenceFile& file, std::string& error, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
     error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
@@ -117,13 +117,13 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
 
 }  // namespace
 
-bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
+bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                        const NameTable& table, std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
   return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
 }
 
-bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
+bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                      const NameTable& table, std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
   return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
 }
 

@@ -23,12 +23,12 @@ namespace vorkel {
 // answers false and sets `error` to one line naming the file and the reason.
 // When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
 // counted entries), so that the caller can tell they are the bytes it loaded.
-bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error, ContentChecksum* input = nullptr);
+bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                        const NameTable& table, std::int32_t individualsCount, std::string& error, ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
 // name numbers. Its pass is reported with the scale drawn again before every step.
-bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input = nullptr);
+bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                      const NameTable& table, std::int32_t marriagesCount, std::string& error, ContentChecksum* input = nullptr);
 
 }  // namespace vorkel
