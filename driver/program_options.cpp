@@ -183,6 +183,14 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
       }
       value = arg.substr(equals + 1);
     } else if (option->TakesValue()) {
+      // "vorkel --apply --help" asks for the help of --apply (a file of that name can
+      // still be given as --apply=--help or ./--help).
+      if (i + 1 < arguments.size() && arguments[i + 1] == "--help") {
+        if (option->name == "--apply") parser.SetCommand("--apply", Command::kApply);
+        parser.help = true;
+        ++i;
+        continue;
+      }
       if (i + 1 >= arguments.size()) {
         parser.Fail(std::string(name) + " needs " + std::string(option->value) + "; try 'vorkel --help'");
         continue;

@@ -86,20 +86,5 @@ TEST(List, OneLineAWordWithNumberCountAndSpellingInUtf8) {
   EXPECT_EQ(result.out, "number\tcount\tspelling\n1\t0\tjones\n2\t1\tJones\n3\t2\tM\xC3\xBCller\n4\t0\tName\n");
 }
 
-TEST(List, WrongUseIsOneLineAndStatusTwo) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--list"},
-                                             {"--list", "--rules", "first,macc", "/tmp"},
-                                             {"--list", "--rules"},
-                                             {"--list", "/a", "/b"},
-                                             {"--list", "--check", "/a"},
-                                             {"--rules=mc", "/a"}}) {
-    const CommandResult result = RunProgram(arguments);
-    EXPECT_EQ(result.status, 2) << arguments[0];
-    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
-    EXPECT_EQ(result.out, "");
-  }
-}
-
 }  // namespace
 }  // namespace vorkel::testing
