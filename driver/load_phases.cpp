@@ -105,10 +105,9 @@ void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRec
   const std::string content = ReadRecords(run, file);
   const auto n = static_cast<std::int32_t>(file.count);
   const std::string_view all(content);
-  if (!scalePerStep) ShowProgressHeader(run.ui);
+  ProgressMeter meter(run.ui, n, scalePerStep);
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (scalePerStep) ShowProgressHeader(run.ui);
-    ShowProgress(run.ui, i, n);
+    meter.Step(i);
     const std::string_view record =
         all.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(layout.length),
                    static_cast<std::size_t>(layout.length));
@@ -155,9 +154,9 @@ void LoadNames(RunState& run) {
 
   const std::string content = ReadRecords(run, names);
   const std::string_view all(content);
-  ShowProgressHeader(run.ui);
+  ProgressMeter meter(run.ui, total);
   for (std::int32_t i = 1; i <= total; ++i) {
-    ShowProgress(run.ui, i, total);
+    meter.Step(i);
     const std::string_view entry = all.substr(static_cast<std::size_t>(i) * kNameRecordLength, kNameRecordLength);
     NameRecord record;
     SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), run.capitaliseFirst != 0,

@@ -62,9 +62,12 @@ class Console {
   // A sound effect (the numbers of the screens that ask for one); returns at once.
   virtual void Sound(int effect) = 0;
 
-  // Pushes the screen to the user during a long pass; cheap to call often (back ends
-  // present at most about 30 times a second).
+  // Pushes the screen to the user during a long pass; cheap to call often: back ends
+  // present at most about 30 times a second and skip a call that comes sooner.
   virtual void Present() = 0;
+  // Pushes the screen to the user now, whenever the last push was: for a state that must
+  // be seen (a phase announced, the last state of a pass).
+  virtual void PresentNow() = 0;
 
  protected:
   ScreenMemory screen_;

@@ -65,7 +65,9 @@ class HeadlessConsole : public Console {
   void Present() override {
     if (onPresent) onPresent(screen_);
   }
-  // Called whenever the program pushes the screen out during a long pass.
+  void PresentNow() override { Present(); }
+  // Called whenever the program pushes the screen out (Present or PresentNow); the
+  // headless back end skips none.
   std::function<void(const ScreenMemory&)> onPresent;
 
  private:

@@ -49,6 +49,7 @@ class TerminalConsole : public Console {
   std::uint32_t Ticks() override;
   void Sound(int effect) override;
   void Present() override;
+  void PresentNow() override;
 
  private:
   struct Unopened {};
@@ -61,7 +62,6 @@ class TerminalConsole : public Console {
   void TakeMouseEvent();
   void Bell();
 
-  void PresentNow();
   bool TooSmall() const;
   void ShowTooSmall();
   void DrawCell(int row, int column, const Cell& cell);

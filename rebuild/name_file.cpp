@@ -32,9 +32,9 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
   content.resize((static_cast<std::size_t>(keptCount) + 1) * length, '\0');
   std::vector<bool> placed(static_cast<std::size_t>(keptCount) + 1, false);
 
-  ShowProgressHeader(ui);
+  ProgressMeter meter(ui, keptCount);
   for (std::int32_t b = 1; b <= keptCount; ++b) {
-    ShowProgress(ui, b, keptCount);
+    meter.Step(b);
     const NameRecord word = table.Get(b);
     const std::string_view spelling = SpellingOf(word);
     if (word.newNumber < 1 || word.newNumber > keptCount) {

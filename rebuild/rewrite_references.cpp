@@ -100,10 +100,9 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   if (!NewNumberMap(table, newNumbers, error)) return false;
 
   // The output is the input's header and counted entries, rewritten in place.
-  if (!file.scaleEveryStep) ShowProgressHeader(ui);
+  ProgressMeter meter(ui, count, file.scaleEveryStep);
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (file.scaleEveryStep) ShowProgressHeader(ui);
-    ShowProgress(ui, i, count);
+    meter.Step(i);
     RewriteEntry(std::span<char>(content.data() + static_cast<std::size_t>(i) * length, length), file.layout,
                  newNumbers);
   }
