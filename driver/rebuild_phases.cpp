@@ -79,10 +79,10 @@ void RebuildDatabase(RunState& run) {
   const std::int32_t numbersNeeded = AssignNewNumbers(run.table, changes);
   if (!NameNumbersFit(numbersNeeded, error)) StopBeforeSwap(run, error);
 
-  ShowStatus(run, "Establishing the new INDIV2.DAT");
+  ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
   if (!RewriteIndividuals(run.fs, run.ui, run.databaseDirectory, run.table, run.individualsCount, error))
     StopBeforeSwap(run, error);
-  ShowStatus(run, "Establishing the new MARR2.DAT");
+  ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
   if (!RewriteMarriages(run.fs, run.ui, run.databaseDirectory, run.table, run.marriagesCount, error))
     StopBeforeSwap(run, error);
 
@@ -90,7 +90,7 @@ void RebuildDatabase(RunState& run) {
   std::int32_t keptCount = DropUnusedNames(run.table, run.table.Total());
   BuildNameTree(run, keptCount);
 
-  ShowStatus(run, "Writing the new NAME2.DAT file");
+  ShowStatus(run, "Writing the new NAME2.DAT file", PhaseMeter::kFollows);
   if (!WriteNameFile(run.fs, run.ui, run.databaseDirectory, run.table, keptCount, error)) StopBeforeSwap(run, error);
   CommitNewFiles(run);
 

@@ -201,6 +201,10 @@ void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std:
   ctx.bottomRow = kScreenRows;
   ctx.rightColumn = kScreenColumns;
   ConfinePointer(ui, ctx);
+  // The first look at the buttons is a single poll and never waits for input (the poll
+  // of the window shown before may have found nothing, and a display-only window is
+  // often shown right after one); only while a button is held does the loop wait.
+  ui.lastPollEmpty = false;
   do {
     ReadInputEvent(ui, ctx);
   } while (ctx.leftButton != 0);
