@@ -66,4 +66,13 @@ inline void WriteNameNumber(std::span<char> record, int column, std::int32_t n) 
 // is. A field of any other length is answered with 4 zero bytes.
 std::string ClearEmptyMarker(std::string_view value);
 
+// ClearEmptyMarker on a 3- or 4-byte value field within a record, in place: the empty
+// marker becomes zero bytes, every other value (and a field of another length) stays.
+inline void ClearEmptyMarkerInPlace(std::span<char> value) {
+  const std::size_t n = value.size();
+  if ((n == 3 || n == 4) && value[n - 1] == '\2' && value[0] == '\0' && value[1] == '\0' &&
+      (n == 3 || value[2] == '\0'))
+    value[n - 1] = '\0';
+}
+
 }  // namespace vorkel

@@ -2,6 +2,7 @@
 
 #include "database/file_queries.h"
 #include "database/name_record.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
@@ -61,16 +62,31 @@ DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength
   return file;
 }
 
-// The counted records of a checked file, read in one pass.
-std::string ReadRecords(RunState& run, const DatabaseFile& file) {
-  std::string content, error;
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(file.recordLength);
-  if (!run.fs.ReadFilePrefix(file.path, needed, content, error))
-    StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + error, DisplayPath(file.path)});
-  if (content.size() < needed)
+// Reads the header and the counted entries of a checked file in blocks and hands each
+// entry to `entry` with its number (1 to the count); the records after them are not
+// read. A file that cannot be read, or that has become shorter since it was checked,
+// stops the run.
+template <typename EntryFunction>
+void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry) {
+  RecordBlockReader reader;
+  std::string reason;
+  const auto length = static_cast<std::size_t>(file.recordLength);
+  if (!reader.Open(run.fs, file.path, file.recordLength, file.count, reason))
+    StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
+  std::span<char> block;
+  for (;;) {
+    const RecordBlockReader::Result result = reader.Next(block, reason);
+    if (result == RecordBlockReader::Result::kFailed)
+      StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
+    if (result == RecordBlockReader::Result::kEnd) break;
+    const std::string_view records(block.data(), block.size());
+    const std::int64_t first = reader.FirstRecord();
+    for (std::size_t at = first == 1 ? length : 0; at < records.size(); at += length)
+      entry(static_cast<std::int32_t>(first - 1 + static_cast<std::int64_t>(at / length)), records.substr(at, length));
+  }
+  if (reader.RecordsRead() < file.count + 1)
     StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",
                           DisplayPath(file.path)});
-  return content;
 }
 
 // The table could not be created: the reason, and the program ends at once.
@@ -102,18 +118,12 @@ std::string ReadRecords(RunState& run, const DatabaseFile& file) {
 // Counts the references of every counted record that has no D mark.
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
                      bool scalePerStep) {
-  const std::string content = ReadRecords(run, file);
-  const auto n = static_cast<std::int32_t>(file.count);
-  const std::string_view all(content);
-  ProgressMeter meter(run.ui, n, scalePerStep);
-  for (std::int32_t i = 1; i <= n; ++i) {
+  ProgressMeter meter(run.ui, static_cast<std::int32_t>(file.count), scalePerStep);
+  ForEachEntry(run, file, [&](std::int32_t i, std::string_view record) {
     meter.Step(i);
-    const std::string_view record =
-        all.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(layout.length),
-                   static_cast<std::size_t>(layout.length));
-    if (HasDMark(record, layout)) continue;
+    if (HasDMark(record, layout)) return;
     for (const int column : layout.nameColumns) run.table.CountReference(ReadNameNumber(record, column));
-  }
+  });
 }
 
 }  // namespace
@@ -152,18 +162,15 @@ void LoadNames(RunState& run) {
   const std::int16_t handle = run.table.Create(total);
   if (handle < 0) StopForTableFailure(run, handle, total);
 
-  const std::string content = ReadRecords(run, names);
-  const std::string_view all(content);
   ProgressMeter meter(run.ui, total);
-  for (std::int32_t i = 1; i <= total; ++i) {
+  ForEachEntry(run, names, [&](std::int32_t i, std::string_view entry) {
     meter.Step(i);
-    const std::string_view entry = all.substr(static_cast<std::size_t>(i) * kNameRecordLength, kNameRecordLength);
     NameRecord record;
     SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), run.capitaliseFirst != 0,
                                             run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0));
     record.oldNumber = i;
     run.table.Put(i, record);
-  }
+  });
   run.individualsCount = static_cast<std::int32_t>(individuals.count);
   run.marriagesCount = static_cast<std::int32_t>(marriages.count);
 }

@@ -23,7 +23,7 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -35,6 +35,57 @@ bool WriteAll(int fd, const std::string& data) {
   }
   return true;
 }
+
+class PosixFileReader : public FileReader {
+ public:
+  explicit PosixFileReader(int fd) : fd_(fd) {}
+  ~PosixFileReader() override { ::close(fd_); }
+
+  bool Read(char* buffer, std::size_t size, std::size_t& got, std::string& error) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (errno == EINTR) continue;
+      error = Reason();
+      return false;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileWriter : public FileWriter {
+ public:
+  explicit PosixFileWriter(int fd) : fd_(fd) {}
+  ~PosixFileWriter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Write(std::string_view data, std::string& error) override {
+    if (fd_ >= 0 && WriteAll(fd_, data)) return true;
+    error = fd_ >= 0 ? Reason() : std::strerror(EBADF);
+    return false;
+  }
+  bool Finish(std::string& error) override {
+    if (fd_ < 0) {
+      error = std::strerror(EBADF);
+      return false;
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    if (!synced) error = Reason();
+    const bool closed = ::close(fd_) == 0;
+    if (synced && !closed) error = Reason();
+    fd_ = -1;
+    return synced && closed;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -174,6 +225,30 @@ bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::strin
     return false;
   }
   return true;
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason();
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFileReader>(fd);
+}
+
+std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Reason();
+    return nullptr;
+  }
+  return std::make_unique<PosixFileWriter>(fd);
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/file_queries.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "ui/progress.h"
@@ -43,9 +44,8 @@ bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::
   return true;
 }
 
-// Rewrites one entry in place. `record` starts as a copy of the input entry, so the
-// D-marked entries and every column that is neither a name number nor a value field
-// keep their bytes.
+// Rewrites one entry in place. `record` holds the input entry, so the D-marked entries
+// and every column that is neither a name number nor a value field keep their bytes.
 void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
                   const std::vector<std::uint16_t>& newNumbers) {
   const std::string_view input(record.data(), record.size());
@@ -54,10 +54,7 @@ void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
     const std::uint16_t old = ReadNameNumber(input, column);
     WriteNameNumber(record, column, old < newNumbers.size() ? newNumbers[old] : 0);
   }
-  for (const ValueField field : layout.valueFields) {
-    const std::string cleared = ClearEmptyMarker(ValueBytes(input, field));
-    std::memcpy(record.data() + field.column - 1, cleared.data(), static_cast<std::size_t>(field.width));
-  }
+  for (const ValueField field : layout.valueFields) ClearEmptyMarkerInPlace(record.subspan(field.column - 1, field.width));
 }
 
 bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
@@ -73,23 +70,32 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     return false;
   }
   const std::string inputPath = directory + found;
-
-  const std::size_t needed = (static_cast<std::size_t>(count) + 1) * length;
-  std::string content, reason;
-  if (!fs.ReadFilePrefix(inputPath, needed, content, reason)) {
-    error = "The file " + found + " cannot be read: " + reason + ".";
-    return false;
-  }
-  if (content.size() < needed) {
-    const std::size_t records = content.size() / length;
+  const std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * length;
+  const auto shorter = [&](std::uint64_t bytes) {
+    const std::uint64_t records = bytes / length;
     error = "The file " + found + " is shorter than its header says: it holds " +
             std::to_string(records == 0 ? 0 : records - 1) + " complete entries, not " + std::to_string(count) + ".";
     return false;
+  };
+  if (const auto size = fs.FileSize(inputPath); size && *size < needed) return shorter(*size);
+
+  std::string reason;
+  RecordBlockReader reader;
+  if (!reader.Open(fs, inputPath, file.layout.length, count, reason)) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return false;
   }
+  std::span<char> block;
+  RecordBlockReader::Result result = reader.Next(block, reason);
+  if (result == RecordBlockReader::Result::kFailed) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return false;
+  }
+  if (result == RecordBlockReader::Result::kEnd) return shorter(reader.TrailingBytes());
   // The count comes from the header read when the names were loaded; a different
   // header now means the file was replaced in the meantime, and the copied header
   // would not match the entries written.
-  const std::int64_t headerCount = ReadHeaderCount(std::string_view(content).substr(0, kHeaderReadLength));
+  const std::int64_t headerCount = ReadHeaderCount(std::string_view(block.data(), kHeaderReadLength));
   if (headerCount != count) {
     error = "The file " + found + " has changed since the names were loaded: its header now counts " +
             std::to_string(headerCount) + " entries, not " + std::to_string(count) + ".";
@@ -99,18 +105,45 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   std::vector<std::uint16_t> newNumbers;
   if (!NewNumberMap(table, newNumbers, error)) return false;
 
-  // The output is the input's header and counted entries, rewritten in place.
-  ProgressMeter meter(ui, count, file.scaleEveryStep);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    meter.Step(i);
-    RewriteEntry(std::span<char>(content.data() + static_cast<std::size_t>(i) * length, length), file.layout,
-                 newNumbers);
-  }
-
+  // The output is the input's header and counted entries, rewritten block by block. A
+  // failure on the way leaves no partial file behind.
   const std::string outputPath = CompanionPath(fs, directory, file.newName);
-  if (!fs.WriteFileDurably(outputPath, content, reason)) {
+  std::unique_ptr<FileWriter> output = fs.CreateForWriting(outputPath, reason);
+  const auto cannotWrite = [&] {
     error = "The file " + NameOfPath(outputPath) + " cannot be written: " + reason + ".";
     return false;
+  };
+  if (!output) return cannotWrite();
+  const auto abandon = [&] {
+    output.reset();
+    std::string ignored;
+    fs.RemoveFile(outputPath, ignored);
+    return false;
+  };
+  ProgressMeter meter(ui, count, file.scaleEveryStep);
+  while (result == RecordBlockReader::Result::kBlock) {
+    const std::int64_t first = reader.FirstRecord();
+    for (std::size_t at = first == 1 ? length : 0; at < block.size(); at += length) {
+      meter.Step(static_cast<std::int32_t>(first - 1 + static_cast<std::int64_t>(at / length)));
+      RewriteEntry(block.subspan(at, length), file.layout, newNumbers);
+    }
+    if (!output->Write(std::string_view(block.data(), block.size()), reason)) {
+      cannotWrite();
+      return abandon();
+    }
+    result = reader.Next(block, reason);
+  }
+  if (result == RecordBlockReader::Result::kFailed) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return abandon();
+  }
+  if (reader.RecordsRead() < count + 1) {
+    shorter(static_cast<std::uint64_t>(reader.RecordsRead()) * length + reader.TrailingBytes());
+    return abandon();
+  }
+  if (!output->Finish(reason)) {
+    cannotWrite();
+    return abandon();
   }
   return true;
 }

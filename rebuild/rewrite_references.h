@@ -17,9 +17,10 @@ namespace vorkel {
 // unchanged, entries with the D mark byte for byte, every other entry with its 24 name
 // numbers mapped through the table's NewNumberOf and its value fields cleared of the
 // empty marker. The table must be in old-number order with its final new numbers.
-// Shows the progress meter. The file is built in memory and written whole and flushed,
-// so a longer INDIV2.NEW left by an earlier run leaves nothing behind. On failure
-// answers false and sets `error` to one line naming the file and the reason.
+// Shows the progress meter. The file is read, rewritten and written in blocks, never
+// held whole, then flushed; a longer INDIV2.NEW left by an earlier run is emptied
+// first. On failure answers false and sets `error` to one line naming the file and the
+// reason; a partly written INDIV2.NEW is then deleted.
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
                         std::int32_t individualsCount, std::string& error);
 

@@ -15,8 +15,8 @@
 namespace vorkel::testing {
 
 enum class FileOperation {
-  kRead,    // ReadFile, ReadFilePrefix
-  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateDirectories
+  kRead,    // ReadFile, ReadFilePrefix, OpenForReading
+  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
   kRename,  // RenameFile
   kRemove,  // RemoveFile
   kFlush,   // SyncDirectory
@@ -35,7 +35,8 @@ class FaultyFileSystem : public FileSystem {
   void FailCall(FileOperation operation, int n, std::string reason, bool andLater = false);
   // The nth mutating call (writes, renames, removes and flushes counted together)
   // throws HardStop before it does anything. With `tornWrite`, a write stopped this way
-  // leaves the first half of its content in the file, as a write cut short does.
+  // leaves the first half of its content in the file, as a write cut short does (a file
+  // written in pieces: the first half of its first piece).
   void StopAt(int n, bool tornWrite = false);
 
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
@@ -58,6 +59,8 @@ class FaultyFileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
 
