@@ -4,6 +4,7 @@
 #include "database/name_record.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
 #include "driver/stop_screen.h"
@@ -119,11 +120,17 @@ void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
                      bool scalePerStep) {
   ProgressMeter meter(run.ui, static_cast<std::int32_t>(file.count), scalePerStep);
-  ForEachEntry(run, file, [&](std::int32_t i, std::string_view record) {
-    meter.Step(i);
-    if (HasDMark(record, layout)) return;
-    for (const int column : layout.nameColumns) run.table.CountReference(ReadNameNumber(record, column));
+  ReferenceTally tally(run.table);
+  WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
+    ForEachEntry(run, file, [&](std::int32_t i, std::string_view record) {
+      meter.Step(i);
+      if (HasDMark(record, L)) return;
+      NameNumbers<L> numbers;
+      ReadNameNumbers<L>(record.data(), numbers);
+      for (const std::uint16_t n : numbers) tally.Count(n);
+    });
   });
+  tally.AddToTable();
 }
 
 }  // namespace
@@ -165,9 +172,13 @@ void LoadNames(RunState& run) {
   ProgressMeter meter(run.ui, total);
   ForEachEntry(run, names, [&](std::int32_t i, std::string_view entry) {
     meter.Step(i);
+    const std::string_view read = ReadNameWord(entry);
+    char word[kNameWordWidth];
+    read.copy(word, read.size());
+    const std::size_t length = Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst != 0,
+                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0);
     NameRecord record;
-    SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), run.capitaliseFirst != 0,
-                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0));
+    SetSpelling(record, std::string_view(word, length));
     record.oldNumber = i;
     run.table.Put(i, record);
   });

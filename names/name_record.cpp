@@ -1,6 +1,9 @@
 #include "names/name_record.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace vorkel {
 namespace {
@@ -18,8 +21,24 @@ std::uint32_t GetLittleEndian(std::span<const std::uint8_t, kNameRecordSize> byt
 
 }  // namespace
 
+// On a little-endian host the record's members lie exactly as in the packed form, so
+// packing and unpacking are one copy.
+constexpr bool kPackedAsInMemory = std::endian::native == std::endian::little &&
+                                   offsetof(NameRecord, spelling) == kNameSpellingOffset &&
+                                   offsetof(NameRecord, useCount) == kNameUseCountOffset &&
+                                   offsetof(NameRecord, oldNumber) == kNameOldNumberOffset &&
+                                   offsetof(NameRecord, leftLink) == kNameLeftLinkOffset &&
+                                   offsetof(NameRecord, rightLink) == kNameRightLinkOffset &&
+                                   offsetof(NameRecord, newNumber) == kNameNewNumberOffset &&
+                                   offsetof(NameRecord, editMark) == kNameEditMarkOffset &&
+                                   sizeof(NameRecord) >= kNameRecordSize;
+
 PackedNameRecord Pack(const NameRecord& record) {
   PackedNameRecord bytes{};
+  if constexpr (kPackedAsInMemory) {
+    std::memcpy(bytes.data(), &record, kNameRecordSize);
+    return bytes;
+  }
   std::copy(record.spelling.begin(), record.spelling.end(), bytes.begin() + kNameSpellingOffset);
   PutLittleEndian(bytes, kNameUseCountOffset, static_cast<std::uint32_t>(record.useCount), 4);
   PutLittleEndian(bytes, kNameOldNumberOffset, static_cast<std::uint32_t>(record.oldNumber), 4);
@@ -32,6 +51,10 @@ PackedNameRecord Pack(const NameRecord& record) {
 
 NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
   NameRecord record;
+  if constexpr (kPackedAsInMemory) {
+    std::memcpy(static_cast<void*>(&record), bytes.data(), kNameRecordSize);  // trivially copyable
+    return record;
+  }
   std::copy_n(bytes.begin() + kNameSpellingOffset, kNameSpellingLength, record.spelling.begin());
   record.useCount = static_cast<std::int32_t>(GetLittleEndian(bytes, kNameUseCountOffset, 4));
   record.oldNumber = static_cast<std::int32_t>(GetLittleEndian(bytes, kNameOldNumberOffset, 4));

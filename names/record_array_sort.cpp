@@ -1,6 +1,9 @@
 #include "names/record_array_sort.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace vorkel::record_array_internal {
 namespace {
@@ -36,8 +39,8 @@ struct Elements {
 // that pivot, up to the value one level below (level 1 holds last + 1).
 // Answers false when the stack would overflow; the elements then keep the order
 // reached so far.
-template <class Compare>
-bool QuickSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last, std::span<std::int32_t> stack) {
+template <class Sorted>
+bool QuickSort(const Sorted& e, std::int64_t first, std::int64_t last, std::span<std::int32_t> stack) {
   const std::int64_t capacity = static_cast<std::int64_t>(stack.size()) - 1;
   std::int64_t depth = 1;
   stack[1] = static_cast<std::int32_t>(last + 1);
@@ -79,8 +82,8 @@ bool QuickSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last
 
 // Comb sort with the gap shrinking by 16/21 and gaps 9 and 10 taken as 11; it ends
 // after a pass with gap 1 that swapped nothing.
-template <class Compare>
-void CombSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last) {
+template <class Sorted>
+void CombSort(const Sorted& e, std::int64_t first, std::int64_t last) {
   std::int64_t gap = last - first + 1;
   for (;;) {
     gap = gap * 16 / 21;
@@ -97,6 +100,131 @@ void CombSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last)
   }
 }
 
+// The quicksort and the comb sort above, run on stand-ins of the elements: one 64-bit
+// entry per element, the rank of its key in the high half (equal keys, equal ranks) and
+// where the element stood in the low half. Comparing ranks decides every step exactly
+// as comparing the elements' keys would, so the entries end in the order the elements
+// would have reached.
+struct RankedEntries {
+  std::uint64_t* entries;  // entries[i - first] stands for element i
+
+  std::int64_t first;
+  int Compare2(std::int64_t a, std::int64_t b) const {
+    const std::uint64_t x = entries[a - first] >> 32, y = entries[b - first] >> 32;
+    return (x < y) ? -1 : (y < x) ? 1 : 0;
+  }
+  void Swap(std::int64_t a, std::int64_t b) const { std::swap(entries[a - first], entries[b - first]); }
+};
+
+// A key as two 64-bit numbers that compare as the comparator compares the keys: text of
+// up to 16 bytes big-endian (letters folded for the case-blind order), integers with the
+// sign bit flipped. Floating keys and longer texts have none.
+struct OrderKey {
+  std::uint64_t high = 0, low = 0;
+  bool operator<(const OrderKey& other) const { return high != other.high ? high < other.high : low < other.low; }
+  bool operator==(const OrderKey&) const = default;
+};
+
+bool HasOrderKey(const ResolvedKey& key) {
+  switch (key.kind) {
+    case KeyKind::kTextFolded:
+    case KeyKind::kTextExact: return key.length <= 16;
+    case KeyKind::kInteger16:
+    case KeyKind::kInteger32:
+    case KeyKind::kInteger64: return true;
+    default: return false;
+  }
+}
+
+OrderKey OrderKeyOf(const std::uint8_t* element, const ResolvedKey& key) {
+  const std::uint8_t* bytes = element + key.offset;
+  OrderKey order;
+  switch (key.kind) {
+    case KeyKind::kTextFolded:
+    case KeyKind::kTextExact: {
+      const bool fold = key.kind == KeyKind::kTextFolded;
+      for (std::size_t k = 0; k < 16; ++k) {
+        const std::uint64_t byte = k < key.length ? (fold ? kFoldTable[bytes[k]] : bytes[k]) : 0;
+        (k < 8 ? order.high : order.low) |= byte << (8 * (7 - k % 8));
+      }
+      return order;
+    }
+    case KeyKind::kInteger16:
+      order.high = static_cast<std::uint16_t>(LoadLittleEndian<std::int16_t>(bytes)) ^ 0x8000u;
+      return order;
+    case KeyKind::kInteger32:
+      order.high = static_cast<std::uint32_t>(LoadLittleEndian<std::int32_t>(bytes)) ^ 0x80000000u;
+      return order;
+    default:
+      order.high = static_cast<std::uint64_t>(LoadLittleEndian<std::int64_t>(bytes)) ^ (std::uint64_t{1} << 63);
+      return order;
+  }
+}
+
+// Moves elements first..last so that element first + k becomes the one that stood at
+// first + (low half of entries[k]): each cycle of the permutation is followed once,
+// every element copied once, with one element held aside.
+void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<const std::uint64_t> entries) {
+  const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k] & 0xFFFFFFFFu); };
+  std::vector<bool> placed(entries.size(), false);
+  std::vector<std::uint8_t> held(size);
+  const auto at = [&](std::size_t k) { return data + (static_cast<std::size_t>(first) + k) * size; };
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (placed[start] || from(start) == start) continue;
+    std::memcpy(held.data(), at(start), size);
+    std::size_t k = start;
+    for (;;) {
+      placed[k] = true;
+      const std::size_t source = from(k);
+      if (source == start) {
+        std::memcpy(at(k), held.data(), size);
+        break;
+      }
+      std::memcpy(at(k), at(source), size);
+      k = source;
+    }
+  }
+}
+
+// Sorts through ranked entries; false when the memory for them cannot be had (nothing
+// has moved then).
+bool RankedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::int32_t last, const ResolvedKey& key,
+                bool descending, std::span<std::int32_t> stack) {
+  const auto n = static_cast<std::size_t>(last - first + 1);
+  std::vector<std::uint64_t> entries;
+  bool ties = false;
+  try {
+    std::vector<std::pair<OrderKey, std::uint32_t>> keys(n);
+    for (std::size_t k = 0; k < n; ++k)
+      keys[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.resize(n);
+    std::uint64_t rank = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0 && !(keys[k].first == keys[k - 1].first)) ++rank;
+      ties = ties || (k > 0 && keys[k].first == keys[k - 1].first);
+      entries[keys[k].second] = (rank << 32) | keys[k].second;
+    }
+    if (descending)
+      for (std::uint64_t& entry : entries) entry = ((rank - (entry >> 32)) << 32) | (entry & 0xFFFFFFFFu);
+    if (!ties) {
+      // Every key differs: the sorted order is the only one, whatever the steps.
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t at = descending ? n - 1 - k : k;
+        entries[at] = keys[k].second;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (ties) {
+    const RankedEntries e{entries.data(), first};
+    if (stack.size() < 2 || !QuickSort(e, first, last, stack)) CombSort(e, first, last);
+  }
+  Permute(data, size, first, entries);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t QuickSortStackCapacity(std::int32_t first, std::int32_t last) {
@@ -105,6 +233,9 @@ std::int32_t QuickSortStackCapacity(std::int32_t first, std::int32_t last) {
 
 void SortElements(std::uint8_t* data, std::size_t elementSize, std::int32_t first, std::int32_t last,
                   const ResolvedKey& key, bool descending, std::span<std::int32_t> stack) {
+  // Keys that fit in 128 bits are ranked first, so that the steps compare numbers and
+  // move 8-byte entries instead of whole elements; the elements move once at the end.
+  if (HasOrderKey(key) && RankedSort(data, elementSize, first, last, key, descending, stack)) return;
   WithComparator(key, descending, [&](auto compare) {
     const Elements<decltype(compare)> e{data, elementSize, compare};
     if (stack.size() >= 2 && QuickSort(e, first, last, stack)) return;

@@ -1,5 +1,7 @@
 #include "rebuild/kept_sort.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "names/name_record.h"
@@ -19,15 +21,13 @@ std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   return value;
 }
 
-// A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
-// numbers, so that comparing the pairs compares the 16 bytes in order, and the index of
-// its record.
-struct SortEntry {
+// A word's capitalised spelling as two big-endian 64-bit numbers: comparing the pairs
+// compares the 16 bytes in order.
+struct SpellingKey {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
-  std::uint32_t record = 0;
-
-  bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
+  bool operator<(const SpellingKey& other) const { return high != other.high ? high < other.high : low < other.low; }
+  bool operator==(const SpellingKey&) const = default;
 };
 
 }  // namespace
@@ -46,17 +46,31 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   if (n < 2) return;
   RecordArrayStore& store = table.Store();
   const std::int16_t handle = table.Handle();
+  const auto count = static_cast<std::size_t>(n);
 
-  std::vector<PackedNameRecord> records(static_cast<std::size_t>(n));
-  // entries[j - 1] is the word at position j; it starts as record j - 1.
-  std::vector<SortEntry> entries(static_cast<std::size_t>(n));
-  for (std::int32_t j = 1; j <= n; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    store.GetElement(handle, j, records[k]);
-    const std::uint8_t* spelling = records[k].data() + kNameSpellingOffset;
-    entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
+  // Each word stands in the sort as one 64-bit entry: the rank of its capitalised
+  // spelling among all of them in the high half (equal spellings, equal ranks), the
+  // position it was read from in the low half. Ranks compare as the spellings do, so
+  // the sort takes exactly the steps it would take on the words.
+  std::vector<std::uint64_t> entries(count);
+  {
+    std::vector<std::pair<SpellingKey, std::uint32_t>> keys(count);
+    PackedNameRecord record{};
+    for (std::size_t k = 0; k < count; ++k) {
+      store.GetElement(handle, static_cast<std::int32_t>(k) + 1, record);
+      const std::uint8_t* spelling = record.data() + kNameSpellingOffset;
+      keys[k] = {{BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8)}, static_cast<std::uint32_t>(k)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::uint64_t rank = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0 && !(keys[k].first == keys[k - 1].first)) ++rank;
+      entries[keys[k].second] = (rank << 32) | keys[k].second;
+    }
   }
-  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
+  // entries[j - 1] is the word at position j.
+  const auto at = [&entries](std::int32_t j) -> std::uint64_t& { return entries[static_cast<std::size_t>(j - 1)]; };
+  const auto greater = [](std::uint64_t a, std::uint64_t b) { return (a >> 32) > (b >> 32); };
 
   HalvingPassProgress progress(n);
   for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
@@ -65,9 +79,9 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
       // The exchanges that carry the word at p + 1 down its chain, done as one shift:
       // every greater word it passes moves up one gap, and it lands where the exchanges
       // would leave it, after the same comparisons.
-      const SortEntry word = at(p + 1);
+      const std::uint64_t word = at(p + 1);
       std::int32_t j = p - gap + 1;
-      while (j >= 1 && at(j) > word) {
+      while (j >= 1 && greater(at(j), word)) {
         at(j + gap) = at(j);
         j -= gap;
       }
@@ -75,7 +89,27 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
     }
   }
 
-  for (std::int32_t j = 1; j <= n; ++j) store.PutElement(handle, j, records[at(j).record]);
+  // Every word to its place, one cycle of the permutation at a time: each element is
+  // read and written once, with one record held aside per cycle.
+  std::vector<bool> placed(count, false);
+  PackedNameRecord held{}, moving{};
+  for (std::size_t start = 0; start < count; ++start) {
+    const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k] & 0xFFFFFFFFu); };
+    if (placed[start] || from(start) == start) continue;
+    store.GetElement(handle, static_cast<std::int32_t>(start) + 1, held);
+    std::size_t k = start;
+    for (;;) {
+      placed[k] = true;
+      const std::size_t source = from(k);
+      if (source == start) {
+        store.PutElement(handle, static_cast<std::int32_t>(k) + 1, held);
+        break;
+      }
+      store.GetElement(handle, static_cast<std::int32_t>(source) + 1, moving);
+      store.PutElement(handle, static_cast<std::int32_t>(k) + 1, moving);
+      k = source;
+    }
+  }
 }
 
 }  // namespace vorkel

@@ -7,6 +7,7 @@
 #include "database/file_queries.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "ui/progress.h"
 
@@ -26,12 +27,12 @@ constexpr ReferenceFile kMarriagesFile{"MARR2.DAT", "MARR2.NEW", kMarriageLayout
 
 std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// The new number of every old name number 0 to total, read from the table once so that
-// the pass over the entries costs one array look-up per field. Numbers above the total
-// are no name and are mapped to 0 by the caller.
+// The new number of every value a name-number field can hold, read from the table once
+// so that the pass over the entries costs one array look-up per field: 0 for 0 and for
+// the numbers above the total, which are no name.
 bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::string& error) {
   const std::int32_t total = table.Total();
-  map.assign(static_cast<std::size_t>(total) + 1, 0);
+  map.assign(std::size_t{kMaxNameNumber} + 1, 0);
   for (std::int32_t n = 1; n <= total; ++n) {
     const std::int32_t newNumber = table.NewNumberOf(static_cast<std::uint32_t>(n));
     if (newNumber < 0 || newNumber > kMaxNameNumber) {
@@ -46,15 +47,15 @@ bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::
 
 // Rewrites one entry in place. `record` holds the input entry, so the D-marked entries
 // and every column that is neither a name number nor a value field keep their bytes.
-void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
-                  const std::vector<std::uint16_t>& newNumbers) {
-  const std::string_view input(record.data(), record.size());
-  if (HasDMark(input, layout)) return;
-  for (const int column : layout.nameColumns) {
-    const std::uint16_t old = ReadNameNumber(input, column);
-    WriteNameNumber(record, column, old < newNumbers.size() ? newNumbers[old] : 0);
-  }
-  for (const ValueField field : layout.valueFields) ClearEmptyMarkerInPlace(record.subspan(field.column - 1, field.width));
+template <const ReferenceRecordLayout& Layout>
+void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
+  if (HasDMark(std::string_view(record, Layout.length), Layout)) return;
+  NameNumbers<Layout> numbers;
+  ReadNameNumbers<Layout>(record, numbers);
+  for (std::uint16_t& n : numbers) n = newNumbers[n];
+  WriteNameNumbers<Layout>(record, numbers);
+  for (const ValueField field : Layout.valueFields)
+    ClearEmptyMarkerInPlace(std::span<char>(record + field.column - 1, static_cast<std::size_t>(field.width)));
 }
 
 bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
@@ -121,12 +122,15 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     return false;
   };
   ProgressMeter meter(ui, count, file.scaleEveryStep);
-  while (result == RecordBlockReader::Result::kBlock) {
+  const auto rewriteBlock = [&]<const ReferenceRecordLayout& L>() {
     const std::int64_t first = reader.FirstRecord();
     for (std::size_t at = first == 1 ? length : 0; at < block.size(); at += length) {
       meter.Step(static_cast<std::int32_t>(first - 1 + static_cast<std::int64_t>(at / length)));
-      RewriteEntry(block.subspan(at, length), file.layout, newNumbers);
+      RewriteEntry<L>(block.data() + at, newNumbers.data());
     }
+  };
+  while (result == RecordBlockReader::Result::kBlock) {
+    WithReferenceLayout(file.layout, rewriteBlock);
     if (!output->Write(std::string_view(block.data(), block.size()), reason)) {
       cannotWrite();
       return abandon();

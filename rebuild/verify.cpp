@@ -8,6 +8,7 @@
 #include "database/name_record.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 
 namespace vorkel {
 namespace {
@@ -71,20 +72,25 @@ bool LengthMatchesHeader(std::string_view content, int recordLength, std::int64_
 bool ReferencesInRange(std::string_view records, std::int64_t first, const ReferenceRecordLayout& layout,
                        std::int64_t nameCount, std::string& error) {
   const auto length = static_cast<std::size_t>(layout.length);
-  for (std::size_t at = 0; at + length <= records.size(); at += length) {
-    const std::string_view record = records.substr(at, length);
-    if (HasDMark(record, layout)) continue;
-    for (const int column : layout.nameColumns) {
-      const std::uint16_t n = ReadNameNumber(record, column);
-      if (n > nameCount) {
+  return WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
+    for (std::size_t at = 0; at + length <= records.size(); at += length) {
+      const char* record = records.data() + at;
+      if (HasDMark(std::string_view(record, length), L)) continue;
+      NameNumbers<L> numbers;
+      ReadNameNumbers<L>(record, numbers);
+      std::uint16_t highest = 0;
+      for (const std::uint16_t n : numbers) highest = std::max(highest, n);
+      if (highest <= nameCount) continue;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (numbers[k] <= nameCount) continue;
         error = "entry " + std::to_string(first + static_cast<std::int64_t>(at / length)) + " refers in column " +
-                std::to_string(column) + " to name number " + std::to_string(n) +
+                std::to_string(L.nameColumns[k]) + " to name number " + std::to_string(numbers[k]) +
                 ", but the new name file holds " + std::to_string(nameCount) + " words";
         return false;
       }
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // Reads a new individuals or marriages file back in blocks and checks it as
