@@ -10,9 +10,10 @@
 #                                  while the name list waits for a key, over one second).
 #
 # Load is the time from the Proceed key to the name list on the screen (polled, a few
-# milliseconds late at worst); rebuild from the click to the program's exit. Proceed in
-# the editor is clicked rather than typed as Esc: a lone Esc reaches the program only
-# after the 25 ms in which the terminal could still send an Alt prefix.
+# milliseconds late at worst); rebuild from the click to the program's exit. Both start
+# when tmux has delivered the input (its client has returned). Proceed in the editor is
+# clicked rather than typed as Esc: a lone Esc reaches the program only after the 25 ms
+# in which the terminal could still send an Alt prefix.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/terminal/tmux_lib.sh"
 
@@ -40,8 +41,8 @@ vb_tmux_run() {
   vt_keys F1
   vb_wait_screen "Rules to follow in capitalizing"
   local start listed clicked end
-  start=$(vb_now)
   vt_keys 0
+  start=$(vb_now)
   vb_wait_screen "Delete Name"
   listed=$(vb_now)
   local idle=""
@@ -50,9 +51,10 @@ vb_tmux_run() {
     pid=$(pgrep -P "$(cat "$run/pid")") || fail "no program process"
     idle=$(vt_cpu_percent "$pid" 1)
   fi
+  # Press and release in one delivery: two tmux commands would put the time tmux takes
+  # to start a client between them.
+  vt_tmux send-keys -H 1b 5b 4d 20 25 39 1b 5b 4d 23 25 39
   clicked=$(vb_now)
-  vt_mouse_report 0 25 5
-  vt_mouse_report 3 25 5
   vb_wait_screen "EXIT-RUN" 600
   end=$(cat "$run/end")
   grep -q "VORKEL has finished." <(vt_screen) || fail "the run did not finish"
