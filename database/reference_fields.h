@@ -11,6 +11,7 @@
 //   });
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,12 +29,22 @@ using NameNumbers = std::array<std::uint16_t, NameFieldCount<Layout>>;
 
 namespace reference_fields_internal {
 
+// Low byte first, whatever the host: one 16-bit move on a little-endian one.
 inline std::uint16_t Load(const char* field) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t n;
+    std::memcpy(&n, field, 2);
+    return n;
+  }
   return static_cast<std::uint16_t>(static_cast<unsigned char>(field[0]) |
                                     static_cast<unsigned char>(field[1]) << 8);
 }
 
 inline void Store(char* field, std::uint16_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(field, &n, 2);
+    return;
+  }
   field[0] = static_cast<char>(n & 0xFF);
   field[1] = static_cast<char>(n >> 8);
 }

@@ -1,6 +1,8 @@
 #include "names/record_array_sort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -142,10 +144,19 @@ OrderKey OrderKeyOf(const std::uint8_t* element, const ResolvedKey& key) {
   switch (key.kind) {
     case KeyKind::kTextFolded:
     case KeyKind::kTextExact: {
-      const bool fold = key.kind == KeyKind::kTextFolded;
-      for (std::size_t k = 0; k < 16; ++k) {
-        const std::uint64_t byte = k < key.length ? (fold ? kFoldTable[bytes[k]] : bytes[k]) : 0;
-        (k < 8 ? order.high : order.low) |= byte << (8 * (7 - k % 8));
+      // The key's bytes, NUL-padded to 16, as two numbers whose first byte is the most
+      // significant: folding keeps NUL as NUL, so the padding compares equal.
+      std::uint8_t text[16] = {};
+      std::memcpy(text, bytes, key.length);
+      std::memcpy(&order.high, text, 8);
+      std::memcpy(&order.low, text + 8, 8);
+      if (key.kind == KeyKind::kTextFolded) {
+        order.high = FoldEightBytes(order.high);
+        order.low = FoldEightBytes(order.low);
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        order.high = __builtin_bswap64(order.high);
+        order.low = __builtin_bswap64(order.low);
       }
       return order;
     }

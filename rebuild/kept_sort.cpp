@@ -1,6 +1,8 @@
 #include "rebuild/kept_sort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,10 +17,19 @@ std::uint8_t Capital(char c) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
 }
 
+// Eight bytes of a spelling with a-z capitalised, as a number whose first byte is the
+// most significant. The letters are found eight at a time: a byte below 128 at 'a' or
+// above and at 'z' or below loses its 0x20 bit.
 std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
-  std::uint64_t value = 0;
-  for (int k = 0; k < 8; ++k) value = (value << 8) | Capital(static_cast<char>(spelling[k]));
-  return value;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t x;
+  std::memcpy(&x, spelling, 8);
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t aboveZ = low7 + (0x7F - 'z') * kOnes;  // top bit: byte above 'z'
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;   // top bit: byte from 'a' up
+  const std::uint64_t lower = fromA & ~aboveZ & ~x & (0x80 * kOnes);
+  x &= ~(lower >> 2);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
 // A word's capitalised spelling as two big-endian 64-bit numbers: comparing the pairs
