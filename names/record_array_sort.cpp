@@ -102,22 +102,6 @@ void CombSort(const Sorted& e, std::int64_t first, std::int64_t last) {
   }
 }
 
-// The quicksort and the comb sort above, run on stand-ins of the elements: one 64-bit
-// entry per element, the rank of its key in the high half (equal keys, equal ranks) and
-// where the element stood in the low half. Comparing ranks decides every step exactly
-// as comparing the elements' keys would, so the entries end in the order the elements
-// would have reached.
-struct RankedEntries {
-  std::uint64_t* entries;  // entries[i - first] stands for element i
-
-  std::int64_t first;
-  int Compare2(std::int64_t a, std::int64_t b) const {
-    const std::uint64_t x = entries[a - first] >> 32, y = entries[b - first] >> 32;
-    return (x < y) ? -1 : (y < x) ? 1 : 0;
-  }
-  void Swap(std::int64_t a, std::int64_t b) const { std::swap(entries[a - first], entries[b - first]); }
-};
-
 // A key as two 64-bit numbers that compare as the comparator compares the keys: text of
 // up to 16 bytes big-endian (letters folded for the case-blind order), integers with the
 // sign bit flipped. Floating keys and longer texts have none.
@@ -173,20 +157,20 @@ OrderKey OrderKeyOf(const std::uint8_t* element, const ResolvedKey& key) {
 }
 
 // Moves elements first..last so that element first + k becomes the one that stood at
-// first + (low half of entries[k]): each cycle of the permutation is followed once,
-// every element copied once, with one element held aside.
-void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<const std::uint64_t> entries) {
-  const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k] & 0xFFFFFFFFu); };
+// first + entries[k].from: each cycle of the permutation is followed once, every element
+// copied once, with one element held aside.
+template <class Entry>
+void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<const Entry> entries) {
   std::vector<bool> placed(entries.size(), false);
   std::vector<std::uint8_t> held(size);
   const auto at = [&](std::size_t k) { return data + (static_cast<std::size_t>(first) + k) * size; };
   for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (placed[start] || from(start) == start) continue;
+    if (placed[start] || entries[start].from == start) continue;
     std::memcpy(held.data(), at(start), size);
     std::size_t k = start;
     for (;;) {
       placed[k] = true;
-      const std::size_t source = from(k);
+      const std::size_t source = entries[k].from;
       if (source == start) {
         std::memcpy(at(k), held.data(), size);
         break;
@@ -197,42 +181,87 @@ void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span
   }
 }
 
-// Sorts through ranked entries; false when the memory for them cannot be had (nothing
-// has moved then).
-bool RankedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::int32_t last, const ResolvedKey& key,
-                bool descending, std::span<std::int32_t> stack) {
-  const auto n = static_cast<std::size_t>(last - first + 1);
-  std::vector<std::uint64_t> entries;
-  bool ties = false;
+// The quicksort and the comb sort above, run on stand-ins of the elements: one entry
+// per element with its key as two numbers and where the element stood. Comparing the
+// numbers decides every step exactly as comparing the elements' keys would, so the
+// entries end in the order the elements would have reached.
+struct KeyEntry {
+  OrderKey key;
+  std::uint32_t from;
+};
+
+template <bool Descending>
+struct KeyedEntries {
+  KeyEntry* entries;  // entries[i - first] stands for element i
+  std::int64_t first;
+  int Compare2(std::int64_t a, std::int64_t b) const {
+    const OrderKey& x = entries[a - first].key;
+    const OrderKey& y = entries[b - first].key;
+    const int order = (x < y) ? -1 : (y < x) ? 1 : 0;
+    return Descending ? -order : order;
+  }
+  void Swap(std::int64_t a, std::int64_t b) const { std::swap(entries[a - first], entries[b - first]); }
+};
+
+// Integer keys that all differ and lie close together (the old numbers of a table,
+// say) have one sorted order, whatever steps reach it: each entry's place follows from
+// its key. Puts the entries in that order and answers true; answers false, changing
+// nothing, when two keys are equal, the keys spread too wide, or the key is text.
+bool PlaceDistinctIntegers(std::vector<KeyEntry>& entries, const ResolvedKey& key, bool descending) {
+  if (key.kind != KeyKind::kInteger16 && key.kind != KeyKind::kInteger32 && key.kind != KeyKind::kInteger64)
+    return false;
+  const auto [low, high] = std::minmax_element(entries.begin(), entries.end(),
+                                               [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+  const std::uint64_t span = high->key.high - low->key.high;
+  if (span >= 2 * static_cast<std::uint64_t>(entries.size())) return false;
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> slot;
   try {
-    std::vector<std::pair<OrderKey, std::uint32_t>> keys(n);
-    for (std::size_t k = 0; k < n; ++k)
-      keys[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    entries.resize(n);
-    std::uint64_t rank = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k > 0 && !(keys[k].first == keys[k - 1].first)) ++rank;
-      ties = ties || (k > 0 && keys[k].first == keys[k - 1].first);
-      entries[keys[k].second] = (rank << 32) | keys[k].second;
-    }
-    if (descending)
-      for (std::uint64_t& entry : entries) entry = ((rank - (entry >> 32)) << 32) | (entry & 0xFFFFFFFFu);
-    if (!ties) {
-      // Every key differs: the sorted order is the only one, whatever the steps.
-      for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t at = descending ? n - 1 - k : k;
-        entries[at] = keys[k].second;
-      }
-    }
+    slot.assign(static_cast<std::size_t>(span) + 1, kEmpty);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (ties) {
-    const RankedEntries e{entries.data(), first};
-    if (stack.size() < 2 || !QuickSort(e, first, last, stack)) CombSort(e, first, last);
+  const std::uint64_t base = low->key.high;
+  for (const KeyEntry& entry : entries) {
+    std::uint32_t& place = slot[static_cast<std::size_t>(entry.key.high - base)];
+    if (place != kEmpty) return false;
+    place = entry.from;
   }
-  Permute(data, size, first, entries);
+  std::size_t k = descending ? entries.size() : 0;
+  for (const std::uint32_t from : slot) {
+    if (from == kEmpty) continue;
+    if (descending) --k;
+    entries[k].from = from;
+    if (!descending) ++k;
+  }
+  return true;
+}
+
+// Sorts through key entries; false when the memory for them cannot be had (nothing has
+// moved then).
+bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::int32_t last, const ResolvedKey& key,
+               bool descending, std::span<std::int32_t> stack) {
+  const auto n = static_cast<std::size_t>(last - first + 1);
+  std::vector<KeyEntry> entries;
+  try {
+    entries.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    entries[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
+  if (PlaceDistinctIntegers(entries, key, descending)) {
+    Permute(data, size, first, std::span<const KeyEntry>(entries));
+    return true;
+  }
+  const auto sort = [&](const auto& e) {
+    if (stack.size() < 2 || !QuickSort(e, first, last, stack)) CombSort(e, first, last);
+  };
+  if (descending)
+    sort(KeyedEntries<true>{entries.data(), first});
+  else
+    sort(KeyedEntries<false>{entries.data(), first});
+  Permute(data, size, first, std::span<const KeyEntry>(entries));
   return true;
 }
 
@@ -244,9 +273,10 @@ std::int32_t QuickSortStackCapacity(std::int32_t first, std::int32_t last) {
 
 void SortElements(std::uint8_t* data, std::size_t elementSize, std::int32_t first, std::int32_t last,
                   const ResolvedKey& key, bool descending, std::span<std::int32_t> stack) {
-  // Keys that fit in 128 bits are ranked first, so that the steps compare numbers and
-  // move 8-byte entries instead of whole elements; the elements move once at the end.
-  if (HasOrderKey(key) && RankedSort(data, elementSize, first, last, key, descending, stack)) return;
+  // Keys that fit in 128 bits are taken out of the elements first, so that the steps
+  // compare numbers and move small entries instead of whole elements; the elements move
+  // once at the end.
+  if (HasOrderKey(key) && KeyedSort(data, elementSize, first, last, key, descending, stack)) return;
   WithComparator(key, descending, [&](auto compare) {
     const Elements<decltype(compare)> e{data, elementSize, compare};
     if (stack.size() >= 2 && QuickSort(e, first, last, stack)) return;

@@ -32,13 +32,15 @@ std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
-// A word's capitalised spelling as two big-endian 64-bit numbers: comparing the pairs
-// compares the 16 bytes in order.
-struct SpellingKey {
+// A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
+// numbers, so that comparing the pairs compares the 16 bytes in order, and the
+// position it was read from.
+struct SortEntry {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
-  bool operator<(const SpellingKey& other) const { return high != other.high ? high < other.high : low < other.low; }
-  bool operator==(const SpellingKey&) const = default;
+  std::uint32_t from = 0;
+
+  bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
 };
 
 }  // namespace
@@ -59,29 +61,17 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   const std::int16_t handle = table.Handle();
   const auto count = static_cast<std::size_t>(n);
 
-  // Each word stands in the sort as one 64-bit entry: the rank of its capitalised
-  // spelling among all of them in the high half (equal spellings, equal ranks), the
-  // position it was read from in the low half. Ranks compare as the spellings do, so
-  // the sort takes exactly the steps it would take on the words.
-  std::vector<std::uint64_t> entries(count);
+  // entries[j - 1] is the word at position j; it starts as the word read from there.
+  std::vector<SortEntry> entries(count);
   {
-    std::vector<std::pair<SpellingKey, std::uint32_t>> keys(count);
     PackedNameRecord record{};
     for (std::size_t k = 0; k < count; ++k) {
       store.GetElement(handle, static_cast<std::int32_t>(k) + 1, record);
       const std::uint8_t* spelling = record.data() + kNameSpellingOffset;
-      keys[k] = {{BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8)}, static_cast<std::uint32_t>(k)};
-    }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::uint64_t rank = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k > 0 && !(keys[k].first == keys[k - 1].first)) ++rank;
-      entries[keys[k].second] = (rank << 32) | keys[k].second;
+      entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
     }
   }
-  // entries[j - 1] is the word at position j.
-  const auto at = [&entries](std::int32_t j) -> std::uint64_t& { return entries[static_cast<std::size_t>(j - 1)]; };
-  const auto greater = [](std::uint64_t a, std::uint64_t b) { return (a >> 32) > (b >> 32); };
+  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
   HalvingPassProgress progress(n);
   for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
@@ -90,9 +80,9 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
       // The exchanges that carry the word at p + 1 down its chain, done as one shift:
       // every greater word it passes moves up one gap, and it lands where the exchanges
       // would leave it, after the same comparisons.
-      const std::uint64_t word = at(p + 1);
+      const SortEntry word = at(p + 1);
       std::int32_t j = p - gap + 1;
-      while (j >= 1 && greater(at(j), word)) {
+      while (j >= 1 && at(j) > word) {
         at(j + gap) = at(j);
         j -= gap;
       }
@@ -105,7 +95,7 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   std::vector<bool> placed(count, false);
   PackedNameRecord held{}, moving{};
   for (std::size_t start = 0; start < count; ++start) {
-    const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k] & 0xFFFFFFFFu); };
+    const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k].from); };
     if (placed[start] || from(start) == start) continue;
     store.GetElement(handle, static_cast<std::int32_t>(start) + 1, held);
     std::size_t k = start;
