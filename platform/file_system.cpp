@@ -82,6 +82,19 @@ class PosixFileWriter : public FileWriter {
     fd_ = -1;
     return synced && closed;
   }
+  bool Close(std::string& error) override {
+    if (fd_ < 0) {
+      error = std::strerror(EBADF);
+      return false;
+    }
+    // Starts the writing back of every page without waiting for it; a file system that
+    // cannot do that leaves it all to the flush that follows.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    const bool closed = ::close(fd_) == 0;
+    if (!closed) error = Reason();
+    fd_ = -1;
+    return closed;
+  }
 
  private:
   int fd_;
@@ -249,6 +262,19 @@ std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string&
     return nullptr;
   }
   return std::make_unique<PosixFileWriter>(fd);
+}
+
+bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
+  // fsync flushes the file's data whichever descriptor wrote them.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason();
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = Reason();
+  ::close(fd);
+  return ok;
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {

@@ -23,13 +23,16 @@ class FileReader {
 };
 
 // A file written from its start in pieces (FileSystem::CreateForWriting). Finish flushes
-// it to disk and closes it; a writer destroyed unfinished closes the file as it stands,
-// without flushing.
+// it to disk and closes it. Close closes it once its data are on their way to the disk,
+// without waiting for them: whoever relies on the file flushes it first
+// (FileSystem::SyncFile), and by then little or nothing is left to wait for. A writer
+// destroyed unfinished closes the file as it stands, without flushing.
 class FileWriter {
  public:
   virtual ~FileWriter() = default;
   virtual bool Write(std::string_view data, std::string& error) = 0;
   virtual bool Finish(std::string& error) = 0;
+  virtual bool Close(std::string& error) = 0;
 };
 
 class FileSystem {
@@ -72,6 +75,8 @@ class FileSystem {
   // and set `error` when the file cannot be opened or created.
   virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) = 0;
   virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
+  // Flushes the data of a file written earlier (and closed) to disk.
+  virtual bool SyncFile(const std::string& path, std::string& error) = 0;
   // Renames a file within its directory (replacing an existing target).
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
@@ -101,6 +106,7 @@ class PosixFileSystem : public FileSystem {
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
 

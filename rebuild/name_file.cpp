@@ -55,13 +55,18 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
                    word.leftLink, spelling, word.rightLink);
   }
 
+  // Closed with its data on their way to the disk; the commit flushes it.
   const std::string path = CompanionPath(fs, databaseDirectory, "NAME2.NEW");
   std::string reason;
-  if (!fs.WriteFileDurably(path, content, reason)) {
-    error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
-    return false;
+  std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
+  if (output && output->Write(content, reason) && output->Close(reason)) return true;
+  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
+  if (output) {
+    output.reset();
+    std::string ignored;
+    fs.RemoveFile(path, ignored);
   }
-  return true;
+  return false;
 }
 
 }  // namespace vorkel

@@ -145,7 +145,9 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     shorter(static_cast<std::uint64_t>(reader.RecordsRead()) * length + reader.TrailingBytes());
     return abandon();
   }
-  if (!output->Finish(reason)) {
+  // The commit flushes the file before it relies on it; closing it here sets its data
+  // on their way to the disk meanwhile.
+  if (!output->Close(reason)) {
     cannotWrite();
     return abandon();
   }

@@ -18,9 +18,10 @@ namespace vorkel {
 // numbers mapped through the table's NewNumberOf and its value fields cleared of the
 // empty marker. The table must be in old-number order with its final new numbers.
 // Shows the progress meter. The file is read, rewritten and written in blocks, never
-// held whole, then flushed; a longer INDIV2.NEW left by an earlier run is emptied
-// first. On failure answers false and sets `error` to one line naming the file and the
-// reason; a partly written INDIV2.NEW is then deleted.
+// held whole; a longer INDIV2.NEW left by an earlier run is emptied first. It is closed
+// with its data on their way to the disk, not waited for: the commit flushes it before
+// it relies on it (SwapDatabaseFiles). On failure answers false and sets `error` to one
+// line naming the file and the reason; a partly written INDIV2.NEW is then deleted.
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
                         std::int32_t individualsCount, std::string& error);
 

@@ -28,12 +28,16 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   std::string error, reason;
   const std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
   if (!plan) return NotStarted({error});
-  if (!fs.SyncDirectory(dir, reason))
-    return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
+  // The new files' data reach the disk first (their writers set them on their way), then
+  // they are read back and checked.
+  for (const FamilyNames& names : plan->families)
+    if (!fs.SyncFile(dir + names.newName, reason))
+      return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
   if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
 
   // The journal must be on disk before the first rename: a start after an interruption
-  // finds the swap through it.
+  // finds the swap through it. One flush of the directory takes both its entry and the
+  // new files' entries there.
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !fs.SyncDirectory(dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);

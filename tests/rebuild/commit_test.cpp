@@ -352,6 +352,16 @@ TEST(Commit, ReplacesTheThreeFilesKeepingThePreviousOnesAsOld) {
       ASSERT_GE(firstRename, 2u);
       EXPECT_EQ(log[firstRename - 2], "write " + f.Name("VORKEL.SWP"));
       EXPECT_EQ(log[firstRename - 1], "flush");
+      // The three new files' data are flushed after they are written and before the
+      // journal: nothing relies on them before.
+      for (const char* stem : {"NAME2", "INDIV2", "MARR2"}) {
+        const auto at = [&](const std::string& line) {
+          return static_cast<std::size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+        };
+        const std::string name = f.Name(std::string(stem) + ".NEW");
+        EXPECT_LT(at("write " + name), at("flush " + name)) << stem;
+        EXPECT_LT(at("flush " + name), firstRename - 2) << stem;
+      }
       for (std::size_t i = firstRename; i < log.size(); ++i)
         if (log[i].starts_with("rename")) {
           EXPECT_EQ(log.at(i + 1), "flush") << log[i];

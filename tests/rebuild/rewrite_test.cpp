@@ -256,6 +256,7 @@ class FillingDisk : public PosixFileSystem {
         return false;
       }
       bool Finish(std::string& error) override { return inner_->Finish(error); }
+      bool Close(std::string& error) override { return inner_->Close(error); }
 
      private:
       std::unique_ptr<FileWriter> inner_;

@@ -15,6 +15,7 @@ class TornWriter : public FileWriter {
     throw HardStop{};
   }
   bool Finish(std::string&) override { throw HardStop{}; }
+  bool Close(std::string&) override { throw HardStop{}; }
 
  private:
   std::unique_ptr<FileWriter> inner_;
@@ -99,6 +100,10 @@ std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string
     return std::make_unique<TornWriter>(inner_.CreateForWriting(path, ignored));
   }
   return inner_.CreateForWriting(path, error);
+}
+
+bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
+  return Admit(FileOperation::kFlush, "flush " + NameOfPath(path), error) && inner_.SyncFile(path, error);
 }
 
 bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {

@@ -19,7 +19,7 @@ enum class FileOperation {
   kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
   kRename,  // RenameFile
   kRemove,  // RemoveFile
-  kFlush,   // SyncDirectory
+  kFlush,   // SyncDirectory, SyncFile
 };
 inline constexpr int kFileOperationCount = 5;
 
@@ -41,7 +41,8 @@ class FaultyFileSystem : public FileSystem {
 
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
   int MutatingCalls() const { return mutatingCalls_; }
-  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order.
+  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order; a flush
+  // of the directory is "flush", one of a file "flush NAME2.NEW".
   const std::vector<std::string>& Log() const { return log_; }
 
   bool IsFile(const std::string& path) override { return inner_.IsFile(path); }
@@ -61,6 +62,7 @@ class FaultyFileSystem : public FileSystem {
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
 
