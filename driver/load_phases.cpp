@@ -81,9 +81,10 @@ void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry
       StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
     if (result == RecordBlockReader::Result::kEnd) break;
     const std::string_view records(block.data(), block.size());
-    const std::int64_t first = reader.FirstRecord();
-    for (std::size_t at = first == 1 ? length : 0; at < records.size(); at += length)
-      entry(static_cast<std::int32_t>(first - 1 + static_cast<std::int64_t>(at / length)), records.substr(at, length));
+    // Record r of the file is entry r - 1; record 1 is the header.
+    std::int64_t record = reader.FirstRecord();
+    for (std::size_t at = 0; at < records.size(); at += length, ++record)
+      if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
   }
   if (reader.RecordsRead() < file.count + 1)
     StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",

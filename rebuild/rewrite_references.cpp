@@ -123,9 +123,11 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   };
   ProgressMeter meter(ui, count, file.scaleEveryStep);
   const auto rewriteBlock = [&]<const ReferenceRecordLayout& L>() {
-    const std::int64_t first = reader.FirstRecord();
-    for (std::size_t at = first == 1 ? length : 0; at < block.size(); at += length) {
-      meter.Step(static_cast<std::int32_t>(first - 1 + static_cast<std::int64_t>(at / length)));
+    // Record r of the file is entry r - 1; record 1, the header, is copied unchanged.
+    std::int64_t record = reader.FirstRecord();
+    for (std::size_t at = 0; at < block.size(); at += length, ++record) {
+      if (record == 1) continue;
+      meter.Step(static_cast<std::int32_t>(record - 1));
       RewriteEntry<L>(block.data() + at, newNumbers.data());
     }
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "database/file_queries.h"
@@ -22,10 +23,16 @@ using SortKey = std::array<unsigned char, kSpellingWidth>;
 SortKey KeyOf(std::string_view word) {
   SortKey key;
   key.fill(' ');
-  for (std::size_t i = 0; i < word.size() && i < kSpellingWidth; ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key[i] = static_cast<unsigned char>(c);
+  std::memcpy(key.data(), word.data(), std::min(word.size(), kSpellingWidth));
+  // a-z capitalised eight bytes at a time: a byte below 128 from 'a' to 'z' loses 0x20.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  for (std::size_t half = 0; half < kSpellingWidth; half += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, key.data() + half, 8);
+    const std::uint64_t low7 = x & (0x7F * kOnes);
+    const std::uint64_t lower = (low7 + (0x80 - 'a') * kOnes) & ~(low7 + (0x7F - 'z') * kOnes) & ~x & (0x80 * kOnes);
+    x &= ~(lower >> 2);
+    std::memcpy(key.data() + half, &x, 8);
   }
   return key;
 }
