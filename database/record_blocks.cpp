@@ -5,7 +5,8 @@
 namespace vorkel {
 
 bool RecordBlockReader::Open(FileSystem& fs, const std::string& path, int recordLength, std::int64_t entries,
-                             std::string& reason) {
+                             std::string& reason, ContentChecksum* checksum) {
+  checksum_ = checksum;
   recordLength_ = static_cast<std::size_t>(std::max(recordLength, 1));
   wanted_ = entries < 0 ? -1 : entries + 1;
   firstRecord_ = recordsRead_ = 0;
@@ -53,6 +54,7 @@ bool RecordBlockReader::ReadBlock(char* buffer, std::size_t size, std::size_t& g
     if (n == 0) break;
     got += n;
   }
+  if (checksum_) checksum_->Feed(std::string_view(buffer, got));
   return true;
 }
 

@@ -4,7 +4,7 @@
 // holds one block in memory, never the file.
 //
 //   RecordBlockReader reader;
-//   if (!reader.Open(fs, path, kIndividualRecordLength, count, reason)) ...
+//   if (!reader.Open(fs, path, kIndividualRecordLength, count, reason, &checksum)) ...
 //   std::span<char> block;
 //   while (reader.Next(block, reason) == RecordBlockReader::Result::kBlock)
 //     for each record of the block: its number is reader.FirstRecord() + k (1 = header)
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/checksum.h"
 #include "platform/file_system.h"
 
 namespace vorkel {
@@ -33,7 +34,9 @@ class RecordBlockReader {
   // Opens `path` to read records of `recordLength` bytes: the header record and the
   // first `entries` entries after it, nothing past them; with `entries` below 0, every
   // record the file holds. On failure answers false with the reason in words.
-  bool Open(FileSystem& fs, const std::string& path, int recordLength, std::int64_t entries, std::string& reason);
+  // With `checksum`, every byte read is fed to it, in file order.
+  bool Open(FileSystem& fs, const std::string& path, int recordLength, std::int64_t entries, std::string& reason,
+            ContentChecksum* checksum = nullptr);
 
   // The next block, in file order. It may be changed in place (a rewrite does) and is
   // valid until the next call.
@@ -50,10 +53,11 @@ class RecordBlockReader {
  private:
   // Reads `size` bytes, fewer only at the end of the file. Every byte a reader takes
   // from the file passes here, block by block, in file order: the one place to look at
-  // what was read (a checksum of the records counted, say).
+  // what was read (the checksum is fed here).
   bool ReadBlock(char* buffer, std::size_t size, std::size_t& got, std::string& reason);
 
   std::unique_ptr<FileReader> file_;
+  ContentChecksum* checksum_ = nullptr;
   std::vector<char> buffer_;
   std::size_t recordLength_ = 1;
   std::int64_t wanted_ = -1;  // records to read, the header included; -1 for all

@@ -13,18 +13,27 @@ constexpr std::size_t kCountWidth = 10;
 
 }  // namespace
 
-std::int64_t ReadHeaderCount(std::string_view header) {
+HeaderCount ParseHeaderCount(std::string_view header) {
   std::int64_t value = 0;
-  bool anyDigit = false;
+  bool anyDigit = false, anyNul = false, anyOther = false;
   for (std::size_t i = kCountOffset; i < kCountOffset + kCountWidth && i < header.size(); ++i) {
     const char c = header[i];
     if (c == ' ') continue;
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-    anyDigit = true;
+    if (c == '\0') {
+      anyNul = true;
+    } else if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      anyDigit = true;
+    } else {
+      anyOther = true;
+    }
   }
-  return anyDigit ? value : 0;
+  if (anyOther || (anyDigit && anyNul)) return {HeaderCountForm::kNotANumber, 0};
+  if (!anyDigit) return {HeaderCountForm::kNoDigits, 0};
+  return {HeaderCountForm::kNumber, value};
 }
+
+std::int64_t ReadHeaderCount(std::string_view header) { return ParseHeaderCount(header).value; }
 
 std::string BuildNameFileHeader(std::int64_t count) {
   count = std::clamp<std::int64_t>(count, 0, 999'999'999);

@@ -37,7 +37,22 @@ inline constexpr int kMaxNameNumber = 65535;
 // something other than a digit or a blank (a sign, a letter, a NUL byte, ...), or
 // when they hold no digit at all. A header shorter than 11 bytes is read as if the
 // missing columns were blanks (the reader of the file reports the short file).
+// ParseHeaderCount below tells these cases apart.
 std::int64_t ReadHeaderCount(std::string_view header);
+
+// What columns 2 to 11 of a header record hold.
+enum class HeaderCountForm {
+  kNumber,      // digits, with blanks anywhere among them
+  kNoDigits,    // only blanks and NUL bytes (or nothing, in a header cut short)
+  kNotANumber,  // any other byte: a sign, a letter, a NUL byte among digits, ...
+};
+struct HeaderCount {
+  HeaderCountForm form = HeaderCountForm::kNoDigits;
+  std::int64_t value = 0;  // the number for kNumber, else 0
+};
+// The count columns of a header classified, with the number they spell. A header
+// shorter than 11 bytes is read as if the missing columns were blanks.
+HeaderCount ParseHeaderCount(std::string_view header);
 
 // The 21-byte header written for a new name file holding `count` entries: a blank,
 // the count's digits left-aligned and padded with blanks to column 10, then " 0" and

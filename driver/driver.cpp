@@ -16,11 +16,11 @@ namespace {
 
 void PrepareWindows(RunState& run) {
   // The one-line status window on rows 21 to 23 and the menu window from row 8.
-  run.statusWindow = WindowDescriptor{.kind = 0, .frameStyle = 1, .top = 21, .left = 1,
+  run.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
                                       .frameFg = 14, .frameBg = 1, .textFg = 15, .textBg = 1,
                                       .highlightFg = 0, .highlightBg = 0, .titleFg = 14, .titleBg = 1,
                                       .footerFg = 14, .footerBg = 1, .choice = 0};
-  run.menuWindow = WindowDescriptor{.kind = 2, .frameStyle = 2, .top = 8, .left = 20,
+  run.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
                                     .frameFg = 14, .frameBg = 7, .textFg = 0, .textBg = 7,
                                     .highlightFg = 15, .highlightBg = 0, .titleFg = 14, .titleBg = 7,
                                     .footerFg = 14, .footerBg = 7, .choice = 1};
@@ -34,7 +34,7 @@ void PrepareWindows(RunState& run) {
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
 // rules until the user proceeds with a valid directory.
 void ChooseDatabaseAndRules(RunState& run) {
-  if (ShowTitleScreen(run.ui, run.ctx) != 0) {
+  if (ShowTitleScreen(run.ui) == TitleChoice::Quit) {
     run.ui.text.Clear();
     ExitNormally(run);
   }
@@ -63,20 +63,22 @@ void PrepareListContext(RunState& run) {
 // Quit in either ends the run with the database untouched.
 void RunEditingScreens(RunState& run) {
   std::string error;
-  std::int16_t result = 0;
+  EditingResult result = EditingResult::None;
   DrawBackground(run.ui);
   PrepareListContext(run);
-  run.changeListInUse = true;
+  // A list left by an earlier run that the editor fails to open stays where it is.
+  run.changeListCreated = FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST")) == 0;
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
-  if (result == -1) ExitAbandoned(run);
+  run.changeListInUse = true;
+  if (result == EditingResult::Quit) ExitAbandoned(run);
   if (run.changeCount == 0) return;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
   if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
-  if (result == -1) ExitAbandoned(run);
+  if (result == EditingResult::Quit) ExitAbandoned(run);
 }
 
 void RunPhases(RunState& run) {
@@ -104,15 +106,15 @@ void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
   run.statusText = text;
   run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
   DrawBackground(run.ui);
-  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "", run.ctx);
+  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
   // A phase without a meter may be over before the terminal's next frame would come.
   if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
 
 void ExitNormally(RunState& run) {
-  // Only a change list in the chosen database directory is the program's own; with no
-  // directory chosen there is nothing of ours to delete.
-  if (!run.databaseDirectory.empty()) {
+  // Only the change list the editor opened in the chosen database directory is the
+  // program's own; before that there is nothing of ours to delete.
+  if (run.changeListInUse) {
     const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
     std::string error;
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
@@ -130,18 +132,22 @@ void ExitAbandoned(RunState& run) {
   ExitNormally(run);
 }
 
-int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options) {
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report) {
   Ui ui(console);
+  // The run state, and with it the lock on the database directory, lives until the run
+  // has ended, however it ends.
   RunState run(ui, fs, options);
+  int status = kExitOk;
   try {
     InitScreenContext(ui, run.ctx);
     PrepareWindows(run);
     ChooseDatabaseAndRules(run);
     RunPhases(run);
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
-  return kExitOk;
+  if (report) *report = run.report;
+  return status;
 }
 
 }  // namespace vorkel

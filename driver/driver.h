@@ -10,8 +10,9 @@
 
 namespace vorkel {
 
-// Runs the program on a console and a file system; answers the exit status.
-int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options);
+// Runs the program on a console and a file system; answers the exit status and, when
+// `report` is given, fills it in.
+int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report = nullptr);
 
 // Deletes the change list left in the database directory, sets colours 7 on 0 and ends
 // the program; the screen stays as it is.

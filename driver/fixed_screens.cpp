@@ -10,7 +10,7 @@ namespace {
 constexpr char kDarkShade = static_cast<char>(178);
 constexpr int kFirstButtonRow = 22, kLastButtonRow = 24;
 constexpr int kProceedLeft = 10, kProceedRight = 20, kQuitLeft = 60, kQuitRight = 70;
-constexpr std::int16_t kF1Scan = 59;
+constexpr std::uint8_t kF1Scan = 59;
 
 void PrintAt(Ui& ui, int row, int column, const std::string& text) {
   ui.text.Locate(row, column);
@@ -53,7 +53,7 @@ void DrawBackground(Ui& ui) {
   ui.text.SetColours(7, 0);
 }
 
-int ShowTitleScreen(Ui& ui, ScreenContext& ctx) {
+TitleChoice ShowTitleScreen(Ui& ui) {
   HidePointer(ui);
   ui.text.SetColours(14, 4);
   ui.text.Clear();
@@ -85,30 +85,29 @@ int ShowTitleScreen(Ui& ui, ScreenContext& ctx) {
   ui.text.SetColours(14, 4);
   ShowPointer(ui);
 
-  int result = 0;
+  TitleChoice choice = TitleChoice::Proceed;
   for (bool decided = false; !decided;) {
-    ReadInputEvent(ui, ctx);
-    if (ctx.scanOrColumn == 0 && ctx.charOrRow == 0) continue;
-    if (ctx.leftButton != 0) {
-      const int row = ctx.charOrRow, column = ctx.scanOrColumn;
-      if (row < kFirstButtonRow || row > kLastButtonRow) continue;
-      if (column >= kProceedLeft && column <= kProceedRight) {
-        result = 0;
+    const InputEvent event = ReadInputEvent(ui);
+    if (event.IsMouse()) {
+      // The right button alone does nothing.
+      const MouseEvent& m = event.mouse;
+      if (!m.Left() || m.row < kFirstButtonRow || m.row > kLastButtonRow) continue;
+      if (m.column >= kProceedLeft && m.column <= kProceedRight) {
+        choice = TitleChoice::Proceed;
         decided = true;
-      } else if (column >= kQuitLeft && column <= kQuitRight) {
-        result = -1;
+      } else if (m.column >= kQuitLeft && m.column <= kQuitRight) {
+        choice = TitleChoice::Quit;
         decided = true;
       }
-    } else if (ctx.rightButton == 0) {
-      result = ctx.scanOrColumn == kF1Scan && ctx.charOrRow == 0 ? 0 : -1;
+    } else if (event.IsKey()) {
+      choice = event.key.IsExtended(kF1Scan) ? TitleChoice::Proceed : TitleChoice::Quit;
       decided = true;
     }
   }
-  do {
-    ReadInputEvent(ui, ctx);
-  } while (ctx.leftButton != 0);
+  while (ReadInputEvent(ui).LeftButton()) {
+  }
   HidePointer(ui);
-  return result;
+  return choice;
 }
 
 void ShowNotice(RunState& run) {
@@ -157,11 +156,11 @@ RulesResult RunRulesMenu(RunState& run) {
     ShowNotice(run);
     run.menuWindow.choice = 1;
     run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
-    ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter, run.ctx);
+    ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter);
     switch (run.menuWindow.choice) {
-      case 1: run.capitaliseFirst = static_cast<std::int16_t>(~run.capitaliseFirst); break;
-      case 2: run.capitaliseAfterMc = static_cast<std::int16_t>(~run.capitaliseAfterMc); break;
-      case 3: run.capitaliseAfterMac = static_cast<std::int16_t>(~run.capitaliseAfterMac); break;
+      case 1: run.capitaliseFirst = !run.capitaliseFirst; break;
+      case 2: run.capitaliseAfterMc = !run.capitaliseAfterMc; break;
+      case 3: run.capitaliseAfterMac = !run.capitaliseAfterMac; break;
       case 4: return RulesResult::ChangeDirectory;
       default: return RulesResult::Proceed;
     }

@@ -10,8 +10,10 @@ namespace vorkel {
 
 void DrawBanner(Ui& ui);
 void DrawBackground(Ui& ui);
-// 0 when the user proceeds, -1 when the user quits.
-int ShowTitleScreen(Ui& ui, ScreenContext& ctx);
+enum class TitleChoice { Proceed, Quit };
+// The title and warning screen: F1 or a click on Proceed proceeds; any other key, or a
+// click on Quit, quits.
+TitleChoice ShowTitleScreen(Ui& ui);
 // The closing message after a completed rebuild; ends the program normally.
 [[noreturn]] void ShowFinalMessage(RunState& run);
 

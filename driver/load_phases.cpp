@@ -1,5 +1,6 @@
 #include "driver/load_phases.h"
 
+#include "database/checksum.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/record_blocks.h"
@@ -7,6 +8,7 @@
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
+#include "driver/header_check.h"
 #include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"
@@ -33,33 +35,27 @@ struct DatabaseFile {
   StopRun(run, lines);
 }
 
-// Finds the file, reads its header count and checks that it holds every record the
-// header counts (bytes after them are no concern).
+// Finds the file, reads its header and checks it against the file: a count that is a
+// number, and every record it counts present (bytes after them are no concern).
 DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength, std::int64_t limit = -1) {
   DatabaseFile file{name, recordLength, {}, 0};
   const std::string found = FindFileIgnoringCase(run.fs, run.databaseDirectory, name);
-  if (found.empty())
+  if (found.empty()) {
+    const std::string expected = CompanionPath(run.fs, run.databaseDirectory, name);
+    if (run.fs.IsDirectory(expected))
+      StopForBadInput(run, {std::string("The file ") + name + " in the database directory is a directory:",
+                            DisplayPath(expected)});
     StopForBadInput(run, {std::string("The database directory has no file ") + name + ":",
                           DisplayPath(run.databaseDirectory)});
+  }
   file.path = run.databaseDirectory + found;
   std::string header, error;
   if (!run.fs.ReadFilePrefix(file.path, kHeaderReadLength, header, error))
     StopForBadInput(run, {std::string("The file ") + name + " cannot be read: " + error, DisplayPath(file.path)});
-  file.count = ReadHeaderCount(header);
-  if (limit >= 0 && file.count > limit)
-    StopForBadInput(run, {std::string("The header of ") + name + " states " + std::to_string(file.count) + " names.",
-                          "A database of this kind holds at most 65535 names (name numbers are 16-bit),",
-                          "so this file cannot be a valid NAME2.DAT."});
   const auto size = run.fs.FileSize(file.path).value_or(0);
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(recordLength);
-  if (size < needed) {
-    const std::uint64_t complete = size / static_cast<std::uint64_t>(recordLength);
-    const std::uint64_t entries = complete == 0 ? 0 : complete - 1;
-    StopForBadInput(run, {std::string("The file ") + name + " is shorter than its header says:",
-                          "the header counts " + std::to_string(file.count) + " entries, but the file holds only " +
-                              std::to_string(entries) + " complete entries.",
-                          DisplayPath(file.path)});
-  }
+  HeaderVerdict verdict = JudgeHeader(name, header, size, recordLength, DisplayPath(file.path), limit);
+  if (!verdict.problem.empty()) StopForBadInput(run, std::move(verdict.problem));
+  file.count = verdict.count;
   return file;
 }
 
@@ -68,11 +64,11 @@ DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength
 // read. A file that cannot be read, or that has become shorter since it was checked,
 // stops the run.
 template <typename EntryFunction>
-void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry) {
+std::uint64_t ForEachEntry(RunState& run, const DatabaseFile& file, ContentChecksum& checksum, EntryFunction&& entry) {
   RecordBlockReader reader;
   std::string reason;
   const auto length = static_cast<std::size_t>(file.recordLength);
-  if (!reader.Open(run.fs, file.path, file.recordLength, file.count, reason))
+  if (!reader.Open(run.fs, file.path, file.recordLength, file.count, reason, &checksum))
     StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
   std::span<char> block;
   for (;;) {
@@ -89,6 +85,18 @@ void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry
   if (reader.RecordsRead() < file.count + 1)
     StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",
                           DisplayPath(file.path)});
+  return static_cast<std::uint64_t>(reader.RecordsRead()) * length;
+}
+
+// Reads the counted records of a checked file as ForEachEntry does and notes what was
+// read: the file's stamp before the read, and the checksum of the bytes. The rebuild
+// replaces the file only while it is still that file with those bytes.
+template <typename EntryFunction>
+void ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loaded, EntryFunction&& entry) {
+  const std::optional<FileStamp> stamp = run.fs.StampOf(file.path);
+  ContentChecksum checksum;
+  const std::uint64_t bytes = ForEachEntry(run, file, checksum, entry);
+  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), bytes, checksum.Value()};
 }
 
 // The table could not be created: the reason, and the program ends at once.
@@ -119,11 +127,11 @@ void ForEachEntry(RunState& run, const DatabaseFile& file, EntryFunction&& entry
 
 // Counts the references of every counted record that has no D mark.
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
-                     bool scalePerStep) {
+                     bool scalePerStep, LoadedFile& loaded) {
   ProgressMeter meter(run.ui, static_cast<std::int32_t>(file.count), scalePerStep);
   ReferenceTally tally(run.table);
   WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
-    ForEachEntry(run, file, [&](std::int32_t i, std::string_view record) {
+    ReadAndNote(run, file, loaded, [&](std::int32_t i, std::string_view record) {
       meter.Step(i);
       if (HasDMark(record, L)) return;
       NameNumbers<L> numbers;
@@ -171,7 +179,7 @@ void LoadNames(RunState& run) {
   if (handle < 0) StopForTableFailure(run, handle, total);
 
   ProgressMeter meter(run.ui, total);
-  ForEachEntry(run, names, [&](std::int32_t i, std::string_view entry) {
+  ReadAndNote(run, names, run.loaded.names, [&](std::int32_t i, std::string_view entry) {
     meter.Step(i);
     const std::string_view read = ReadNameWord(entry);
     char word[kNameWordWidth];
@@ -189,12 +197,14 @@ void LoadNames(RunState& run) {
 
 void CountIndividuals(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false,
+                  run.loaded.individuals);
 }
 
 void CountMarriages(RunState& run) {
   const DatabaseFile file = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
-  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true);
+  CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true,
+                  run.loaded.marriages);
 }
 
 void AlphabetiseNames(RunState& run) {

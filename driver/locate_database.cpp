@@ -1,10 +1,12 @@
 #include "driver/locate_database.h"
 
 #include "database/file_queries.h"
+#include "driver/database_lock.h"
 #include "driver/driver.h"
 #include "driver/fixed_screens.h"
 #include "driver/rebuild_phases.h"
 #include "driver/recent_directories.h"
+#include "driver/stop_screen.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
 #include "ui/input.h"
@@ -55,13 +57,20 @@ void WriteRecentDirectories(RunState& run, const std::string& path, const std::v
 }
 
 // The message screen after a failed check; back to the menu after a key.
-void RefuseCandidate(Ui& ui, const char* message) {
+void RefuseCandidate(Ui& ui, const std::vector<std::string>& message) {
   ui.text.Clear();
-  ui.text.PrintLine(message);
+  for (const std::string& line : message) ui.text.PrintLine(line);
   ui.text.PrintLine();
   ui.text.PrintLine("Hit any key to try again.");
   WaitKeyCode(ui);
   ui.text.Clear();
+}
+
+// A directory worth locking: it holds NAME2.DAT, or the journal of a swap that renamed
+// it. Other directories (a mistyped path, a home directory) get no lock file.
+bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
+  return !FindFileIgnoringCase(fs, directory, "NAME2.DAT").empty() ||
+         !FindFileIgnoringCase(fs, directory, "VORKEL.SWP").empty();
 }
 
 std::string LeadingBlanksRemoved(const std::string& text) {
@@ -125,22 +134,36 @@ std::string LocateDatabase(RunState& run) {
     }
     candidate = WithTrailingSlash(candidate);
 
-    const bool exists = DirectoryExists(run.fs, candidate) != 0;
-    if (exists) RecoverDatabaseDirectory(run, candidate);
-    if (!exists) {
-      RefuseCandidate(ui, "The directory you have selected does not exist.");
-    } else if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
-      RefuseCandidate(ui, "The directory you have selected does not contain NAME2.DAT.");
-    } else {
+    // The lock comes before everything else done in the directory, the recovery of an
+    // interrupted swap included: that swap may be another run's, still going on.
+    const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
+    std::vector<std::string> refusal;
+    if (DirectoryExists(run.fs, candidate) == 0) {
+      RefuseCandidate(ui, {"The directory you have selected does not exist."});
+    } else if (!HoldsDatabase(run.fs, candidate)) {
+      RefuseCandidate(ui, {noNameFile});
+    } else if (!LockDatabaseDirectory(run, candidate, refusal)) {
       if (fromCommandLine) {
-        configPath = RecentDirectoriesPath(run.fs);
-        if (!configPath.empty()) recent = ReadRecentDirectories(run, configPath);
+        refusal.insert(refusal.end(), {"", kNothingChanged});
+        StopRun(run, refusal);
       }
-      if (!configPath.empty()) {
-        MoveToFront(recent, candidate);
-        WriteRecentDirectories(run, configPath, recent);
+      RefuseCandidate(ui, refusal);
+    } else {
+      RecoverDatabaseDirectory(run, candidate);
+      if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
+        UnlockDatabaseDirectory(run);
+        RefuseCandidate(ui, {noNameFile});
+      } else {
+        if (fromCommandLine) {
+          configPath = RecentDirectoriesPath(run.fs);
+          if (!configPath.empty()) recent = ReadRecentDirectories(run, configPath);
+        }
+        if (!configPath.empty()) {
+          MoveToFront(recent, candidate);
+          WriteRecentDirectories(run, configPath, recent);
+        }
+        return candidate;
       }
-      return candidate;
     }
     fromCommandLine = false;
   }

@@ -68,9 +68,12 @@ int main(int argc, char** argv) {
     return vorkel::kExitNoTerminal;
   }
   vorkel::PosixFileSystem fs;
-  const int status = vorkel::RunVorkel(*console, fs, options);
+  vorkel::RunReport report;
+  const int status = vorkel::RunVorkel(*console, fs, options, &report);
   console->Close();
-  if (status > 128)
+  if (status > 128 && report.databaseTouched)
+    std::fprintf(stderr, "vorkel: interrupted (signal %d).\n", status - 128);
+  else if (status > 128)
     std::fprintf(stderr, "vorkel: interrupted (signal %d); no database file was changed.\n", status - 128);
   return status;
 }

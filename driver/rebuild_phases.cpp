@@ -1,9 +1,12 @@
 #include "driver/rebuild_phases.h"
 
+#include "database/checksum.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 #include "driver/fixed_screens.h"
 #include "driver/load_phases.h"
+#include "driver/loaded_files.h"
+#include "driver/new_files.h"
 #include "driver/stop_screen.h"
 #include "rebuild/change_list.h"
 #include "rebuild/drop_unused.h"
@@ -20,9 +23,47 @@
 namespace vorkel {
 namespace {
 
-// A rebuild step failed before the swap: the database files are as they were.
+// The rebuild stops before the swap: the reasons, then this run's .NEW files deleted;
+// the database files are as they were.
+[[noreturn]] void StopBeforeSwap(RunState& run, std::vector<std::string> lines) {
+  lines.push_back("");
+  for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
+  lines.push_back(kDatabaseUnchanged);
+  StopRun(run, lines);
+}
+
 [[noreturn]] void StopBeforeSwap(RunState& run, const std::string& reason) {
-  StopRun(run, {reason, "", kDatabaseUnchanged});
+  StopBeforeSwap(run, std::vector<std::string>{reason});
+}
+
+// A stop asked for (Ctrl+C, SIGTERM, SIGHUP) while the rebuild runs ends it before the
+// swap, as it would have ended the run at any screen before.
+[[noreturn]] void StopAsAskedFor(RunState& run, int signal, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> lines{
+      "VORKEL was interrupted (signal " + std::to_string(signal) + ") before it replaced the database files."};
+  lines.insert(lines.end(), more.begin(), more.end());
+  lines.push_back("");
+  for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
+  lines.push_back(kDatabaseUnchanged);
+  StopForSignal(run, signal, lines);
+}
+
+void StopIfAskedFor(RunState& run) {
+  if (const int signal = run.ui.console.PendingStop(); signal != 0) StopAsAskedFor(run, signal);
+}
+
+void StopIfChanged(RunState& run, std::vector<std::string> lines) {
+  if (!lines.empty()) StopBeforeSwap(run, std::move(lines));
+}
+
+// Writes INDIV2.NEW or MARR2.NEW, then checks that the rewrite read the bytes loaded.
+template <typename Rewrite>
+void RewriteReferences(RunState& run, const char* newName, const LoadedFile& loaded, Rewrite rewrite) {
+  std::string error;
+  ContentChecksum read;
+  if (!WriteNewFile(run, newName, [&] { return rewrite(error, read); })) StopBeforeSwap(run, error);
+  StopIfChanged(run, ChangedFileLines(loaded, ChecksumChange(loaded, read.Value())));
+  StopIfAskedFor(run);
 }
 
 std::vector<ChangeRecord> PrepareChanges(RunState& run) {
@@ -49,27 +90,36 @@ void BuildNameTree(RunState& run, std::int32_t& keptCount) {
   }
 }
 
-// Replaces the database by the new files; the swap reads them back and checks them
-// before the first rename.
+// Replaces the database by the new files. The swap reads them back and checks them,
+// then, before its first rename, the database files are checked to be the very files
+// loaded (stamp and bytes), and a stop asked for meanwhile still stops the run.
 void CommitNewFiles(RunState& run) {
-  const SwapResult swap = SwapDatabaseFiles(run.fs, run.databaseDirectory);
+  SwapGate gate;
+  gate.refusal = [&] { return ChangedSinceLoaded(run, true); };
+  gate.pendingStop = [&] { return run.ui.console.PendingStop(); };
+  const SwapResult swap = SwapDatabaseFiles(run.fs, run.databaseDirectory, gate);
   switch (swap.outcome) {
-    case SwapOutcome::kReplaced: return;
-    case SwapOutcome::kReplacedWithLeftovers: ShowMessageAndWait(run, swap.lines); return;
-    case SwapOutcome::kUnchanged: {
-      std::vector<std::string> lines = swap.lines;
-      lines.push_back("");
-      lines.push_back(kDatabaseUnchanged);
-      StopRun(run, lines);
-    }
-    case SwapOutcome::kMixed: StopRun(run, swap.lines);
+    case SwapOutcome::kReplaced: run.report.databaseTouched = true; return;
+    case SwapOutcome::kReplacedWithLeftovers:
+      run.report.databaseTouched = true;
+      ShowMessageAndWait(run, swap.lines);
+      return;
+    case SwapOutcome::kUnchanged: StopBeforeSwap(run, swap.lines);
+    case SwapOutcome::kStopped: StopAsAskedFor(run, swap.signal, swap.lines);
+    case SwapOutcome::kMixed: break;
   }
+  run.report.databaseTouched = true;
+  StopRun(run, swap.lines);
 }
 
 }  // namespace
 
 void RebuildDatabase(RunState& run) {
   std::string error;
+  // Nothing is written over a database another program changed while the names were
+  // edited: the files are checked before anything is written, and again as they are
+  // read and just before the swap.
+  StopIfChanged(run, ChangedSinceLoaded(run, false));
   const std::vector<ChangeRecord> changes = PrepareChanges(run);
 
   ShowStatus(run, "Re-ordering the names");
@@ -80,18 +130,22 @@ void RebuildDatabase(RunState& run) {
   if (!NameNumbersFit(numbersNeeded, error)) StopBeforeSwap(run, error);
 
   ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
-  if (!RewriteIndividuals(run.fs, run.ui, run.databaseDirectory, run.table, run.individualsCount, error))
-    StopBeforeSwap(run, error);
+  RewriteReferences(run, "INDIV2.NEW", run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
+    return RewriteIndividuals(run.fs, run.ui, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
+  });
   ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
-  if (!RewriteMarriages(run.fs, run.ui, run.databaseDirectory, run.table, run.marriagesCount, error))
-    StopBeforeSwap(run, error);
+  RewriteReferences(run, "MARR2.NEW", run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
+    return RewriteMarriages(run.fs, run.ui, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
+  });
 
   ShowStatus(run, "Clearing names no longer required");
   std::int32_t keptCount = DropUnusedNames(run.table, run.table.Total());
   BuildNameTree(run, keptCount);
 
   ShowStatus(run, "Writing the new NAME2.DAT file", PhaseMeter::kFollows);
-  if (!WriteNameFile(run.fs, run.ui, run.databaseDirectory, run.table, keptCount, error)) StopBeforeSwap(run, error);
+  if (!WriteNewFile(run, "NAME2.NEW",
+                    [&] { return WriteNameFile(run.fs, run.ui, run.databaseDirectory, run.table, keptCount, error); }))
+    StopBeforeSwap(run, error);
   CommitNewFiles(run);
 
   ShowFinalMessage(run);
@@ -99,6 +153,7 @@ void RebuildDatabase(RunState& run) {
 
 void RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
   const RecoveryResult recovery = RecoverInterruptedSwap(run.fs, directory);
+  if (recovery.outcome != RecoveryOutcome::kNothingToDo) run.report.databaseTouched = true;
   switch (recovery.outcome) {
     case RecoveryOutcome::kNothingToDo: return;
     case RecoveryOutcome::kCompleted:

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "database/loaded_file.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
@@ -27,6 +29,29 @@ struct RunOptions {
   std::function<void(struct RunState&)> onNamesReady;
 };
 
+// What the caller of a run may need to know once it has ended.
+struct RunReport {
+  // Database files were renamed: a swap began, or one an earlier run left was finished
+  // or undone. An interrupted run cannot then claim that no database file was changed.
+  bool databaseTouched = false;
+};
+
+// The three database files as the loading phases read them.
+struct LoadedDatabase {
+  LoadedFile names;
+  LoadedFile individuals;
+  LoadedFile marriages;
+};
+
+// A .NEW file this run set out to write.
+struct NewFileNote {
+  std::string path;
+  // The file of that name that was there before (an earlier run's), if any.
+  std::optional<FileStamp> before;
+  // The write succeeded: the file is this run's whatever its stamp.
+  bool written = false;
+};
+
 struct RunState {
   RunState(Ui& u, FileSystem& f, RunOptions o)
       : ui(u), fs(f), options(std::move(o)), store(options.storeOptions), table(store) {}
@@ -38,21 +63,29 @@ struct RunState {
 
   // The database directory, ending in "/" once chosen; empty before.
   std::string databaseDirectory;
-  // Capitalisation switches: 0 off, -1 on.
-  std::int16_t capitaliseFirst = 0;
-  std::int16_t capitaliseAfterMc = 0;
-  std::int16_t capitaliseAfterMac = 0;
+  // The lock on the database directory, held from its choice to the end of the run (or
+  // until another directory is chosen): one run per database.
+  std::unique_ptr<FileLock> databaseLock;
+  // Capitalisation switches, all off at the start of every run.
+  bool capitaliseFirst = false;
+  bool capitaliseAfterMc = false;
+  bool capitaliseAfterMac = false;
 
   // The name table and the record counts of the individuals and marriages files.
   RecordArrayStore store;
   NameTable table;
   std::int32_t individualsCount = 0;
   std::int32_t marriagesCount = 0;
+  LoadedDatabase loaded;
+  // The .NEW files of this run's rebuild, in the order they were written.
+  std::vector<NewFileNote> newFiles;
 
   std::int32_t changeCount = 0;
-  // The editor has opened this run's change list; every end of the run deletes it.
+  // CHANGES.LST: created by this run's editor (none was there), which lets a stop delete
+  // it; in use once the editor has opened it, created or left by an earlier run, which
+  // lets the normal exit delete it. A list the editor never opened is never deleted.
+  bool changeListCreated = false;
   bool changeListInUse = false;
-  std::int16_t quitFlag = 0;
 
   WindowDescriptor statusWindow;
   WindowDescriptor menuWindow;
@@ -62,6 +95,8 @@ struct RunState {
   // One line telling the user that the recent-directories file could not be read or
   // written; shown on the bottom row of the menus while it is not empty.
   std::string notice;
+
+  RunReport report;
 };
 
 }  // namespace vorkel

@@ -16,7 +16,14 @@ inline constexpr const char* kNothingChanged =
 inline constexpr const char* kDatabaseUnchanged =
     "VORKEL has stopped.  NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
 
+// Deletes this run's change list, shows the lines, waits for a key and ends the run
+// with the failure status. What is deleted is deleted before the wait, so a stop by
+// signal during the wait leaves nothing behind either.
 [[noreturn]] void StopRun(RunState& run, const std::vector<std::string>& lines);
+
+// The same for a stop asked for by `signal` (SIGINT, SIGTERM, SIGHUP): no key is waited
+// for, and the run ends with 128 + signal.
+[[noreturn]] void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines);
 
 // Shows lines on a cleared screen and waits for a key; the run goes on.
 void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines);

@@ -15,13 +15,13 @@ enum MenuItem { kProceed = 1, kDeleteChange, kQuit };
 class ChangeReview {
  public:
   ChangeReview(Ui& ui, ScreenContext& ctx, NameTable& table, FileSystem& fs, std::int32_t changeCount,
-               std::int16_t& result, std::string& error)
+               EditingResult& result, std::string& error)
       : ui_(ui), table_(table), changeCount_(changeCount), result_(result), error_(error), changes_(fs),
         list_(ui, ctx, Setup()) {}
 
   bool Run(const std::string& directory) {
     if (!changes_.OpenForReview(directory, changeCount_, error_)) {
-      result_ = -1;
+      result_ = EditingResult::Quit;
       return false;
     }
     if (!list_.Open()) return true;
@@ -62,20 +62,21 @@ class ChangeReview {
     }
     switch (choice) {
       case kProceed:
-        result_ = 1;
+        result_ = EditingResult::Proceed;
         return false;
       case kQuit:
-        result_ = -1;
+        result_ = EditingResult::Quit;
         return false;
       case kDeleteChange:
         ok = WithdrawChange(list_.Highlighted());
-        // One press withdraws once; only the mouse is read, so typed keys stay.
-        list_.AwaitRelease();
+        // One press withdraws once; the read that waits for the button also takes a key
+        // typed behind the withdrawal.
+        if (ok) list_.ReadUntilLeftButtonUp();
         break;
       default:
         break;
     }
-    if (!ok) result_ = -1;
+    if (!ok) result_ = EditingResult::Quit;
     return ok;
   }
 
@@ -98,7 +99,7 @@ class ChangeReview {
   Ui& ui_;
   NameTable& table_;
   std::int32_t changeCount_;
-  std::int16_t& result_;
+  EditingResult& result_;
   std::string& error_;
   ChangeListFile changes_;
   ListScreen list_;
@@ -114,9 +115,9 @@ std::string FormatChangeLine(const ChangeRecord& record, const NameTable& table)
 }
 
 bool ReviewChanges(Ui& ui, ScreenContext& ctx, NameTable& table, FileSystem& fs, const std::string& databaseDirectory,
-                   std::int32_t changeCount, std::int16_t& result, std::string& error) {
+                   std::int32_t changeCount, EditingResult& result, std::string& error) {
   if (changeCount < 1) {
-    result = 1;
+    result = EditingResult::Proceed;
     return true;
   }
   ChangeReview review(ui, ctx, table, fs, changeCount, result, error);

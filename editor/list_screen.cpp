@@ -20,14 +20,11 @@ ListScreen::ListScreen(Ui& ui, ScreenContext& ctx, ListScreenSetup setup)
     : ui_(ui), ctx_(ctx), setup_(std::move(setup)) {}
 
 bool ListScreen::Open() {
-  pointerWasVisible_ = PointerVisible(ui_) != 0;
+  pointerWasVisible_ = PointerVisible(ui_);
   HidePointer(ui_);
-  if (ctx_.keepScreen == 0) {
+  if (!ctx_.keepScreen) {
     // A buffer of its own, always put back where it came from.
-    ScreenContext work = ctx_;
-    work.bufferSegment = 0;
-    work.bufferOffset = 0;
-    const int handle = SaveRect(ui_, work);
+    const int handle = SaveRect(ui_, RectangleOf(ctx_), ShadowOf(ctx_));
     if (handle < 0) {
       ErrorSound();
       if (pointerWasVisible_) ShowPointer(ui_);
@@ -38,7 +35,7 @@ bool ListScreen::Open() {
   }
 
   Layout();
-  if (ctx_.frameStyle != 0) DrawBox(ui_, ctx_);
+  if (ctx_.frameStyle != 0) DrawBox(ui_, RectangleOf(ctx_), BoxStyleOf(ctx_));
   MakeZones();
   // The driver hands positions above 32767 back and forth in the 16-bit field.
   requested_ = Limit(static_cast<std::uint16_t>(ctx_.currentItem));
@@ -103,12 +100,8 @@ void ListScreen::ErrorSound() {
 }
 
 void ListScreen::Write(int row, int column, const std::string& text, int attr) {
-  ScreenContext work = ctx_;
-  work.topRow = static_cast<std::int16_t>(row);
-  work.leftColumn = static_cast<std::int16_t>(column);
-  work.normalAttr = static_cast<std::int16_t>(attr);
   HidePointer(ui_);
-  WriteText(ui_, text, work);
+  WriteText(ui_, ScreenPoint{row, column}, attr, text);
 }
 
 void ListScreen::DrawItem(std::int32_t position, bool highlighted) {
@@ -132,9 +125,8 @@ void ListScreen::DrawMenuBar() {
 }
 
 void ListScreen::DrawScrollBar(std::int32_t position) {
-  ScreenContext work = ctx_;
   std::int32_t total = setup_.count;
-  ScrollBar(ui_, work, static_cast<std::int16_t>(scrollKind_), total, position);
+  ScrollBar(ui_, ctx_, static_cast<std::int16_t>(scrollKind_), total, position);
 }
 
 void ListScreen::Repage() {
@@ -178,7 +170,7 @@ void ListScreen::Update() {
 bool ListScreen::Navigate(int scanCode) {
   const std::int32_t n = setup_.count;
   const std::int32_t h = highlighted_;
-  const bool wrap = ctx_.wrapAround != 0;
+  const bool wrap = ctx_.wrapAround;
   switch (scanCode) {
     case scan::kUp:
       if (h > 1) {
@@ -229,11 +221,8 @@ bool ListScreen::Navigate(int scanCode) {
   }
 }
 
-bool ListScreen::Click(ListAction& action) {
-  ScreenContext work = ctx_;
-  work.firstZone = 1;
-  work.lastZone = static_cast<std::int16_t>(zones_.size());
-  const int zone = FindHotZone(ui_, zones_, 1, work);
+bool ListScreen::Click(const MouseEvent& press, ListAction& action) {
+  const int zone = FindHotZone(ui_, zones_, 1, ZoneRange{1, static_cast<int>(zones_.size())}, press.At());
   if (zone >= 1 && zone <= perPage_) {
     const std::int32_t position = first_ + zone - 1;
     if (position <= setup_.count) requested_ = position;
@@ -241,17 +230,16 @@ bool ListScreen::Click(ListAction& action) {
   }
   if (zone == perPage_ + 1 && scrollKind_ != 0) {
     std::int32_t position = highlighted_;
-    ScreenContext bar = ctx_;
     std::int32_t total = setup_.count;
-    ScrollBar(ui_, bar, static_cast<std::int16_t>(scrollKind_), total, position);
+    ScrollBar(ui_, ctx_, static_cast<std::int16_t>(scrollKind_), total, position);
     requested_ = position;
     return false;
   }
-  if (zone == 0 && ctx_.charOrRow == kMenuBarRow) {
+  if (zone == 0 && press.row == kMenuBarRow) {
     for (std::size_t i = 0; i < setup_.menu.size(); ++i) {
       const ListMenuItem& item = setup_.menu[i];
       const int last = item.column + static_cast<int>(item.text.size()) - 1;
-      if (ctx_.scanOrColumn >= item.column && ctx_.scanOrColumn <= last) {
+      if (press.column >= item.column && press.column <= last) {
         action = ListAction{};
         action.menuItem = static_cast<int>(i) + 1;
         return true;
@@ -263,23 +251,22 @@ bool ListScreen::Click(ListAction& action) {
 
 ListAction ListScreen::NextAction() {
   for (;;) {
+    InputEvent event;
     do {
-      ReadInputEvent(ui_, ctx_);
-    } while (ctx_.scanOrColumn == 0 && ctx_.charOrRow == 0);
+      event = ReadInputEvent(ui_);
+    } while (event.IsNone());
 
-    if (ctx_.leftButton != 0) {
+    if (event.IsMouse()) {
+      if (!event.mouse.Left()) continue;  // the right button alone does nothing
       lastScan_ = 0;
       ListAction action;
-      if (Click(action)) return action;
-    } else if (ctx_.rightButton != 0) {
-      continue;  // the right button alone does nothing
+      if (Click(event.mouse, action)) return action;
     } else {
-      lastScan_ = ctx_.charOrRow == 0 ? ctx_.scanOrColumn : 0;
-      if (ctx_.charOrRow != 0 || !Navigate(ctx_.scanOrColumn)) {
+      const KeyEvent& key = event.key;
+      lastScan_ = key.IsExtended() ? key.scan : 0;
+      if (!key.IsExtended() || !Navigate(key.scan)) {
         ListAction action;
-        action.scan = ctx_.scanOrColumn;
-        action.character = ctx_.charOrRow;
-        action.shiftFlags = ctx_.shiftFlags;
+        action.key = key;
         return action;
       }
     }
@@ -291,17 +278,20 @@ void ListScreen::AwaitRelease() {
   if ((ui_.mouse.pointer.buttons & 3) != 0) WaitButtonsUp(ui_);
 }
 
+void ListScreen::ReadUntilLeftButtonUp() {
+  while (ReadInputEvent(ui_).LeftButton()) {
+  }
+  // A key typed while the button is still held ends the reads above; the press must
+  // still act only once.
+  AwaitRelease();
+}
+
 void ListScreen::Close() {
   AwaitRelease();
   ctx_.currentItem = static_cast<std::int16_t>(static_cast<std::uint16_t>(highlighted_ & 0xFFFF));
   HidePointer(ui_);
   if (saved_) {
-    ScreenContext work = ctx_;
-    work.bufferSegment = savedArea_;
-    work.bufferOffset = 0;
-    work.keepBuffer = 0;
-    work.restoreElsewhere = 0;
-    RestoreRect(ui_, work);
+    RestoreRect(ui_, savedArea_);
     saved_ = false;
   }
   if (pointerWasVisible_) ShowPointer(ui_);
@@ -311,7 +301,7 @@ int ChosenMenuItem(const ListAction& action, std::span<const ActionKey> keys) {
   if (action.menuItem != 0) return action.menuItem;
   for (const ActionKey& key : keys) {
     const bool matches = key.character != 0 ? action.IsCharacter(key.character) : action.IsExtendedKey(key.scan);
-    if (matches && (key.shiftFlags < 0 || key.shiftFlags == action.shiftFlags)) return key.menuItem;
+    if (matches && (key.shiftFlags < 0 || key.shiftFlags == action.key.shiftFlags)) return key.menuItem;
   }
   return 0;
 }

@@ -60,13 +60,11 @@ struct ListScreenSetup {
 // left-button press on an item of the menu bar.
 struct ListAction {
   int menuItem = 0;  // 1-based index of the pressed menu item; 0 for a key
-  int scan = 0;
-  int character = 0;
-  int shiftFlags = 0;
+  KeyEvent key;      // the key, when menuItem is 0
 
   // An extended key (character 0) is known by its scan code, any other by its character.
-  bool IsExtendedKey(int scanCode) const { return menuItem == 0 && character == 0 && scan == scanCode; }
-  bool IsCharacter(int c) const { return menuItem == 0 && character != 0 && character == c; }
+  bool IsExtendedKey(int scanCode) const { return menuItem == 0 && key.IsExtended() && key.scan == scanCode; }
+  bool IsCharacter(int c) const { return menuItem == 0 && key.character != 0 && key.character == c; }
 };
 
 // One of a screen's action keys and the menu item it stands for: an extended key by its
@@ -111,6 +109,11 @@ class ListScreen {
   // or later click is taken.
   void AwaitRelease();
 
+  // After a deletion: reads input events until one reports the left button up, at least
+  // once. A keystroke waiting at that moment is what the first read reports, so it is
+  // taken and dropped; a held button is waited for until it comes up.
+  void ReadUntilLeftButtonUp();
+
   // The screen's error sound, unless the context is quiet.
   void ErrorSound();
   // Redraws the highlighted item at the next Update, though the highlight does not move.
@@ -140,7 +143,7 @@ class ListScreen {
   // Handles a key; false when it is not a navigation key.
   bool Navigate(int scan);
   // Handles a left-button press; true when it chose a menu item (put into `action`).
-  bool Click(ListAction& action);
+  bool Click(const MouseEvent& press, ListAction& action);
   std::int32_t Limit(std::int32_t position) const;
 
   Ui& ui_;

@@ -6,6 +6,7 @@
 #include "editor/list_screen.h"
 #include "editor/message_area.h"
 #include "editor/spelling_text.h"
+#include "names/root_word.h"
 #include "platform/us_keyboard.h"
 #include "ui/screen_services.h"
 
@@ -31,7 +32,7 @@ void ShowRootWordRefusal(Ui& ui) {
 class NameListEditor {
  public:
   NameListEditor(Ui& ui, ScreenContext& ctx, NameTable& table, FileSystem& fs, const std::string& directory,
-                 std::int32_t& changeCount, std::int16_t& result, std::string& error)
+                 std::int32_t& changeCount, EditingResult& result, std::string& error)
       : ui_(ui),
         ctx_(ctx),
         table_(table),
@@ -46,11 +47,10 @@ class NameListEditor {
   bool Run() {
     if (!changes_.OpenForEditing(directory_, error_)) {
       changeCount_ = 0;
-      result_ = -1;
+      result_ = EditingResult::Quit;
       return false;
     }
     if (!list_.Open()) return true;
-    ctx_.firstIndex = 0;
     changeCount_ = 0;
     if (ctx_.quiet == 0) PlaySound(ui_, kOpeningSound);
     list_.Update();
@@ -62,7 +62,6 @@ class NameListEditor {
       if (running) list_.Update();
     }
     list_.Close();
-    ctx_.firstIndex = 0;
     return ok;
   }
 
@@ -93,16 +92,16 @@ class NameListEditor {
     }
     switch (choice) {
       case kProceed:
-        result_ = 1;
+        result_ = EditingResult::Proceed;
         return false;
       case kQuit:
-        result_ = -1;
+        result_ = EditingResult::Quit;
         return false;
       case kDeleteName:
         ok = DeleteName(list_.Highlighted());
-        // One press deletes once: wait for the button to come up (the mouse alone is
-        // read, so a key typed meanwhile stays for the list).
-        list_.AwaitRelease();
+        // One press deletes once; the read that waits for the button also takes a key
+        // typed behind the deletion.
+        if (ok) list_.ReadUntilLeftButtonUp();
         break;
       case kEditName:
         // The line editor reads the keyboard only; a press held through it would choose
@@ -113,7 +112,7 @@ class NameListEditor {
       default:
         break;
     }
-    if (!ok) result_ = -1;
+    if (!ok) result_ = EditingResult::Quit;
     return ok;
   }
 
@@ -224,7 +223,7 @@ class NameListEditor {
   FileSystem& fs_;
   const std::string& directory_;
   std::int32_t& changeCount_;
-  std::int16_t& result_;
+  EditingResult& result_;
   std::string& error_;
   ChangeListFile changes_;
   ListScreen list_;
@@ -242,10 +241,10 @@ std::string FormatNameLine(const NameRecord& record) {
 }
 
 bool EditNameList(Ui& ui, ScreenContext& ctx, NameTable& table, FileSystem& fs, const std::string& databaseDirectory,
-                  std::int32_t& changeCount, std::int16_t& result, std::string& error) {
+                  std::int32_t& changeCount, EditingResult& result, std::string& error) {
   if (table.Total() < 1) {
     changeCount = 0;
-    result = 1;
+    result = EditingResult::Proceed;
     return true;
   }
   NameListEditor editor(ui, ctx, table, fs, databaseDirectory, changeCount, result, error);

@@ -13,8 +13,6 @@ std::string TrimmedSpelling(const NameRecord& record) {
   return std::string(spelling.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-bool IsRootWord(const NameRecord& record) { return SameLetters(TrimmedSpelling(record), "NAME"); }
-
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

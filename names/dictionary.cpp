@@ -84,7 +84,8 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
 
 bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error) {
   const std::string path = CompanionPath(fs, databaseDirectory, "VORKEL.DCT");
-  if (!FileExists(fs, path)) return true;
+  // A directory of that name is not taken for an absent file: the read refuses it.
+  if (!FileExists(fs, path) && !fs.IsDirectory(path)) return true;
   std::string content;
   if (!fs.ReadFile(path, content, error)) {
     error = path + ": " + error;

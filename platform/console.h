@@ -69,6 +69,11 @@ class Console {
   // be seen (a phase announced, the last state of a pass).
   virtual void PresentNow() = 0;
 
+  // The signal (SIGINT, SIGTERM, SIGHUP) of a stop that was asked for and has not ended
+  // the run yet, or 0. Waiting for input ends the run at once on such a stop; a long
+  // pass that waits for nothing asks here before it does what cannot be undone.
+  virtual int PendingStop() = 0;
+
  protected:
   ScreenMemory screen_;
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace vorkel {
 namespace {
@@ -23,6 +25,57 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Why a directory entry of this kind is refused, in the style of the system's own
+// reasons, short enough to follow "The file INDIV2.OLD cannot be renamed to INDIV2.PRV: ".
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "A directory, not a file";
+  if (S_ISFIFO(mode)) return "A named pipe, not a file";
+  if (S_ISSOCK(mode)) return "A socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "A device, not a file";
+  return "Not a regular file";
+}
+
+// False, with the refusal in `error`, when something other than a regular file stands at
+// the path (symbolic links are followed). An absent path passes: the caller's own call
+// reports it or creates the file.
+bool RegularOrAbsent(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  error = NotRegular(st.st_mode);
+  return false;
+}
+
+// Opens a regular file without ever waiting: opened non-blocking (so a named pipe or a
+// device answers at once), checked with fstat, and only then set back to blocking for
+// the reads and writes. Answers the descriptor, or -1 with the reason in `error`.
+int OpenRegular(const std::string& path, int flags, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return -1;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int openErrno = errno;
+    if (RegularOrAbsent(path, error)) error = std::strerror(openErrno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = NotRegular(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = Reason();
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -35,6 +88,48 @@ bool WriteAll(int fd, std::string_view data) {
   }
   return true;
 }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// The name `name` in the directory open as `dirFd` still names the file open as `fd`.
+bool NameIsFile(int dirFd, const std::string& name, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, name.c_str(), &named, 0) == 0 && SameFile(open, named);
+}
+
+// The process id a lock file holds (its first line in decimal), or 0.
+long RecordedPid(int fd) {
+  char buffer[32] = {};
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+  long pid = 0;
+  for (ssize_t i = 0; i < n && buffer[i] >= '0' && buffer[i] <= '9'; ++i) {
+    pid = pid * 10 + (buffer[i] - '0');
+    if (pid > 1'000'000'000) return 0;
+  }
+  return pid;
+}
+
+// The lock keeps its directory open, so that the lock file is deleted where it is even
+// when the directory was moved or renamed meanwhile.
+class PosixFileLock : public FileLock {
+ public:
+  PosixFileLock(int dirFd, std::string name, int fd) : dirFd_(dirFd), name_(std::move(name)), fd_(fd) {}
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+  // The file is deleted while it is still locked, and only when it is still the locked
+  // file; a process that opened it meanwhile finds, once it has the lock, that the name
+  // no longer names it, and starts again.
+  ~PosixFileLock() override {
+    if (NameIsFile(dirFd_, name_, fd_)) ::unlinkat(dirFd_, name_.c_str(), 0);
+    ::close(fd_);
+    ::close(dirFd_);
+  }
+
+ private:
+  int dirFd_;
+  std::string name_;
+  int fd_;
+};
 
 class PosixFileReader : public FileReader {
  public:
@@ -124,6 +219,17 @@ std::optional<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) 
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<FileStamp> PosixFileSystem::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  return stamp;
+}
+
 std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
@@ -156,19 +262,11 @@ bool PosixFileSystem::ReadFile(const std::string& path, std::string& content, st
 
 bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                      std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
   content.clear();
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
-    ::close(fd);
-    return false;
-  }
-  if (st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
   char buffer[65536];
   while (content.size() < maxBytes) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, maxBytes - content.size()));
@@ -188,6 +286,9 @@ bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxB
 
 bool PosixFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                           std::string& error) {
+  // The file is replaced by a rename, which would quietly put a regular file in the
+  // place of whatever stands there.
+  if (!RegularOrAbsent(path, error)) return false;
   const std::string temporary = path + ".tmp";
   if (!WriteFileDurably(temporary, content, error) || !RenameFile(temporary, path, error)) {
     ::unlink(temporary.c_str());
@@ -215,6 +316,7 @@ bool PosixFileSystem::CreateDirectories(const std::string& path, std::string& er
 }
 
 bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
+  if (!RegularOrAbsent(path, error)) return false;
   if (::unlink(path.c_str()) != 0) {
     error = Reason();
     return false;
@@ -223,12 +325,10 @@ bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return false;
+  if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
     error = Reason();
     ::close(fd);
     return false;
@@ -241,24 +341,18 @@ bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::strin
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason();
-    return nullptr;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
-    ::close(fd);
-    return nullptr;
-  }
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return nullptr;
   return std::make_unique<PosixFileReader>(fd);
 }
 
 std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return nullptr;
+  if (::ftruncate(fd, 0) != 0) {
     error = Reason();
+    ::close(fd);
     return nullptr;
   }
   return std::make_unique<PosixFileWriter>(fd);
@@ -266,11 +360,8 @@ std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string&
 
 bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
   // fsync flushes the file's data whichever descriptor wrote them.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   if (!ok) error = Reason();
   ::close(fd);
@@ -278,6 +369,9 @@ bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
+  // Both names must be regular files (or the target absent): a rename never moves a
+  // special file, nor replaces one.
+  if (!RegularOrAbsent(from, error) || !RegularOrAbsent(to, error)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = Reason();
     return false;
@@ -295,6 +389,64 @@ bool PosixFileSystem::SyncDirectory(const std::string& path, std::string& error)
   if (!ok) error = Reason();
   ::close(fd);
   return ok;
+}
+
+LockResult PosixFileSystem::LockFile(const std::string& path) {
+  LockResult result;
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int dirFd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    result.error = Reason();
+    return result;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Non-blocking, so that a named pipe under the lock file's name answers at once.
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    bool writable = true;
+    if (fd < 0 && errno == EACCES) {
+      // A lock file of another user's: it can still be locked, only not written.
+      fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writable = false;
+    }
+    if (fd < 0) {
+      result.error = Reason();
+      break;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+      result.error = known ? NotRegular(st.st_mode) : Reason();
+      ::close(fd);
+      break;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        result.heldElsewhere = true;
+        result.holderPid = RecordedPid(fd);
+      } else {
+        result.error = Reason();
+      }
+      ::close(fd);
+      break;
+    }
+    if (!NameIsFile(dirFd, name, fd)) {
+      ::close(fd);  // deleted by the holder before; lock the file that is there now
+      continue;
+    }
+    // Without the process id in it the lock excludes all the same; another run only
+    // cannot say who holds it.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (writable && ::ftruncate(fd, 0) == 0) {
+      const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+      (void)written;
+    }
+    result.lock = std::make_unique<PosixFileLock>(dirFd, name, fd);
+    return result;
+  }
+  if (!result.heldElsewhere && result.error.empty()) result.error = "the lock file keeps being replaced";
+  ::close(dirFd);
+  return result;
 }
 
 }  // namespace vorkel

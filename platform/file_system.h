@@ -35,6 +35,32 @@ class FileWriter {
   virtual bool Close(std::string& error) = 0;
 };
 
+// What identifies one version of a file: its size, its modification time and the file
+// itself (inode on its device). A file written to, or replaced by another, has another
+// stamp.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t device = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// An exclusive advisory lock on a file, held while this object lives. The end of the
+// process releases it too, however the process ends.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// The outcome of trying to take a lock.
+struct LockResult {
+  std::unique_ptr<FileLock> lock;  // set when the lock was taken
+  bool heldElsewhere = false;      // another holder has it
+  long holderPid = 0;              // the process the holder recorded in the file, 0 if unknown
+  std::string error;               // why the lock file could not be used (neither of the above)
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -46,6 +72,8 @@ class FileSystem {
   virtual bool IsWritableDirectory(const std::string& path) = 0;
   // The size in bytes of a file, or nullopt when it cannot be found.
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
+  // The stamp of a file (not a directory), or nullopt when it cannot be found.
+  virtual std::optional<FileStamp> StampOf(const std::string& path) = 0;
   // Names of the entries of a directory (without "." and ".."); empty when unreadable.
   virtual std::vector<std::string> ListDirectory(const std::string& path) = 0;
   // The full path of the running program, or empty when it cannot be found.
@@ -56,6 +84,11 @@ class FileSystem {
   // Whole-file reads and writes. On failure they answer false and set `error` to the
   // reason in words. WriteFileAtomically replaces the file only once the new content is
   // complete and flushed to disk.
+  //
+  // Every call that opens, replaces, renames or removes a file works on regular files
+  // only: a named pipe, socket, device or directory at the path is refused with a
+  // reason such as "A named pipe, not a file", and never waited on. Symbolic links are followed to see what they name; a rename or removal acts on
+  // the link itself, so the file it names is never moved or deleted.
   virtual bool ReadFile(const std::string& path, std::string& content, std::string& error) = 0;
   // The first `maxBytes` bytes of a file (fewer when the file is shorter); nothing past
   // them is read.
@@ -81,6 +114,13 @@ class FileSystem {
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
   virtual bool SyncDirectory(const std::string& path, std::string& error) = 0;
+
+  // Takes an exclusive lock on the file at `path`, creating it when absent, without
+  // waiting: when another holder has it, answers heldElsewhere with the process id that
+  // holder wrote into the file. The holder writes its own process id into the file, and
+  // deletes the file when it lets the lock go. A lock is exclusive against every other
+  // lock on the file, of this process or any other.
+  virtual LockResult LockFile(const std::string& path) = 0;
 };
 
 // The real file system through POSIX calls. `executablePath` replaces /proc/self/exe
@@ -93,6 +133,7 @@ class PosixFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override;
   bool IsWritableDirectory(const std::string& path) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<FileStamp> StampOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& path) override;
   std::string ExecutablePath() override;
   std::optional<std::string> Environment(const std::string& name) override;
@@ -109,6 +150,11 @@ class PosixFileSystem : public FileSystem {
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
+  // flock(2) on the file. Between opening the file and locking it, the holder before may
+  // have let the lock go and deleted the file; a lock on a file that is no longer at the
+  // path would exclude nobody, so the path is checked to still name the locked file, and
+  // the attempt is made again when it does not.
+  LockResult LockFile(const std::string& path) override;
 
  private:
   std::string executablePath_;

@@ -1,5 +1,6 @@
 #include "platform/headless_console.h"
 
+#include "platform/program_exit.h"
 #include "platform/us_keyboard.h"
 
 namespace vorkel {
@@ -57,7 +58,12 @@ void HeadlessConsole::Pause(int milliseconds) {
   script_.push_back(step);
 }
 
+void HeadlessConsole::EndIfStopPending() const {
+  if (pendingStop_ != 0) EndProgram(128 + pendingStop_);
+}
+
 const InputReport* HeadlessConsole::Peek() {
+  EndIfStopPending();
   if (script_.empty() || script_.front().pause) return nullptr;
   return &script_.front().report;
 }
@@ -79,6 +85,7 @@ bool HeadlessConsole::TakeMouse(MouseReport& report) {
 }
 
 void HeadlessConsole::Idle() {
+  EndIfStopPending();
   ++idleCalls_;
   // A single poll between two screens may find nothing; a program that keeps polling
   // with nothing left to give is waiting for input, and the script has ended.

@@ -46,6 +46,10 @@ class HeadlessConsole : public Console {
   // No input for this long: the next input arrives once the program has waited (polled
   // with nothing to take) for that much time, 10 ms an idle poll.
   void Pause(int milliseconds);
+  // A stop by `signal` is asked for now, as by a signal the terminal back end notes:
+  // PendingStop answers it, and the next look for input ends the run with 128 + signal.
+  // Tests call it from a callback (onPresent) to stop the program at a chosen moment.
+  void RequestStop(int signal) { pendingStop_ = signal; }
 
   // --- what the program did ---
   const std::vector<int>& Sounds() const { return sounds_; }
@@ -74,6 +78,7 @@ class HeadlessConsole : public Console {
   // of the last frame, so that onPresent sees what a user sees when each pass is over
   // sooner than one frame interval: only the PresentNow() frames.
   void SkipBoundedPresents(bool skip = true) { skipBoundedPresents_ = skip; }
+  int PendingStop() override { return pendingStop_; }
 
  private:
   struct Step {
@@ -83,6 +88,8 @@ class HeadlessConsole : public Console {
   };
   void PushMouse(int buttons);
   void PushInput(const InputReport& report);
+  // Ends the run as the terminal back end does when a stop is pending.
+  void EndIfStopPending() const;
 
   int gapMilliseconds_ = 50;
   bool skipBoundedPresents_ = false;
@@ -96,6 +103,7 @@ class HeadlessConsole : public Console {
   int idleCalls_ = 0;
   int idleWithoutScript_ = 0;
   std::uint64_t milliseconds_ = 0;
+  int pendingStop_ = 0;
 };
 
 }  // namespace vorkel

@@ -3,9 +3,13 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +26,15 @@ namespace {
 // click modes), the alternate screen left, plain attributes, keypad mode off, cursor shown.
 constexpr std::string_view kCrashReset = "\033[?1002l\033[?1000l\033[?1049l\033[0m\033[?1l\033>\033[?25h";
 
-// Drag reports: xterm's button-event tracking, which curses does not ask for itself.
-// Written straight to the terminal, at points where curses has nothing buffered, so that
-// they arrive in order with curses' own output.
-constexpr std::string_view kDragReportsOn = "\033[?1002h";
-constexpr std::string_view kDragReportsOff = "\033[?1002l";
+// Mouse reports: xterm's press-and-release tracking and its button-event tracking (drags),
+// in the X10 encoding. Written straight to the terminal, at points where curses has
+// nothing buffered, so that they arrive in order with curses' own output.
+constexpr std::string_view kMouseReportsOn = "\033[?1000h\033[?1002h";
+constexpr std::string_view kMouseReportsOff = "\033[?1002l\033[?1000l";
+
+// Where the terminal has cursor styles but no sequence of its own to undo them: DECSCUSR 0,
+// the terminal's configured style.
+constexpr std::string_view kDefaultCursorStyle = "\033[0 q";
 
 void WriteToTerminal(std::string_view text) {
   while (!text.empty()) {
@@ -37,15 +45,22 @@ void WriteToTerminal(std::string_view text) {
 }
 
 constexpr int kIdleWaitMilliseconds = 10;
+// How long after Esc (or any byte that begins a sequence or character) the rest may take
+// to arrive: a lone Esc is told from an Alt prefix or a key's sequence by this delay.
+constexpr int kAltDelayMilliseconds = 25;
+// One call reads no longer than this, however the bytes keep coming.
+constexpr auto kLongestRead = std::chrono::milliseconds(100);
 constexpr auto kPresentInterval = std::chrono::milliseconds(33);
 
 SCREEN* Curses(void* screen) { return static_cast<SCREEN*>(screen); }
 
 bool BlankCell(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
-bool TerminalTypeKnown(const char* term);  // at the end of the file
-
 }  // namespace
+
+std::string CrashResetSequence(const TerminalDescription& description) {
+  return std::string(kCrashReset) + description.cursorStyleReset;
+}
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& options, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -57,37 +72,43 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& op
     error = "a full-screen terminal is needed, but TERM is unset or dumb";
     return nullptr;
   }
-  if (!TerminalTypeKnown(term)) {
+  TerminalDescription description;
+  if (!ReadTerminalDescription(term, STDOUT_FILENO, description)) {
     error = std::string("cannot use the terminal type '") + term + "'";
     return nullptr;
   }
+  if (!description.underlineCursor.empty() && description.cursorStyleReset.empty())
+    description.cursorStyleReset = kDefaultCursorStyle;
   std::setlocale(LC_ALL, "");
-  // Before curses starts: curses installs its own SIGINT and SIGTERM handlers only where
-  // it finds the default ones.
-  InstallTerminalSignals(STDOUT_FILENO, kCrashReset);
+  // Before curses starts: curses installs its own handlers for SIGINT, SIGTERM, SIGWINCH
+  // and SIGTSTP only where it finds the default ones.
+  InstallTerminalSignals(STDOUT_FILENO, CrashResetSequence(description));
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     RemoveTerminalSignals();
     error = std::string("cannot use the terminal type '") + term + "'";
     return nullptr;
   }
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(options, screen, Unopened{}));
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(options, description, screen, Unopened{}));
   console->Setup();
   return console;
 }
 
-TerminalConsole::TerminalConsole(const TerminalOptions& options, void* curses, Unopened)
-    : options_(options), curses_(curses) {}
+TerminalConsole::TerminalConsole(const TerminalOptions& options, const TerminalDescription& description,
+                                 void* curses, Unopened)
+    : options_(options), curses_(curses), description_(description) {}
 
 TerminalConsole::~TerminalConsole() { Close(); }
 
 void TerminalConsole::Setup() {
-  set_escdelay(25);  // a lone Esc is told from an Alt prefix this quickly
-  cbreak();          // Ctrl+C still raises SIGINT
+  cbreak();  // Ctrl+C still raises SIGINT
   noecho();
   nonl();  // Enter arrives as 13
+  // The keypad's transmit mode, in which the terminal sends the key strings its terminfo
+  // description lists. Curses reads no input: the bytes are read and decoded here.
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  typeahead(-1);  // curses would hold its output back while input waits
 
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -99,31 +120,28 @@ void TerminalConsole::Setup() {
   if (colourWanted && has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 1)
     depth_ = COLORS >= 16 ? ColourDepth::Sixteen : ColourDepth::Eight;
 
-  const auto sequences = DefinedSequences();
-  for (std::size_t i = 0; i < sequences.size(); ++i)
-    define_key(std::string(sequences[i].sequence).c_str(), kFirstDefinedKeyCode + static_cast<int>(i));
+  mouse_ = options_.mouse && description_.mouse;
+  KeyDecoderOptions keys;
+  keys.utf8 = utf8_;
+  keys.mouse = mouse_;
+  keys.terminalKeys = description_.keys;
+  decoder_ = KeyDecoder(std::move(keys));
 
-  if (options_.mouse) {
-    const mmask_t granted = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    if ((granted & BUTTON1_PRESSED) != 0) {
-      mouse_ = true;
-      mouseinterval(0);  // presses and releases as they happen, not folded into clicks
-    } else {
-      mousemask(0, nullptr);
-    }
-  }
   erase();
   refresh();
-  if (mouse_) WriteToTerminal(kDragReportsOn);
+  MouseReporting(true);
+}
+
+void TerminalConsole::MouseReporting(bool on) {
+  if (mouse_) WriteToTerminal(on ? kMouseReportsOn : kMouseReportsOff);
 }
 
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
-  if (mouse_) {
-    WriteToTerminal(kDragReportsOff);
-    mousemask(0, nullptr);
-  }
+  refresh();  // what curses holds goes out before the terminal's own sequences
+  if (cursorStyle_ != nullptr) WriteToTerminal(description_.cursorStyleReset);
+  MouseReporting(false);
   endwin();
   delscreen(Curses(curses_));
   RemoveTerminalSignals();
@@ -163,6 +181,8 @@ void TerminalConsole::CheckInterrupt() const {
   if (const int signal = PendingInterrupt(); signal != 0) EndProgram(128 + signal);
 }
 
+int TerminalConsole::PendingStop() { return PendingInterrupt(); }
+
 const InputReport* TerminalConsole::Peek() {
   CheckInterrupt();
   if (queue_.empty()) {
@@ -197,55 +217,89 @@ void TerminalConsole::Idle() {
 
 void TerminalConsole::ReadInput(int waitMilliseconds) {
   if (!open_) return;  // closed: curses is gone, nothing more comes in
-  const auto queueKey = [this](const KeyStroke& key) {
-    if (TooSmall()) return;  // the user cannot see what the key would act on
-    InputReport report;
-    report.kind = InputReport::Kind::Key;
-    report.key = key;
-    queue_.push_back(report);
-  };
-  const auto flushEsc = [&] {
-    if (const auto esc = keys_.Flush()) queueKey(*esc);
-  };
-
-  wtimeout(stdscr, waitMilliseconds);
-  for (;;) {
-    wint_t code = 0;
-    const int kind = wget_wch(stdscr, &code);
-    if (kind == ERR) break;  // nothing more, or a signal cut the wait short
-    wtimeout(stdscr, 0);
-    const bool functionKey = kind == KEY_CODE_YES;
-    const int value = static_cast<int>(code);
-    if (functionKey && value == KEY_RESIZE) {
-      flushEsc();
-      shownValid_ = false;
-      tooSmallShown_ = false;
-      clearok(curscr, TRUE);
-      PresentNow();
-      continue;
-    }
-    if (functionKey && value == KEY_MOUSE) {
-      flushEsc();
-      TakeMouseEvent();
-      continue;
-    }
-    for (const KeyStroke& key : keys_.Feed(value, functionKey)) queueKey(key);
-    if (RefusedCharacter(value, functionKey)) Bell();
+  HandleSignals();
+  std::vector<DecodedInput> decoded;
+  ReadBytes(waitMilliseconds, decoded);
+  // A sequence or character begun: the rest follows within the Alt delay, or it ends as
+  // it is (a lone Esc, a cut-off sequence).
+  const auto start = std::chrono::steady_clock::now();
+  while (decoder_.Pending() && std::chrono::steady_clock::now() - start < kLongestRead) {
+    if (!ReadBytes(kAltDelayMilliseconds, decoded)) decoder_.Expire(decoded);
   }
-  flushEsc();
+  Deliver(decoded);
+  HandleSignals();
 }
 
-void TerminalConsole::TakeMouseEvent() {
-  MEVENT event{};
-  if (getmouse(&event) != OK || TooSmall()) return;
-  for (const MouseChange& change : MouseChangesFor(event.bstate)) {
-    if (const auto report = pointer_.Apply(change, event.y + 1, event.x + 1)) {
-      InputReport item;
-      item.kind = InputReport::Kind::Mouse;
-      item.mouse = *report;
-      queue_.push_back(item);
+bool TerminalConsole::ReadBytes(int waitMilliseconds, std::vector<DecodedInput>& decoded) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int ready = poll(&input, 1, std::max<int>(0, static_cast<int>(left.count())));
+    if (ready > 0) break;
+    if (ready == 0 || errno != EINTR || PendingInterrupt() != 0) return false;
+    // Another signal (a resize) cut the wait short: wait out the rest.
+  }
+  char buffer[4096];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
+    return true;
+  }
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // The terminal is gone: the run ends as a hang-up ends it.
+    EndProgram(128 + SIGHUP);
+  }
+  return false;
+}
+
+void TerminalConsole::Deliver(const std::vector<DecodedInput>& decoded) {
+  for (const DecodedInput& d : decoded) {
+    switch (d.kind) {
+      case DecodedInput::Kind::Refused:
+        Bell();
+        break;
+      case DecodedInput::Kind::Key:
+        if (TooSmall()) break;  // the user cannot see what the key would act on
+        queue_.push_back(InputReport{InputReport::Kind::Key, d.key, {}});
+        break;
+      case DecodedInput::Kind::Mouse:
+        if (!mouse_ || TooSmall()) break;
+        if (const auto report = pointer_.Apply(d.mouse, d.row, d.column))
+          queue_.push_back(InputReport{InputReport::Kind::Mouse, {}, *report});
+        break;
     }
   }
+}
+
+void TerminalConsole::HandleSignals() {
+  if (TakeSuspend()) Suspend();
+  if (TakeResize()) Resize();
+}
+
+void TerminalConsole::Resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  shownValid_ = false;
+  tooSmallShown_ = false;
+  clearok(curscr, TRUE);
+  PresentNow();
+}
+
+// Ctrl+Z: the terminal goes back to the shell as at the end of a run, and comes back as it
+// was when the program is continued.
+void TerminalConsole::Suspend() {
+  refresh();
+  if (cursorStyle_ != nullptr) WriteToTerminal(description_.cursorStyleReset);
+  MouseReporting(false);
+  endwin();
+  StopUntilContinued();
+  keypad(stdscr, TRUE);
+  cursorMode_ = -1;
+  cursorStyle_ = nullptr;
+  Resize();  // the window may have changed meanwhile; also redraws everything
+  MouseReporting(true);
 }
 
 // --- time and sound ---
@@ -307,6 +361,9 @@ void TerminalConsole::PresentNow() {
   if (changed || screen_.cursor != shownCursor_) {
     ShowCursor();
     refresh();
+    // After curses' own output, which it has sent by now.
+    if (cursorStyleDue_) WriteToTerminal(*cursorStyle_);
+    cursorStyleDue_ = false;
   }
 }
 
@@ -356,34 +413,26 @@ short TerminalConsole::PairFor(int foreground, int background) {
   return pair;  // 0 (the terminal's own colours) only if the terminal runs out of pairs
 }
 
+// The shape comes from the terminal's cursor-style sequence where it has one; else from
+// curses' two visible cursors, of which the "very visible" one is often a block.
 void TerminalConsole::ShowCursor() {
   const Cursor& cursor = screen_.cursor;
-  const int mode = !cursor.visible ? 0 : cursor.shape == CursorShape::Block ? 2 : 1;
+  const bool styles = !description_.underlineCursor.empty();
+  const bool block = cursor.shape == CursorShape::Block;
+  const int mode = !cursor.visible ? 0 : (block && !styles) ? 2 : 1;
   if (mode != cursorMode_) {
     curs_set(mode);
     cursorMode_ = mode;
+  }
+  if (cursor.visible && styles) {
+    const std::string* style = block ? &description_.blockCursor : &description_.underlineCursor;
+    if (style != cursorStyle_) {
+      cursorStyle_ = style;
+      cursorStyleDue_ = true;
+    }
   }
   if (cursor.visible && ScreenMemory::Inside(cursor.row, cursor.column)) move(cursor.row - 1, cursor.column - 1);
   shownCursor_ = cursor;
 }
 
-}  // namespace vorkel
-
-// term.h defines macros named like ordinary words (lines, columns, bell), so it comes in
-// only here, after all other code.
-#include <term.h>
-
-namespace vorkel {
-namespace {
-
-// Asks the terminal database before newterm() does: newterm() refused for an unknown type
-// leaves memory behind that leak checkers report, setupterm() does not.
-bool TerminalTypeKnown(const char* term) {
-  int status = 0;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK) return false;
-  del_curterm(cur_term);
-  return true;
-}
-
-}  // namespace
 }  // namespace vorkel

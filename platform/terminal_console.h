@@ -2,6 +2,10 @@
 // The terminal back end: presents the screen memory with ncursesw and turns the terminal's
 // keys and mouse reports into the PC's keystrokes and mouse reports.
 //
+// Curses only draws. The input bytes are read here and decoded by KeyDecoder, which reads
+// every escape sequence whole; mouse reporting is asked for and ended here too, and the
+// cursor's shape is set with the terminal's cursor-style sequence where it has one.
+//
 // Presentation sends only the cells that changed since the last time and happens whenever
 // the program waits for input (Idle), and at most about 30 times a second during a long
 // pass (Present). A terminal smaller than 80 x 25 shows a notice instead of the screen
@@ -12,11 +16,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_mouse.h"
 #include "platform/terminal_palette.h"
+#include "platform/terminal_terminfo.h"
 
 namespace vorkel {
 
@@ -24,6 +30,11 @@ struct TerminalOptions {
   bool mouse = true;   // false: no mouse, as --no-mouse asks
   bool quiet = false;  // true: no terminal bell for sounds and refused keys
 };
+
+// What the crash handler writes to give the terminal back: mouse reporting off, the
+// alternate screen left, plain attributes, keypad mode off, the cursor shown, and the
+// terminal's own cursor style where it has cursor styles.
+std::string CrashResetSequence(const TerminalDescription& description);
 
 class TerminalConsole : public Console {
  public:
@@ -50,16 +61,25 @@ class TerminalConsole : public Console {
   void Sound(int effect) override;
   void Present() override;
   void PresentNow() override;
+  int PendingStop() override;
 
  private:
   struct Unopened {};
-  TerminalConsole(const TerminalOptions& options, void* curses, Unopened);
+  TerminalConsole(const TerminalOptions& options, const TerminalDescription& description, void* curses, Unopened);
 
   void Setup();
   void CheckInterrupt() const;
-  // Reads what the terminal has, waiting up to `waitMilliseconds` for the first code.
+  // Reads what the terminal has, waiting up to `waitMilliseconds` for the first byte; a
+  // sequence or character begun is waited for up to the Alt delay after each byte.
   void ReadInput(int waitMilliseconds);
-  void TakeMouseEvent();
+  // Reads the bytes waiting, after waiting up to `waitMilliseconds` for the first, and
+  // decodes them. False when none came.
+  bool ReadBytes(int waitMilliseconds, std::vector<DecodedInput>& decoded);
+  void Deliver(const std::vector<DecodedInput>& decoded);
+  void HandleSignals();
+  void Resize();
+  void Suspend();
+  void MouseReporting(bool on);
   void Bell();
 
   bool TooSmall() const;
@@ -75,15 +95,18 @@ class TerminalConsole : public Console {
   bool mouse_ = false;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::Monochrome;
+  TerminalDescription description_;
 
   std::deque<InputReport> queue_;
-  AltPrefixDecoder keys_;
+  KeyDecoder decoder_;
   MouseTracker pointer_;
 
   std::array<Cell, kScreenRows * kScreenColumns> shown_{};
   bool shownValid_ = false;  // false: every cell is sent at the next presentation
   bool tooSmallShown_ = false;
   int cursorMode_ = -1;  // what curs_set() was last given
+  const std::string* cursorStyle_ = nullptr;  // the cursor-style sequence last chosen
+  bool cursorStyleDue_ = false;               // chosen and not sent yet
   Cursor shownCursor_{};
   std::array<bool, 256> glyphNarrow_{};  // glyphs the terminal shows one cell wide
   std::array<short, 16 * 8> pairs_{};    // colour pair of foreground x 8 + background; 0: none yet

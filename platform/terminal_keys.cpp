@@ -1,249 +1,345 @@
 #include "platform/terminal_keys.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <algorithm>
-#include <array>
-#include <string>
+#include <utility>
 
-#include "platform/cp437.h"
 #include "platform/us_keyboard.h"
 
 namespace vorkel {
 namespace {
 
-constexpr std::uint8_t kShift = 2, kCtrl = 4, kAlt = 8;
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kUnknownScan = 0xFF;
 
-// Function keys by their curses number (KEY_F(n)): xterm-style terminfo numbers the
-// Shift, Ctrl and Alt variants of F1-F12 from F13, F25 and F49.
-struct FunctionKeyRun {
-  int firstNumber;
-  int count;
-  std::uint8_t firstScan;
-  std::uint8_t flags;
-};
-constexpr std::array<FunctionKeyRun, 8> kFunctionKeyRuns = {{
-    {1, 10, 59, 0},
-    {11, 2, 133, 0},
-    {13, 10, 84, kShift},
-    {23, 2, 135, kShift},
-    {25, 10, 94, kCtrl},
-    {35, 2, 137, kCtrl},
-    {49, 10, 104, kAlt},
-    {59, 2, 139, kAlt},
-}};
+bool ParameterByte(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+bool FinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
-// The curses number of F1-F12 with a modifier is F1-F12's own plus this offset.
-constexpr int kShiftOffset = 12, kCtrlOffset = 24, kAltOffset = 48;
-
-std::optional<KeyStroke> FunctionKey(int number) {
-  for (const FunctionKeyRun& run : kFunctionKeyRuns) {
-    if (number >= run.firstNumber && number < run.firstNumber + run.count)
-      return ExtendedKey(static_cast<std::uint8_t>(run.firstScan + number - run.firstNumber), run.flags);
-  }
-  return std::nullopt;
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Modifier values of xterm's key sequences, with the curses numbering of the F-keys.
-struct Modifier {
-  char digit;
-  int offset;
-};
-constexpr std::array<Modifier, 3> kModifiers = {{{'2', kShiftOffset}, {'3', kAltOffset}, {'5', kCtrlOffset}}};
-
-// The final part of xterm's sequence for F1-F12 with a modifier: "\E[1;<m>P" for F1-F4,
-// "\E[<n>;<m>~" for F5-F12.
-constexpr std::array<std::string_view, 12> kFunctionKeyForms = {
-    "1;P", "1;Q", "1;R", "1;S", "15;~", "17;~", "18;~", "19;~", "20;~", "21;~", "23;~", "24;~"};
-
-// Cursor keys without F-key numbers in curses that xterm sends with modifiers:
-// "\E[1;<m>X" for the arrows, Home and End, "\E[<n>;<m>~" for PgUp and PgDn.
-struct ModifiedKey {
-  std::string_view form;  // with ';' where the modifier digit goes
-  std::uint8_t ctrlScan;
-  std::uint8_t altScan;
-};
-constexpr std::array<ModifiedKey, 8> kModifiedKeys = {{
-    {"1;A", 141, 152},  // Up
-    {"1;B", 145, 160},  // Down
-    {"1;D", 115, 155},  // Left
-    {"1;C", 116, 157},  // Right
-    {"1;H", 119, 151},  // Home
-    {"1;F", 117, 159},  // End
-    {"5;~", 132, 153},  // PgUp
-    {"6;~", 118, 161},  // PgDn
-}};
-
-std::string WithModifier(std::string_view form, char digit) {
-  std::string sequence = "\033[";
-  for (char c : form) {
-    sequence += c;
-    if (c == ';') sequence += digit;
-  }
-  return sequence;
+// The text of a sequence as terminfo spells it, for the terminal's own key strings.
+std::string SequenceText(EscapeSequence::Introducer introducer, std::string_view parameters, char final) {
+  using Introducer = EscapeSequence::Introducer;
+  std::string text(1, static_cast<char>(kEscByte));
+  text += introducer == Introducer::Ss3 ? "O" : introducer == Introducer::Csi ? "[" : "[[";
+  text += parameters;
+  text += final;
+  return text;
 }
 
-struct SequenceTable {
-  std::vector<std::string> texts;
-  std::vector<DefinedSequence> entries;
-};
-
-const SequenceTable& Sequences() {
-  static const SequenceTable table = [] {
-    std::vector<std::pair<std::string, KeyStroke>> rows;
-    rows.push_back({"\033OM", KeyStroke{13, scan::kKeypadEnterPrefix, 0}});
-    for (const ModifiedKey& key : kModifiedKeys) {
-      rows.push_back({WithModifier(key.form, '5'), ExtendedKey(key.ctrlScan, kCtrl)});
-      rows.push_back({WithModifier(key.form, '3'), ExtendedKey(key.altScan, kAlt)});
+// SGR mouse parameters "<b;x;y".
+bool ParseSgrMouse(std::string_view text, int& code, int& column, int& row) {
+  if (text.empty() || text.front() != '<') return false;
+  text.remove_prefix(1);
+  int values[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    int value = 0;
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') {
+      if (value > 100000) return false;
+      value = value * 10 + (text[n] - '0');
+      ++n;
     }
-    for (const Modifier& modifier : kModifiers) {
-      for (std::size_t i = 0; i < kFunctionKeyForms.size(); ++i) {
-        const auto key = FunctionKey(static_cast<int>(i) + 1 + modifier.offset);
-        rows.push_back({WithModifier(kFunctionKeyForms[i], modifier.digit), *key});
-      }
+    values[i] = value;
+    text.remove_prefix(n);
+    if (i < 2) {
+      if (text.empty() || text.front() != ';') return false;
+      text.remove_prefix(1);
     }
-    SequenceTable t;
-    t.texts.reserve(rows.size());
-    for (auto& row : rows) t.texts.push_back(std::move(row.first));
-    for (std::size_t i = 0; i < rows.size(); ++i) t.entries.push_back({t.texts[i], rows[i].second});
-    return t;
-  }();
-  return table;
-}
-
-struct NamedKey {
-  int code;
-  KeyStroke key;
-};
-const std::array<NamedKey, 27> kNamedKeys = {{
-    {KEY_UP, ExtendedKey(scan::kUp)},
-    {KEY_DOWN, ExtendedKey(scan::kDown)},
-    {KEY_LEFT, ExtendedKey(scan::kLeft)},
-    {KEY_RIGHT, ExtendedKey(scan::kRight)},
-    {KEY_HOME, ExtendedKey(scan::kHome)},
-    {KEY_END, ExtendedKey(scan::kEnd)},
-    {KEY_PPAGE, ExtendedKey(scan::kPgUp)},
-    {KEY_NPAGE, ExtendedKey(scan::kPgDn)},
-    {KEY_IC, ExtendedKey(scan::kInsert)},
-    {KEY_DC, ExtendedKey(scan::kDelete)},
-    // The keypad's cursor keys with Num Lock off.
-    {KEY_A1, ExtendedKey(scan::kHome)},
-    {KEY_A3, ExtendedKey(scan::kPgUp)},
-    {KEY_C1, ExtendedKey(scan::kEnd)},
-    {KEY_C3, ExtendedKey(scan::kPgDn)},
-    // Shifted cursor keys: the same scan codes with the Shift flag.
-    {KEY_SR, ExtendedKey(scan::kUp, kShift)},
-    {KEY_SF, ExtendedKey(scan::kDown, kShift)},
-    {KEY_SLEFT, ExtendedKey(scan::kLeft, kShift)},
-    {KEY_SRIGHT, ExtendedKey(scan::kRight, kShift)},
-    {KEY_SHOME, ExtendedKey(scan::kHome, kShift)},
-    {KEY_SEND, ExtendedKey(scan::kEnd, kShift)},
-    {KEY_SPREVIOUS, ExtendedKey(scan::kPgUp, kShift)},
-    {KEY_SNEXT, ExtendedKey(scan::kPgDn, kShift)},
-    {KEY_SIC, ExtendedKey(scan::kInsert, kShift)},
-    {KEY_SDC, ExtendedKey(scan::kDelete, kShift)},
-    {KEY_BTAB, ExtendedKey(scan::kTab, kShift)},
-    {KEY_BACKSPACE, KeyStroke{8, scan::kBackspace, 0}},
-    {KEY_ENTER, KeyStroke{13, scan::kKeypadEnterPrefix, 0}},
-}};
-
-// Control characters the US layout table does not give as the PC does.
-struct ControlKey {
-  int code;
-  KeyStroke key;
-};
-constexpr std::array<ControlKey, 5> kControlKeys = {{
-    {127, KeyStroke{8, scan::kBackspace, 0}},  // what most terminals send for Backspace
-    {28, KeyStroke{28, 43, kCtrl}},            // Ctrl+backslash
-    {29, KeyStroke{29, 27, kCtrl}},            // Ctrl+]
-    {30, KeyStroke{30, 7, kCtrl}},             // Ctrl+^
-    {31, KeyStroke{31, 12, kCtrl}},            // Ctrl+_
-}};
-
-std::optional<KeyStroke> TranslateFunctionKey(int code) {
-  const auto& defined = Sequences().entries;
-  if (code >= kFirstDefinedKeyCode && code < kFirstDefinedKeyCode + static_cast<int>(defined.size()))
-    return defined[static_cast<std::size_t>(code - kFirstDefinedKeyCode)].key;
-  if (code > KEY_F0 && code <= KEY_F(63)) return FunctionKey(code - KEY_F0);
-  const auto it = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
-                               [code](const NamedKey& k) { return k.code == code; });
-  if (it != kNamedKeys.end()) return it->key;
-  return std::nullopt;
-}
-
-std::optional<KeyStroke> TranslateCharacter(int code) {
-  if (code <= 0) return std::nullopt;
-  const auto it = std::find_if(kControlKeys.begin(), kControlKeys.end(),
-                               [code](const ControlKey& k) { return k.code == code; });
-  if (it != kControlKeys.end()) return it->key;
-  if (code < 128) return KeyStrokeForCharacter(static_cast<std::uint8_t>(code));
-  // A typed non-ASCII character: the code page 437 byte showing it, as if typed on the
-  // keypad with Alt (scan code 0). The glyphs of the control codes are not typed text.
-  const auto byte = UnicodeToCp437(static_cast<char32_t>(code));
-  if (!byte || *byte < 128) return std::nullopt;
-  return KeyStroke{*byte, 0, 0};
-}
-
-// Esc followed by a letter, digit, - or =: the Alt combination. Alt+letter keeps the
-// letter's scan code; Alt+digit, Alt+- and Alt+= have the scan codes 120-131.
-std::optional<KeyStroke> AltCharacter(int code) {
-  if (code <= 0 || code >= 128) return std::nullopt;
-  const auto c = static_cast<std::uint8_t>(code);
-  const UsKey key = UsKeyFor(c);
-  if (key.scan == 0) return std::nullopt;
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (letter) return ExtendedKey(key.scan, key.shifted ? kAlt | kShift : kAlt);
-  const bool digitRow = (c >= '0' && c <= '9') || c == '-' || c == '=';
-  if (digitRow) return ExtendedKey(static_cast<std::uint8_t>(key.scan + 118), kAlt);
-  return std::nullopt;
-}
-
-// Esc followed by a plain function key: the Alt function key (terminals that send Alt as
-// an Esc prefix even for function keys).
-std::optional<KeyStroke> AltFunctionKey(const KeyStroke& key) {
-  if (key.character != 0 || key.shiftFlags != 0) return std::nullopt;
-  if (key.scan >= scan::kF1 && key.scan <= scan::kF10) return FunctionKey(key.scan - scan::kF1 + 1 + kAltOffset);
-  if (key.scan == scan::kF11 || key.scan == scan::kF12) return FunctionKey(key.scan - scan::kF11 + 11 + kAltOffset);
-  return std::nullopt;
+  }
+  if (!text.empty()) return false;
+  code = values[0];
+  column = values[1];
+  row = values[2];
+  return true;
 }
 
 }  // namespace
 
-std::span<const DefinedSequence> DefinedSequences() { return Sequences().entries; }
+KeyStroke UnknownKey() { return ExtendedKey(kUnknownScan); }
 
-std::optional<KeyStroke> TranslateKey(int code, bool functionKey) {
-  return functionKey ? TranslateFunctionKey(code) : TranslateCharacter(code);
+KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {}
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedInput>& out) {
+  for (const char c : bytes) Byte(static_cast<std::uint8_t>(c), out);
 }
 
-bool RefusedCharacter(int code, bool functionKey) {
-  return !functionKey && code >= 128 && !TranslateCharacter(code);
+void KeyDecoder::Byte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  switch (state_) {
+    case State::Ground:
+      GroundByte(byte, out);
+      break;
+    case State::Escape:
+      EscapeByte(byte, out);
+      break;
+    case State::Csi:
+    case State::Ss3:
+      SequenceByte(byte, out);
+      break;
+    case State::LinuxFunction:
+      LinuxFunctionByte(byte, out);
+      break;
+    case State::X10Mouse:
+      X10Byte(byte, out);
+      break;
+    case State::Utf8:
+      Utf8Byte(byte, out);
+      break;
+  }
 }
 
-std::vector<KeyStroke> AltPrefixDecoder::Feed(int code, bool functionKey) {
-  std::vector<KeyStroke> out;
-  const auto key = TranslateKey(code, functionKey);
-  if (escHeld_) {
-    escHeld_ = false;
-    const auto alt = functionKey ? (key ? AltFunctionKey(*key) : std::nullopt) : AltCharacter(code);
-    if (alt) {
-      out.push_back(*alt);
-      return out;
+void KeyDecoder::Reset() {
+  state_ = State::Ground;
+  alt_ = false;
+  parameters_.clear();
+  overlong_ = false;
+  x10Count_ = 0;
+}
+
+void KeyDecoder::GroundByte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if (byte == kEscByte) {
+    state_ = State::Escape;
+    alt_ = false;
+  } else if (byte < 0x80) {
+    EmitKey(ByteKeystroke(byte), out);
+  } else {
+    characterAlt_ = false;
+    StartCharacter(byte, out);
+  }
+}
+
+void KeyDecoder::EscapeByte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+    parameters_.clear();
+    overlong_ = false;
+    return;
+  }
+  if (byte == kEscByte) {
+    if (!alt_) {
+      alt_ = true;  // Esc Esc: Alt+Esc, or Alt before a sequence
+      return;
     }
-    out.push_back(*TranslateKey(27, false));
+    EmitKey(AltEscKeystroke(), out);  // a third Esc begins anew
+    alt_ = false;
+    return;
   }
-  if (!functionKey && code == 27) {
-    escHeld_ = true;
-    return out;
+  if (alt_) {
+    EmitKey(AltEscKeystroke(), out);
+    Reset();
+    GroundByte(byte, out);
+    return;
   }
-  if (key) out.push_back(*key);
-  return out;
+  const std::string text{static_cast<char>(kEscByte), static_cast<char>(byte)};
+  for (const TerminalKeyString& k : options_.terminalKeys) {
+    if (k.sequence == text) {
+      const auto stroke = PcKeystroke(k.key);
+      EmitKey(stroke ? *stroke : UnknownKey(), out);
+      Reset();
+      return;
+    }
+  }
+  if (byte < 0x80) {
+    EmitKey(AltByteKeystroke(byte), out);
+    Reset();
+    return;
+  }
+  Reset();
+  characterAlt_ = true;
+  StartCharacter(byte, out);
 }
 
-std::optional<KeyStroke> AltPrefixDecoder::Flush() {
-  if (!escHeld_) return std::nullopt;
-  escHeld_ = false;
-  return TranslateKey(27, false);
+void KeyDecoder::SequenceByte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  const bool csi = state_ == State::Csi;
+  if (csi && parameters_.empty()) {
+    if (byte == '[') {
+      state_ = State::LinuxFunction;
+      return;
+    }
+    if (byte == 'M' && options_.mouse) {
+      state_ = State::X10Mouse;
+      x10Count_ = 0;
+      return;
+    }
+  }
+  // rxvt's Shift+key "\E[<n>$" ends in what the grammar calls an intermediate byte.
+  if (csi && byte == '$' && !overlong_ && AllDigits(parameters_)) {
+    FinishSequence(EscapeSequence::Introducer::Csi, '$', out);
+    return;
+  }
+  const bool parameter = csi ? ParameterByte(byte) : byte >= 0x30 && byte <= 0x3F;
+  if (parameter) {
+    if (parameters_.size() < kMaxParameters) {
+      parameters_ += static_cast<char>(byte);
+    } else {
+      overlong_ = true;
+    }
+    return;
+  }
+  if (FinalByte(byte) || (!csi && ParameterByte(byte))) {
+    FinishSequence(csi ? EscapeSequence::Introducer::Csi : EscapeSequence::Introducer::Ss3, static_cast<char>(byte),
+                   out);
+    return;
+  }
+  // A byte no sequence holds: the sequence ends there, unknown, and the byte is read
+  // afresh.
+  EmitUnknown(out);
+  Reset();
+  Byte(byte, out);
+}
+
+void KeyDecoder::LinuxFunctionByte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if (FinalByte(byte)) {
+    FinishSequence(EscapeSequence::Introducer::LinuxFunction, static_cast<char>(byte), out);
+    return;
+  }
+  EmitUnknown(out);
+  Reset();
+  if (!ParameterByte(byte)) Byte(byte, out);
+}
+
+void KeyDecoder::X10Byte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  x10_[x10Count_++] = byte;
+  if (x10Count_ < 3) return;
+  // Button + 32, column + 32, row + 32, cells counted from 1.
+  EmitMouse(x10_[0] - 32, false, x10_[2] - 32, x10_[1] - 32, out);
+  Reset();
+}
+
+void KeyDecoder::FinishSequence(EscapeSequence::Introducer introducer, char final, std::vector<DecodedInput>& out) {
+  if (introducer == EscapeSequence::Introducer::Csi && (final == 'M' || final == 'm') && !parameters_.empty() &&
+      parameters_.front() == '<') {
+    int code = 0, column = 0, row = 0;
+    if (!overlong_ && ParseSgrMouse(parameters_, code, column, row)) {
+      EmitMouse(code, final == 'm', row, column, out);
+    } else {
+      EmitUnknown(out);
+    }
+    Reset();
+    return;
+  }
+  std::optional<ModifiedKey> key;
+  if (!overlong_) {
+    key = KnownSequence(EscapeSequence{introducer, parameters_, final});
+    if (!key) {
+      const std::string text = SequenceText(introducer, parameters_, final);
+      for (const TerminalKeyString& k : options_.terminalKeys) {
+        if (k.sequence == text) key = k.key;
+      }
+    }
+  }
+  if (key && alt_) key->modifiers |= kModAlt;
+  const auto stroke = key ? PcKeystroke(*key) : std::nullopt;
+  EmitKey(stroke ? *stroke : UnknownKey(), out);
+  Reset();
+}
+
+void KeyDecoder::StartCharacter(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if (!options_.utf8) {
+    codePoint_ = byte;
+    FinishCharacter(true, out);
+    return;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    codePoint_ = byte & 0x1F;
+    utf8Needed_ = 1;
+    utf8Minimum_ = 0x80;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    codePoint_ = byte & 0x0F;
+    utf8Needed_ = 2;
+    utf8Minimum_ = 0x800;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    codePoint_ = byte & 0x07;
+    utf8Needed_ = 3;
+    utf8Minimum_ = 0x10000;
+  } else {
+    FinishCharacter(false, out);
+    return;
+  }
+  state_ = State::Utf8;
+}
+
+void KeyDecoder::Utf8Byte(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if ((byte & 0xC0) != 0x80) {
+    FinishCharacter(false, out);
+    Byte(byte, out);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  if (--utf8Needed_ > 0) return;
+  const bool surrogate = codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF;
+  FinishCharacter(codePoint_ >= utf8Minimum_ && codePoint_ <= 0x10FFFF && !surrogate, out);
+}
+
+void KeyDecoder::FinishCharacter(bool valid, std::vector<DecodedInput>& out) {
+  const bool alt = characterAlt_;
+  characterAlt_ = false;
+  Reset();
+  // Alt with a character beyond ASCII: no PC key is typed that way.
+  if (alt) {
+    EmitUnknown(out);
+    return;
+  }
+  const auto key = valid ? CharacterKeystroke(codePoint_) : std::nullopt;
+  if (key) {
+    EmitKey(*key, out);
+  } else {
+    DecodedInput refused;
+    refused.kind = DecodedInput::Kind::Refused;
+    out.push_back(refused);
+  }
+}
+
+void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
+  switch (state_) {
+    case State::Ground:
+      return;
+    case State::Escape:
+      EmitKey(alt_ ? AltEscKeystroke() : ByteKeystroke(kEscByte), out);
+      break;
+    case State::Csi:
+    case State::Ss3:
+      // Esc and [ or O alone: Alt+[ or Alt+Shift+O; anything longer was cut off.
+      if (parameters_.empty() && !overlong_ && !alt_) {
+        EmitKey(AltByteKeystroke(state_ == State::Csi ? '[' : 'O'), out);
+      } else {
+        EmitUnknown(out);
+      }
+      break;
+    case State::LinuxFunction:
+    case State::X10Mouse:
+      EmitUnknown(out);
+      break;
+    case State::Utf8:
+      FinishCharacter(false, out);
+      return;
+  }
+  Reset();
+}
+
+void KeyDecoder::EmitKey(const KeyStroke& key, std::vector<DecodedInput>& out) {
+  DecodedInput input;
+  input.kind = DecodedInput::Kind::Key;
+  input.key = key;
+  out.push_back(input);
+}
+
+void KeyDecoder::EmitUnknown(std::vector<DecodedInput>& out) { EmitKey(UnknownKey(), out); }
+
+void KeyDecoder::EmitMouse(int code, bool release, int row, int column, std::vector<DecodedInput>& out) {
+  // An Esc just before a mouse report is no Alt (terminals send no such thing); it is
+  // not taken for a lone Esc either, since it came with more behind it.
+  if (alt_) EmitUnknown(out);
+  const auto change = MouseChangeFor(code, release);
+  if (!change) return;
+  DecodedInput input;
+  input.kind = DecodedInput::Kind::Mouse;
+  input.mouse = *change;
+  input.row = row;
+  input.column = column;
+  out.push_back(input);
 }
 
 }  // namespace vorkel

@@ -1,54 +1,109 @@
 #pragma once
-// Terminal keys as PC keystrokes. ncurses hands over either a decoded key (a KEY_* code,
-// or one of the codes this file registers for escape sequences that terminfo does not
-// always describe) or a typed character (a Unicode code point). These functions turn
-// either into the character code, scan code and shift flags the PC keyboard would give.
+// The terminal's input bytes as PC keystrokes and mouse changes. The decoder is fed the
+// bytes as they are read and told when nothing more arrived within the Alt delay; it
+// reads every escape sequence whole by its grammar, so that no part of a sequence is
+// ever taken for a key of its own:
+//   - CSI, ESC [ parameters final, and SS3, ESC O parameters final, are one key each: the
+//     PC key where the sequence is a known one (key_table.h, then the terminal's own key
+//     strings), else the unknown key, which every screen refuses with its error sound;
+//   - Esc followed by a key or a sequence is that key with Alt;
+//   - Esc is a lone Esc byte with nothing after it within the delay, and a sequence cut
+//     off by the delay is the unknown key;
+//   - typed characters arrive as UTF-8 (or single bytes, ISO 8859-1, in other locales)
+//     and become their code page 437 bytes; one that code page 437 lacks is refused;
+//   - mouse reports, X10 (ESC [ M and three bytes) and SGR (ESC [ < b;x;y M or m).
 // Nothing here talks to a terminal, so all of it can be tested without one.
 
 #include <cstdint>
-#include <optional>
-#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/key_table.h"
+#include "platform/terminal_mouse.h"
 
 namespace vorkel {
 
-// An escape sequence that the terminal back end registers with define_key() under
-// kFirstDefinedKeyCode + its index in DefinedSequences().
-struct DefinedSequence {
-  std::string_view sequence;
+// The key the screens receive for a sequence no PC key stands for: an extended key with a
+// scan code the PC keyboard never gives, so every screen treats it as a key it does not
+// know (never Esc, Enter or a character).
+KeyStroke UnknownKey();
+
+// One item of decoded input.
+struct DecodedInput {
+  enum class Kind {
+    Key,      // `key`: a keystroke, or UnknownKey()
+    Refused,  // a typed character that cannot be shown: the error beep, no key
+    Mouse,    // `mouse` at `row`, `column` (1-based cells as the terminal counts them)
+  } kind = Kind::Key;
   KeyStroke key;
+  MouseChange mouse;
+  int row = 0;
+  int column = 0;
+  bool operator==(const DecodedInput&) const = default;
 };
 
-// Our own key codes start here: above every code ncurses assigns, and small enough for
-// its key tables (16 bits).
-inline constexpr int kFirstDefinedKeyCode = 0x2000;
+// A key string of the terminal's own (from its terminfo description) and the key it is.
+struct TerminalKeyString {
+  std::string sequence;  // beginning with ESC
+  ModifiedKey key;
+};
 
-std::span<const DefinedSequence> DefinedSequences();
+struct KeyDecoderOptions {
+  bool utf8 = true;   // false: each byte of 128 and above is one ISO 8859-1 character
+  bool mouse = true;  // ESC [ M starts an X10 mouse report (else it is an unknown key)
+  // Used for sequences the built-in table does not know: CSI and SS3 sequences, and
+  // ESC with one byte.
+  std::vector<TerminalKeyString> terminalKeys;
+};
 
-// The keystroke for one code from get_wch(): `functionKey` is true when it reported
-// KEY_CODE_YES (a decoded key), false for a typed character. Nothing for codes that are
-// no key (mouse, resize, unknown keys) or characters code page 437 cannot show.
-std::optional<KeyStroke> TranslateKey(int code, bool functionKey);
-
-// True for a typed character that has no code page 437 form: it is refused with a beep.
-bool RefusedCharacter(int code, bool functionKey);
-
-// The Alt key reaches a terminal program as Esc followed at once by the key. The decoder
-// sees the codes of one read in order and holds an Esc back until it knows whether a key
-// follows it in the same read.
-class AltPrefixDecoder {
+class KeyDecoder {
  public:
-  // The keystrokes completed by this code, in order (none, one or two).
-  std::vector<KeyStroke> Feed(int code, bool functionKey);
-  // The read is over: a held Esc was a lone Esc.
-  std::optional<KeyStroke> Flush();
-  bool Holding() const { return escHeld_; }
+  explicit KeyDecoder(KeyDecoderOptions options = {});
+
+  // Decodes the bytes of one read, appending what they complete to `out`. A sequence or
+  // character left unfinished waits for the next read or for Expire.
+  void Feed(std::string_view bytes, std::vector<DecodedInput>& out);
+  // Nothing more arrived within the Alt delay: what is held back is complete as it is (a
+  // lone Esc, Alt+[ or Alt+O, or else a cut-off sequence: the unknown key).
+  void Expire(std::vector<DecodedInput>& out);
+  // True while bytes are held back waiting for more.
+  bool Pending() const { return state_ != State::Ground; }
+
+  // The longest parameter text kept; a longer sequence is still read whole, as unknown.
+  static constexpr std::size_t kMaxParameters = 32;
 
  private:
-  bool escHeld_ = false;
+  enum class State { Ground, Escape, Csi, Ss3, LinuxFunction, X10Mouse, Utf8 };
+
+  void Byte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void GroundByte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void EscapeByte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void SequenceByte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void LinuxFunctionByte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void X10Byte(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void Utf8Byte(std::uint8_t byte, std::vector<DecodedInput>& out);
+
+  void StartCharacter(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void FinishCharacter(bool valid, std::vector<DecodedInput>& out);
+  void FinishSequence(EscapeSequence::Introducer introducer, char final, std::vector<DecodedInput>& out);
+  void EmitKey(const KeyStroke& key, std::vector<DecodedInput>& out);
+  void EmitUnknown(std::vector<DecodedInput>& out);
+  void EmitMouse(int button, bool release, int row, int column, std::vector<DecodedInput>& out);
+  void Reset();
+
+  KeyDecoderOptions options_;
+  State state_ = State::Ground;
+  bool alt_ = false;  // an Esc came before the Esc that began this sequence (Alt)
+  std::string parameters_;
+  bool overlong_ = false;
+  std::uint8_t x10_[3] = {};
+  int x10Count_ = 0;
+  char32_t codePoint_ = 0;
+  int utf8Needed_ = 0;
+  char32_t utf8Minimum_ = 0;
+  bool characterAlt_ = false;  // the character being read came after Esc
 };
 
 }  // namespace vorkel

@@ -1,42 +1,35 @@
 #include "platform/terminal_mouse.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <algorithm>
-#include <array>
 
 #include "platform/screen_memory.h"
 
 namespace vorkel {
 namespace {
 
-// The curses buttons the PC mouse has: curses' button 1 is the left one and button 3 the
-// right one (button 2 is the middle).
-struct ButtonMasks {
-  int bit;
-  mmask_t pressed, released, clicks;
-};
-const std::array<ButtonMasks, 2> kButtons = {{
-    {1, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED},
-    {2, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED},
-}};
+// xterm's button code: the low two bits name the button (0 left, 1 middle, 2 right, 3 a
+// release in X10 reports), 4 Shift, 8 Meta, 16 Ctrl, 32 motion, 64 the wheel (0 up,
+// 1 down), 128 the extra buttons 8 to 11.
+constexpr int kButtonBits = 3, kMotion = 32, kWheel = 64, kExtraButtons = 128;
+constexpr int kLeft = 0, kRight = 2, kX10Release = 3;
 
 }  // namespace
 
-std::vector<MouseChange> MouseChangesFor(unsigned long state) {
+std::optional<MouseChange> MouseChangeFor(int code, bool released) {
   using Kind = MouseChange::Kind;
-  std::vector<MouseChange> changes;
-  for (const ButtonMasks& b : kButtons) {
-    if (state & b.pressed) changes.push_back({Kind::Press, b.bit});
-    if (state & b.clicks) {
-      changes.push_back({Kind::Press, b.bit});
-      changes.push_back({Kind::Release, b.bit});
-    }
-    if (state & b.released) changes.push_back({Kind::Release, b.bit});
+  const int button = code & kButtonBits;
+  if ((code & kExtraButtons) != 0) return std::nullopt;
+  if ((code & kWheel) != 0) {
+    if (released || (code & kMotion) != 0) return std::nullopt;
+    if (button == 0) return MouseChange{Kind::WheelUp, 0};
+    if (button == 1) return MouseChange{Kind::WheelDown, 0};
+    return std::nullopt;  // sideways
   }
-  if (changes.empty() && (state & REPORT_MOUSE_POSITION)) changes.push_back({Kind::Motion, 0});
-  return changes;
+  if ((code & kMotion) != 0) return released ? std::nullopt : std::optional(MouseChange{Kind::Motion, 0});
+  if (button == kX10Release) return released ? std::nullopt : std::optional(MouseChange{Kind::Release, 3});
+  if (button != kLeft && button != kRight) return std::nullopt;  // the middle button
+  const int bit = button == kLeft ? 1 : 2;
+  return MouseChange{released ? Kind::Release : Kind::Press, bit};
 }
 
 std::optional<MouseReport> MouseTracker::Apply(const MouseChange& change, int row, int column) {
@@ -53,6 +46,9 @@ std::optional<MouseReport> MouseTracker::Apply(const MouseChange& change, int ro
     case Kind::Motion:
       if (held_ == 0) return std::nullopt;
       break;
+    case Kind::WheelUp:
+    case Kind::WheelDown:
+      return std::nullopt;
   }
   return MouseReport{std::clamp(row, 1, kScreenRows), std::clamp(column, 1, kScreenColumns), held_};
 }

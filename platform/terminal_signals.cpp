@@ -12,12 +12,14 @@ namespace {
 
 constexpr std::array<int, 3> kInterrupts = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size();
+constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size() + 2;  // and SIGWINCH, SIGTSTP
 
 // What the handlers need, set up before they are installed. Signal handlers can reach
 // nothing else, so this is the one piece of global state of the terminal back end.
 struct SavedTerminal {
   volatile std::sig_atomic_t interrupt = 0;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t suspend = 0;
   int fd = -1;
   bool haveTermios = false;
   termios settings{};
@@ -30,6 +32,8 @@ struct SavedTerminal {
 SavedTerminal saved;
 
 extern "C" void OnInterrupt(int signal) { saved.interrupt = signal; }
+extern "C" void OnResize(int) { saved.resized = 1; }
+extern "C" void OnSuspend(int) { saved.suspend = 1; }
 
 extern "C" void OnCrash(int signal) {
   if (saved.fd >= 0) {
@@ -59,6 +63,8 @@ void Install(std::size_t slot, int signal, void (*handler)(int), int flags) {
 void InstallTerminalSignals(int terminalFd, std::string_view resetSequence) {
   if (saved.installed) RemoveTerminalSignals();
   saved.interrupt = 0;
+  saved.resized = 0;
+  saved.suspend = 0;
   saved.fd = terminalFd;
   saved.haveTermios = tcgetattr(terminalFd, &saved.settings) == 0;
   saved.resetLength = std::min(resetSequence.size(), sizeof saved.reset);
@@ -67,6 +73,8 @@ void InstallTerminalSignals(int terminalFd, std::string_view resetSequence) {
   // No SA_RESTART: an interrupt cuts a wait for input short, so it is seen at once.
   for (int signal : kInterrupts) Install(slot++, signal, OnInterrupt, 0);
   for (int signal : kCrashes) Install(slot++, signal, OnCrash, 0);
+  Install(slot++, SIGWINCH, OnResize, 0);
+  Install(slot++, SIGTSTP, OnSuspend, 0);
   saved.installed = true;
 }
 
@@ -75,9 +83,33 @@ void RemoveTerminalSignals() {
   for (std::size_t i = 0; i < kHandled; ++i) sigaction(saved.signals[i], &saved.previous[i], nullptr);
   saved.installed = false;
   saved.interrupt = 0;
+  saved.resized = 0;
+  saved.suspend = 0;
   saved.fd = -1;
 }
 
 int PendingInterrupt() { return saved.interrupt; }
+
+bool TakeResize() {
+  if (saved.resized == 0) return false;
+  saved.resized = 0;
+  return true;
+}
+
+bool TakeSuspend() {
+  if (saved.suspend == 0) return false;
+  saved.suspend = 0;
+  return true;
+}
+
+void StopUntilContinued() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &standard, &ours);
+  raise(SIGTSTP);  // the default action stops the process here until SIGCONT
+  sigaction(SIGTSTP, &ours, nullptr);
+}
 
 }  // namespace vorkel

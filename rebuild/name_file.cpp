@@ -61,11 +61,6 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
   if (output && output->Write(content, reason) && output->Close(reason)) return true;
   error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
-  if (output) {
-    output.reset();
-    std::string ignored;
-    fs.RemoveFile(path, ignored);
-  }
   return false;
 }
 

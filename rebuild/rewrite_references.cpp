@@ -59,7 +59,7 @@ void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
 }
 
 bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
-             const ReferenceFile& file, std::string& error) {
+             const ReferenceFile& file, std::string& error, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
     error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
@@ -82,7 +82,7 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
 
   std::string reason;
   RecordBlockReader reader;
-  if (!reader.Open(fs, inputPath, file.layout.length, count, reason)) {
+  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input)) {
     error = "The file " + found + " cannot be read: " + reason + ".";
     return false;
   }
@@ -106,8 +106,7 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   std::vector<std::uint16_t> newNumbers;
   if (!NewNumberMap(table, newNumbers, error)) return false;
 
-  // The output is the input's header and counted entries, rewritten block by block. A
-  // failure on the way leaves no partial file behind.
+  // The output is the input's header and counted entries, rewritten block by block.
   const std::string outputPath = CompanionPath(fs, directory, file.newName);
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(outputPath, reason);
   const auto cannotWrite = [&] {
@@ -115,10 +114,9 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     return false;
   };
   if (!output) return cannotWrite();
+  // What was written stays: the caller deletes the .NEW files of a rebuild that stops.
   const auto abandon = [&] {
     output.reset();
-    std::string ignored;
-    fs.RemoveFile(outputPath, ignored);
     return false;
   };
   ProgressMeter meter(ui, count, file.scaleEveryStep);
@@ -159,13 +157,13 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
 }  // namespace
 
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error) {
-  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error);
+                        std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
+  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
 }
 
 bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error) {
-  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error);
+                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
+  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
 }
 
 }  // namespace vorkel

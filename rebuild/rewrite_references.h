@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/checksum.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
 #include "ui/ui.h"
@@ -21,13 +22,16 @@ namespace vorkel {
 // held whole; a longer INDIV2.NEW left by an earlier run is emptied first. It is closed
 // with its data on their way to the disk, not waited for: the commit flushes it before
 // it relies on it (SwapDatabaseFiles). On failure answers false and sets `error` to one
-// line naming the file and the reason; a partly written INDIV2.NEW is then deleted.
+// line naming the file and the reason; a partly written INDIV2.NEW stays for the caller
+// to delete.
+// When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
+// counted entries), so that the caller can tell they are the bytes it loaded.
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error);
+                        std::int32_t individualsCount, std::string& error, ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
 // name numbers. The progress scale is reprinted before every step.
 bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error);
+                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input = nullptr);
 
 }  // namespace vorkel

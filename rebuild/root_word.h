@@ -1,24 +1,15 @@
 #pragma once
-// The root word NAME: the word that always has name number 1 and stands at the root of
-// the name tree in every NAME2.DAT this program writes.
+// Placing the root word NAME among the kept words before the tree links are built.
 
 #include <cstdint>
 #include <string_view>
 
 #include "names/name_record.h"
 #include "names/name_table.h"
+#include "names/root_word.h"
 #include "ui/ui.h"
 
 namespace vorkel {
-
-// The spelling given to a root word the program has to add.
-inline constexpr std::string_view kRootSpelling = "Name";
-
-// A spelling is the root word when, with its trailing blanks removed and the letters
-// a-z taken as capitals, it reads exactly NAME. Leading blanks count, so " NAME" is not
-// the root word.
-bool IsRootSpelling(std::string_view spelling);
-inline bool IsRootWord(const NameRecord& record) { return IsRootSpelling(SpellingOf(record)); }
 
 // The maker's contact lines, shown when the program meets a database it cannot repair.
 inline constexpr std::string_view kContactLines[] = {

@@ -18,7 +18,7 @@ SwapResult NotStarted(std::vector<std::string> reasons) {
 
 }  // namespace
 
-SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory) {
+SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate) {
   const std::string& dir = databaseDirectory;
   const std::string journal = JournalPath(fs, dir);
   if (fs.IsFile(journal))
@@ -34,6 +34,10 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     if (!fs.SyncFile(dir + names.newName, reason))
       return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
   if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
+  if (gate.refusal) {
+    std::vector<std::string> refusal = gate.refusal();
+    if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
+  }
 
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it. One flush of the directory takes both its entry and the
@@ -42,6 +46,15 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     std::string ignored;
     fs.RemoveFile(journal, ignored);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
+  }
+
+  // The commit point: a stop asked for until now still leaves the database as it was.
+  if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {
+    SwapResult result{SwapOutcome::kStopped, {}, signal};
+    std::string ignored;
+    if (!fs.RemoveFile(journal, reason) || !fs.SyncDirectory(dir, ignored))
+      result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
+    return result;
   }
 
   for (const FamilyNames& names : plan->families) {

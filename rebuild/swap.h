@@ -2,6 +2,7 @@
 // Replaces NAME2.DAT, INDIV2.DAT and MARR2.DAT by NAME2.NEW, INDIV2.NEW and MARR2.NEW,
 // keeping the replaced files as NAME2.OLD, INDIV2.OLD and MARR2.OLD: all three or none.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ enum class SwapOutcome {
                             // which); the next start on the directory deletes it
   kUnchanged,               // stopped before the first rename, or every step was undone: the .DAT
                             // and .OLD files are as they were before the run
+  kStopped,                 // a stop was asked for before the first rename (signal says which):
+                            // nothing was renamed, the .DAT and .OLD files are as they were
   kMixed,                   // stopped, and the undo failed too: the lines say where every file
                             // stands and what to do; the journal stays for the next start
 };
@@ -23,16 +26,29 @@ struct SwapResult {
   SwapOutcome outcome = SwapOutcome::kUnchanged;
   // What to tell the user (empty when the files were simply replaced).
   std::vector<std::string> lines;
+  int signal = 0;  // kStopped: the signal of the stop
+};
+
+// What the swap asks the caller before it commits, either of which holds it back.
+struct SwapGate {
+  // Asked once the new files are verified: lines saying why the database files must
+  // not be replaced (they are no longer the files the new ones were made from), or none.
+  std::function<std::vector<std::string>()> refusal;
+  // Asked once the journal is on disk, just before the first rename: the signal of a
+  // stop asked for meanwhile, or 0. Past this point the swap runs to its end.
+  std::function<int()> pendingStop;
 };
 
 // Swaps the three families of database files. First flushes the three .NEW files to
-// disk and reads them back to verify them; a failure there changes nothing. Then
-// writes the journal VORKEL.SWP and flushes it, flushes the directory (the entries of
-// the journal and of the .NEW files), and takes NAME2, INDIV2 and MARR2 in turn through
-// their renames, flushing the directory after each. A failing rename or flush stops the swap and undoes the steps already
+// disk and reads them back to verify them; a failure there changes nothing, and so does
+// a refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
+// directory (the entries of the journal and of the .NEW files), asks the gate for a
+// pending stop (which deletes the journal again and answers kStopped), and takes NAME2,
+// INDIV2 and MARR2 in turn through their renames, flushing the directory after each. A
+// failing rename or flush stops the swap and undoes the steps already
 // taken. Only once every family is replaced are the .OLD files of an earlier run
 // (set aside under .PRV during the swap) and the journal deleted. The final state is
 // the new .DAT files, the previous ones as .OLD, and no .NEW file.
-SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory);
+SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate = {});
 
 }  // namespace vorkel

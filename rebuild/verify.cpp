@@ -10,6 +10,7 @@
 #include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_fields.h"
+#include "names/root_word.h"
 
 namespace vorkel {
 namespace {
@@ -35,14 +36,6 @@ SortKey KeyOf(std::string_view word) {
     std::memcpy(key.data() + half, &x, 8);
   }
   return key;
-}
-
-bool IsRootWord(std::string_view word) {
-  const auto end = word.find_last_not_of(' ');
-  word = end == std::string_view::npos ? std::string_view{} : word.substr(0, end + 1);
-  if (word.size() != 4) return false;
-  const SortKey key = KeyOf(word);
-  return std::string_view(reinterpret_cast<const char*>(key.data()), 4) == "NAME";
 }
 
 std::string NoHeader(std::uint64_t size) {
@@ -195,7 +188,7 @@ bool VerifyNameFileContent(std::string_view content, std::string& error) {
       return false;
     }
   }
-  if (!IsRootWord(ReadNameWord(Entry(content, 1, kNameRecordLength)))) {
+  if (!IsRootSpelling(ReadNameWord(Entry(content, 1, kNameRecordLength)))) {
     error = "entry 1 is " + Quoted(ReadNameWord(Entry(content, 1, kNameRecordLength))) + ", not the root word NAME";
     return false;
   }

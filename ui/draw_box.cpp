@@ -41,25 +41,25 @@ void PaintBand(ScreenMemory& screen, int top, int left, int bottom, int right, s
     for (int c = left; c <= right; ++c) screen.At(r, c).attr = attr;
 }
 
-void DrawShadow(ScreenMemory& screen, const ScreenContext& ctx) {
-  if (ctx.shadowAttr == 0 || ctx.shadowPosition < 0 || ctx.shadowPosition > 3) return;
-  const int top = ctx.topRow, left = ctx.leftColumn, bottom = ctx.bottomRow, right = ctx.rightColumn;
-  const int width = ctx.shadowWidth, height = ctx.shadowHeight;
+void DrawShadow(ScreenMemory& screen, const ScreenRect& box, const Shadow& shadow) {
+  if (shadow.attr == 0 || shadow.position < 0 || shadow.position > 3) return;
+  const int top = box.top, left = box.left, bottom = box.bottom, right = box.right;
+  const int width = shadow.width, height = shadow.height;
   if (right - left + 1 <= 1) return;  // a one-column box casts no shadow
-  const bool onRight = ctx.shadowPosition == 0 || ctx.shadowPosition == 2;
-  const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
+  const bool onRight = shadow.position == 0 || shadow.position == 2;
+  const bool below = shadow.position == 0 || shadow.position == 1;
   const int across = onRight ? width : -width;  // horizontal shift of the lower/upper band
   const int down = below ? height : -height;    // vertical shift of the side band
-  const auto attr = static_cast<std::uint8_t>(ctx.shadowAttr);
+  const auto attr = static_cast<std::uint8_t>(shadow.attr);
 
-  // The band below (or above): shadowHeight rows, as wide as the box.
+  // The band below (or above): height rows, as wide as the box.
   if (height > 0) {
     if (below)
       PaintBand(screen, bottom + 1, left + across, bottom + height, right + across, attr);
     else
       PaintBand(screen, top - height, left + across, top - 1, right + across, attr);
   }
-  // The band beside: shadowWidth columns, as tall as the box; none for a one-row box.
+  // The band beside: width columns, as tall as the box; none for a one-row box.
   if (width > 0 && bottom - top + 1 > 1) {
     if (onRight)
       PaintBand(screen, top + down, right + 1, bottom + down, right + width, attr);
@@ -70,12 +70,20 @@ void DrawShadow(ScreenMemory& screen, const ScreenContext& ctx) {
 
 }  // namespace
 
-void DrawBox(Ui& ui, const ScreenContext& ctx) {
+Shadow ShadowOf(const ScreenContext& ctx) {
+  return Shadow{ctx.shadowAttr, ctx.shadowPosition, ctx.shadowWidth, ctx.shadowHeight};
+}
+
+BoxStyle BoxStyleOf(const ScreenContext& ctx) {
+  return BoxStyle{ctx.frameStyle, ctx.frameAttr, ctx.normalAttr, ShadowOf(ctx)};
+}
+
+void DrawBox(Ui& ui, const ScreenRect& box, const BoxStyle& style) {
   ScreenMemory& screen = ui.Screen();
-  const FrameChars frame = FrameFor(ctx.frameStyle);
-  const auto frameAttr = static_cast<std::uint8_t>(ctx.frameAttr);
-  const auto normalAttr = static_cast<std::uint8_t>(ctx.normalAttr);
-  const int top = ctx.topRow, left = ctx.leftColumn, bottom = ctx.bottomRow, right = ctx.rightColumn;
+  const FrameChars frame = FrameFor(style.frameStyle);
+  const auto frameAttr = static_cast<std::uint8_t>(style.frameAttr);
+  const auto interiorAttr = static_cast<std::uint8_t>(style.interiorAttr);
+  const int top = box.top, left = box.left, bottom = box.bottom, right = box.right;
   const bool wide = right - left + 1 > 1;
 
   auto edgeRow = [&](int row, std::uint8_t leftCorner, std::uint8_t edge, std::uint8_t rightCorner) {
@@ -89,13 +97,13 @@ void DrawBox(Ui& ui, const ScreenContext& ctx) {
   for (int r = top + 1; r < bottom; ++r) {
     Put(screen, r, left, frame[kLeftEdge], frameAttr);
     if (!wide) continue;
-    if (ctx.normalAttr != 0)
-      for (int c = left + 1; c < right; ++c) Put(screen, r, c, ' ', normalAttr);
+    if (style.interiorAttr != 0)
+      for (int c = left + 1; c < right; ++c) Put(screen, r, c, ' ', interiorAttr);
     Put(screen, r, right, frame[kRightEdge], frameAttr);
   }
   if (bottom - top + 1 > 1) edgeRow(bottom, frame[kBottomLeft], frame[kBottomEdge], frame[kBottomRight]);
 
-  DrawShadow(screen, ctx);
+  DrawShadow(screen, box, style.shadow);
 }
 
 }  // namespace vorkel

@@ -56,12 +56,11 @@ KeyCode WaitKeyCode(Ui& ui) {
   }
 }
 
-void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText) {
-  ctx.shiftFlags = ctx.scanOrColumn = ctx.charOrRow = ctx.leftButton = ctx.rightButton = 0;
-  keyText.clear();
+InputEvent ReadInputEvent(Ui& ui) {
   IdleIfStillEmpty(ui);
   if (!ui.mouse.present) ApplyMouseReportsAhead(ui);
 
+  InputEvent event;
   const InputReport* next = ui.console.Peek();
   bool tookSomething = false;
   if (next != nullptr && next->kind == InputReport::Kind::Key) {
@@ -73,11 +72,7 @@ void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText) {
     if (key.scan == scan::kKeypadEnterPrefix && key.character == 13) key.scan = scan::kEnter;
     if (key.character == 0 && key.scan >= kAltDigitFirst && key.scan <= kAltDigitLast)
       key.scan = static_cast<std::uint8_t>(key.scan - kAltDigitOffset);
-    ctx.scanOrColumn = key.scan;
-    ctx.charOrRow = key.character;
-    ctx.shiftFlags = static_cast<std::int16_t>(key.shiftFlags & 0x0F);
-    keyText = key.character == 0 ? std::string{'\0', static_cast<char>(key.scan)}
-                                 : std::string(1, static_cast<char>(key.character));
+    event = InputEvent::FromKey(KeyEvent{key.scan, key.character, static_cast<std::uint8_t>(key.shiftFlags & 0x0F)});
   } else if (ui.mouse.present) {
     MouseReport report;
     if (ui.console.TakeMouse(report)) {
@@ -85,15 +80,10 @@ void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText) {
       tookSomething = true;
     }
     const MouseReport& m = ui.mouse.pointer;
-    ctx.rawButtons = static_cast<std::int16_t>(m.buttons);
-    ctx.leftButton = (m.buttons & 1) != 0 ? 1 : 0;
-    ctx.rightButton = (m.buttons & 2) != 0 ? 2 : 0;
-    if (m.buttons & 3) {
-      ctx.scanOrColumn = static_cast<std::int16_t>(m.column);
-      ctx.charOrRow = static_cast<std::int16_t>(m.row);
-    }
+    if (m.buttons & 3) event = InputEvent::FromMouse(MouseEvent{m.row, m.column, m.buttons});
   }
   ui.lastPollEmpty = !tookSomething;
+  return event;
 }
 
 int ResetMouse(Ui& ui) {
@@ -110,10 +100,10 @@ void ShowPointer(Ui& ui) {
 
 void HidePointer(Ui& ui) { ui.mouse.shown = false; }
 
-int PointerVisible(const Ui& ui) { return ui.mouse.shown ? -1 : 0; }
+bool PointerVisible(const Ui& ui) { return ui.mouse.shown; }
 
-int ReadMouse(Ui& ui, ScreenContext& ctx) {
-  if (!ui.mouse.present) return 0;
+MouseEvent ReadMouse(Ui& ui) {
+  if (!ui.mouse.present) return MouseEvent{};
   // Only mouse reports count here: a waiting keystroke is left for the caller, and a loop
   // that keeps reading the mouse still waits briefly between reads.
   MouseReport report;
@@ -125,40 +115,32 @@ int ReadMouse(Ui& ui, ScreenContext& ctx) {
   if (took) ApplyMouse(ui, report);
   ui.lastPollEmpty = !took;
   const MouseReport& m = ui.mouse.pointer;
-  ctx.scanOrColumn = static_cast<std::int16_t>(m.column);
-  ctx.charOrRow = static_cast<std::int16_t>(m.row);
-  ctx.leftButton = (m.buttons & 1) != 0 ? 1 : 0;
-  ctx.rightButton = (m.buttons & 2) != 0 ? 2 : 0;
-  ctx.rawButtons = static_cast<std::int16_t>(m.buttons);
-  return m.buttons;
+  return MouseEvent{m.row, m.column, m.buttons};
 }
 
 void WaitButtonsUp(Ui& ui) {
   if (!ui.mouse.present) return;
-  ScreenContext scratch;
-  while (ReadMouse(ui, scratch) & 3) {
+  while (ReadMouse(ui).AnyButton()) {
   }
 }
 
-void ConfinePointer(Ui& ui, const ScreenContext& ctx) {
+void ConfinePointer(Ui& ui, const ScreenRect& area) {
   if (!ui.mouse.present) return;
-  ui.mouse.confineTop = ctx.topRow;
-  ui.mouse.confineLeft = ctx.leftColumn;
-  ui.mouse.confineBottom = ctx.bottomRow;
-  ui.mouse.confineRight = ctx.rightColumn;
+  ui.mouse.confineTop = area.top;
+  ui.mouse.confineLeft = area.left;
+  ui.mouse.confineBottom = area.bottom;
+  ui.mouse.confineRight = area.right;
 }
 
-int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, const ScreenContext& ctx) {
+int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, ZoneRange search, ScreenPoint at) {
   if (!ui.mouse.present) return -1;
   const int listLast = firstIndex + static_cast<int>(zones.size()) - 1;
-  const int from = std::max<int>(ctx.firstZone, firstIndex);
-  const int to = std::min<int>(ctx.lastZone, listLast);
+  const int from = std::max(search.first, firstIndex);
+  const int to = std::min(search.last, listLast);
   for (int index = from; index <= to; ++index) {
     const HotZone& z = zones[static_cast<std::size_t>(index - firstIndex)];
     if (z.top == 0) return 0;
-    if (z.top <= ctx.charOrRow && ctx.charOrRow <= z.bottom && z.left <= ctx.scanOrColumn &&
-        ctx.scanOrColumn <= z.right)
-      return index;
+    if (z.top <= at.row && at.row <= z.bottom && z.left <= at.column && at.column <= z.right) return index;
   }
   return 0;
 }

@@ -1,12 +1,11 @@
 #pragma once
-// Keyboard and mouse input: key codes, input events in the ScreenContext, the mouse
-// services and hot-zone lookup.
+// Keyboard and mouse input: key codes, input events, the mouse services and hot-zone
+// lookup.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "ui/screen_context.h"
+#include "ui/input_event.h"
 #include "ui/ui.h"
 
 namespace vorkel {
@@ -23,33 +22,33 @@ KeyCode PollKeyCode(Ui& ui);
 // Waits for a keystroke and answers its key code.
 KeyCode WaitKeyCode(Ui& ui);
 
-// Fills the five input-event fields of the context with a waiting keystroke (which is
-// taken) or, failing that, with the mouse while a button is down. `keyText` receives the
-// key (one character, or character 0 and the scan code) or is empty. Never waits for input.
-void ReadInputEvent(Ui& ui, ScreenContext& ctx, std::string& keyText);
-inline void ReadInputEvent(Ui& ui, ScreenContext& ctx) {
-  std::string ignored;
-  ReadInputEvent(ui, ctx, ignored);
-}
+// The next input event: a waiting keystroke (which is taken) or, failing that, the mouse
+// while a button is down; otherwise an event of kind None. Never waits for input.
+InputEvent ReadInputEvent(Ui& ui);
 
 // Mouse services. Without a mouse they do nothing.
 int ResetMouse(Ui& ui);  // button count, 0 without a mouse; the pointer starts hidden
 void ShowPointer(Ui& ui);
 void HidePointer(Ui& ui);
-int PointerVisible(const Ui& ui);  // -1 while shown, else 0
+bool PointerVisible(const Ui& ui);
 void WaitButtonsUp(Ui& ui);
-void ConfinePointer(Ui& ui, const ScreenContext& ctx);
-// Reads the pointer cell and buttons into the context (also when no button is down);
-// answers the button bits. The keyboard is not looked at.
-int ReadMouse(Ui& ui, ScreenContext& ctx);
+void ConfinePointer(Ui& ui, const ScreenRect& area);  // rows and columns the pointer may reach
+// Reads the pointer cell and buttons (also when no button is down). The keyboard is not
+// looked at.
+MouseEvent ReadMouse(Ui& ui);
 
 // A screen rectangle the mouse can hit: rows and columns inclusive, 1-based.
 struct HotZone {
   std::int16_t top = 0, bottom = 0, left = 0, right = 0;
 };
-// Index of the first zone (from max(ctx.firstZone, firstIndex) to min(ctx.lastZone, last
-// index)) containing the event's row and column; 0 if none; -1 without a mouse.
+// The indexes of the zones a search looks at, inclusive.
+struct ZoneRange {
+  int first = 1;
+  int last = 0;
+};
+// Index of the first zone (from max(search.first, firstIndex) to min(search.last, last
+// index)) containing the cell `at`; 0 if none; -1 without a mouse.
 // `zones[i]` is the zone with index i + firstIndex.
-int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, const ScreenContext& ctx);
+int FindHotZone(const Ui& ui, const std::vector<HotZone>& zones, int firstIndex, ZoneRange search, ScreenPoint at);
 
 }  // namespace vorkel

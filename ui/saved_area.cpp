@@ -33,15 +33,15 @@ int GetWord(const std::vector<std::uint8_t>& buffer, std::size_t offset) {
   return static_cast<std::int16_t>(buffer[offset] | (buffer[offset + 1] << 8));
 }
 
-// The rectangle SaveRect takes: the context's, widened by the shadow towards the side the
+// The rectangle SaveRect takes: the given one, widened by the shadow towards the side the
 // shadow falls on, but only on a side where the widened rectangle still fits the screen.
-Rect SaveArea(const ScreenContext& ctx) {
-  Rect r{ctx.topRow, ctx.leftColumn, ctx.bottomRow, ctx.rightColumn};
-  if (ctx.shadowAttr == 0 || ctx.shadowPosition < 0 || ctx.shadowPosition > 3) return r;
-  const int width = ctx.shadowWidth > 0 ? ctx.shadowWidth : 0;
-  const int height = ctx.shadowHeight > 0 ? ctx.shadowHeight : 0;
-  const bool onRight = ctx.shadowPosition == 0 || ctx.shadowPosition == 2;
-  const bool below = ctx.shadowPosition == 0 || ctx.shadowPosition == 1;
+Rect SaveArea(const ScreenRect& box, const Shadow& shadow) {
+  Rect r{box.top, box.left, box.bottom, box.right};
+  if (shadow.attr == 0 || shadow.position < 0 || shadow.position > 3) return r;
+  const int width = shadow.width > 0 ? shadow.width : 0;
+  const int height = shadow.height > 0 ? shadow.height : 0;
+  const bool onRight = shadow.position == 0 || shadow.position == 2;
+  const bool below = shadow.position == 0 || shadow.position == 1;
   if (onRight) {
     if (r.right + width <= kScreenColumns) r.right += width;
   } else if (r.left - width >= 1) {
@@ -79,18 +79,18 @@ bool ReadArea(const std::vector<std::uint8_t>& buffer, Rect& area) {
 
 }  // namespace
 
-int SaveRect(Ui& ui, ScreenContext& ctx) {
+int SaveRect(Ui& ui, const ScreenRect& box, const Shadow& shadow, bool keep, std::uint16_t buffer) {
   // An empty rectangle stays refused even where the shadow would widen it into a strip.
-  const bool empty = ctx.topRow > ctx.bottomRow || ctx.leftColumn > ctx.rightColumn;
-  const Rect area = SaveArea(ctx);
+  const bool empty = box.top > box.bottom || box.left > box.right;
+  const Rect area = SaveArea(box, shadow);
   if (empty || !FitsScreen(area)) {
     ui.lastError = -1;
     return -1;
   }
 
-  // The program always lets SaveRect allocate (bufferSegment 0); a handle given by the
-  // caller names the buffer to write, made anew if it is not alive.
-  std::uint16_t handle = ctx.bufferSegment;
+  // The program always lets SaveRect allocate (buffer 0); a handle given by the caller
+  // names the buffer to write, made anew if it is not alive.
+  std::uint16_t handle = buffer;
   const bool fresh = handle == 0 || !ui.savedAreas.contains(handle);
   if (handle == 0) handle = NewHandle(ui);
   if (handle == 0 || (fresh && ui.savedAreas.size() >= kMaxSavedAreas)) {
@@ -98,63 +98,60 @@ int SaveRect(Ui& ui, ScreenContext& ctx) {
     return -1;
   }
   const std::size_t size = BufferBytes(area);
-  std::vector<std::uint8_t>* buffer = nullptr;
+  std::vector<std::uint8_t>* bytes = nullptr;
   try {
-    buffer = &ui.savedAreas[handle];
-    buffer->assign(size, 0);
+    bytes = &ui.savedAreas[handle];
+    bytes->assign(size, 0);
   } catch (const std::bad_alloc&) {
     if (fresh) ui.savedAreas.erase(handle);
     ui.lastError = 8;
     return -1;
   }
 
-  std::memcpy(buffer->data(), kSavedAreaStamp, sizeof kSavedAreaStamp);
-  PutWord(*buffer, kSavedAreaKeepOffset, ctx.keepBuffer);
-  PutWord(*buffer, kSavedAreaTopOffset, area.top - 1);
-  PutWord(*buffer, kSavedAreaBottomOffset, area.bottom - 1);
-  PutWord(*buffer, kSavedAreaLeftOffset, area.left - 1);
-  PutWord(*buffer, kSavedAreaRightOffset, area.right - 1);
-  PutWord(*buffer, kSavedAreaSizeOffset, static_cast<int>(size));
+  std::memcpy(bytes->data(), kSavedAreaStamp, sizeof kSavedAreaStamp);
+  PutWord(*bytes, kSavedAreaKeepOffset, keep ? -1 : 0);
+  PutWord(*bytes, kSavedAreaTopOffset, area.top - 1);
+  PutWord(*bytes, kSavedAreaBottomOffset, area.bottom - 1);
+  PutWord(*bytes, kSavedAreaLeftOffset, area.left - 1);
+  PutWord(*bytes, kSavedAreaRightOffset, area.right - 1);
+  PutWord(*bytes, kSavedAreaSizeOffset, static_cast<int>(size));
   const ScreenMemory& screen = ui.Screen();
   std::size_t at = kSavedAreaHeaderBytes;
   for (int r = area.top; r <= area.bottom; ++r)
     for (int c = area.left; c <= area.right; ++c) {
-      (*buffer)[at++] = screen.At(r, c).ch;
-      (*buffer)[at++] = screen.At(r, c).attr;
+      (*bytes)[at++] = screen.At(r, c).ch;
+      (*bytes)[at++] = screen.At(r, c).attr;
     }
 
-  ctx.bufferSegment = handle;
-  ctx.bufferOffset = 0;  // every buffer starts at the beginning of its own block
-  ctx.savedSize = static_cast<std::int32_t>(size);
   ui.lastError = 0;
   return handle;
 }
 
-int RestoreRect(Ui& ui, const ScreenContext& ctx) {
-  const auto found = ui.savedAreas.find(ctx.bufferSegment);
+int RestoreRect(Ui& ui, std::uint16_t buffer, bool keep, std::optional<ScreenPoint> elsewhere) {
+  const auto found = ui.savedAreas.find(buffer);
   Rect area{};
   if (found == ui.savedAreas.end() || !ReadArea(found->second, area)) {
     ui.lastError = -1;
     return -1;
   }
-  const int top = ctx.restoreElsewhere != 0 ? ctx.restoreRow : area.top;
-  const int left = ctx.restoreElsewhere != 0 ? ctx.restoreColumn : area.left;
+  const int top = elsewhere ? elsewhere->row : area.top;
+  const int left = elsewhere ? elsewhere->column : area.left;
   const Rect target{top, left, top + area.Rows() - 1, left + area.Columns() - 1};
   if (!FitsScreen(target)) {
     ui.lastError = -2;
     return -1;
   }
 
-  const std::vector<std::uint8_t>& buffer = found->second;
+  const std::vector<std::uint8_t>& bytes = found->second;
   ScreenMemory& screen = ui.Screen();
   std::size_t at = kSavedAreaHeaderBytes;
   for (int r = target.top; r <= target.bottom; ++r)
     for (int c = target.left; c <= target.right; ++c) {
-      screen.At(r, c) = Cell{buffer[at], buffer[at + 1]};
+      screen.At(r, c) = Cell{bytes[at], bytes[at + 1]};
       at += 2;
     }
 
-  if (ctx.keepBuffer == 0) ui.savedAreas.erase(found);
+  if (!keep) ui.savedAreas.erase(found);
   ui.lastError = 0;
   return 0;
 }

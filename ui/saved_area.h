@@ -1,6 +1,6 @@
 #pragma once
 // The layout of a saved screen area as SaveRect writes it and RestoreRect reads it back:
-//   stamp DE AD BE EF, then 16-bit little-endian keep (keepBuffer when saved), top row,
+//   stamp DE AD BE EF, then 16-bit little-endian keep (-1 when the buffer is kept), top row,
 //   bottom row, left column, right column (all 0-based) and the buffer size in bytes,
 //   then two bytes (character, attribute) per cell, row by row, left to right.
 // The buffers are byte vectors in ui.savedAreas, keyed by their handle.

@@ -13,12 +13,10 @@ void InitScreenContext(Ui& ui, ScreenContext& ctx) {
   ctx.videoSegment = monochrome ? kMonochromeVideoSegment : kColourVideoSegment;
   ctx.screenRows = kScreenRows;
   ctx.screenColumns = kScreenColumns;
-  ctx.adapterFlags = 0;
-  ctx.snowCheck = 0;  // no display here needs retrace waits
 
   ctx.mouseButtons = static_cast<std::int16_t>(ResetMouse(ui));
 
-  ctx.keepScreen = 0;
+  ctx.keepScreen = false;
   ctx.frameStyle = 1;
   ctx.shadowAttr = 8;  // dark grey on black
   ctx.shadowPosition = 0;
@@ -39,16 +37,7 @@ void InitScreenContext(Ui& ui, ScreenContext& ctx) {
     ctx.markedAttr = 49;      // blue on cyan
   }
 
-  if (ctx.mouseButtons > 0) {
-    // A work copy carries the whole-screen rectangle, so the context's own rectangle
-    // stays as the caller left it.
-    ScreenContext whole = ctx;
-    whole.topRow = 1;
-    whole.leftColumn = 1;
-    whole.bottomRow = ctx.screenRows;
-    whole.rightColumn = ctx.screenColumns;
-    ConfinePointer(ui, whole);
-  }
+  if (ctx.mouseButtons > 0) ConfinePointer(ui, ScreenRect{1, 1, ctx.screenRows, ctx.screenColumns});
 }
 
 }  // namespace vorkel

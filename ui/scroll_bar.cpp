@@ -85,8 +85,8 @@ class Bar {
   }
 
   // Follows the mouse while a button is down (`mouse` holds the reading that found one).
-  void Follow(ScreenContext& mouse, std::int32_t& position) {
-    int buttons = mouse.rawButtons & 3;
+  void Follow(MouseEvent& mouse, std::int32_t& position) {
+    int buttons = mouse.buttons & 3;
     while (buttons != 0) {
       // The right button, with the left or alone, ends the following where it stands.
       if ((buttons & 2) != 0) return;
@@ -120,13 +120,9 @@ class Bar {
   int ColumnOf(int offset) const { return vertical_ ? line_ : first_ + offset; }
 
   // Writes `chars` from bar cell `offset` on in `attr`, with the pointer hidden meanwhile.
-  void Put(int offset, std::string_view chars, std::int16_t attr) {
-    ScreenContext work = ctx_;
-    work.topRow = static_cast<std::int16_t>(RowOf(offset));
-    work.leftColumn = static_cast<std::int16_t>(ColumnOf(offset));
-    work.normalAttr = attr;
+  void Put(int offset, std::string_view chars, int attr) {
     HidePointer(ui_);
-    WriteText(ui_, chars, work);
+    WriteText(ui_, ScreenPoint{RowOf(offset), ColumnOf(offset)}, attr, chars);
     ShowPointer(ui_);
   }
 
@@ -150,17 +146,12 @@ class Bar {
     zones_ = {track, firstArrow, secondArrow};
   }
 
-  int ZoneUnderPointer(const ScreenContext& mouse) const {
-    ScreenContext work = mouse;
-    work.firstZone = 1;
-    work.lastZone = 3;
-    return FindHotZone(ui_, zones_, 1, work);
+  int ZoneUnderPointer(const MouseEvent& mouse) const {
+    return FindHotZone(ui_, zones_, 1, ZoneRange{1, 3}, mouse.At());
   }
 
   // The track cell under the pointer, counted from the first arrow.
-  int PointerCell(const ScreenContext& mouse) const {
-    return (vertical_ ? mouse.charOrRow : mouse.scanOrColumn) - first_;
-  }
+  int PointerCell(const MouseEvent& mouse) const { return (vertical_ ? mouse.row : mouse.column) - first_; }
 
   // Scale, in single precision with rounding to nearest, halves to even.
   int ThumbCellFor(std::int32_t position) const {
@@ -179,22 +170,22 @@ class Bar {
   // Reads the mouse into `mouse`. The mouse services wait briefly before a poll only when
   // no input at all is pending; a keystroke typed meanwhile stays pending for the caller,
   // so the wait is made here instead, lest the loop spin.
-  int ReadMouseFollowing(ScreenContext& mouse) {
+  int ReadMouseFollowing(MouseEvent& mouse) {
     const bool keyWaiting = ui_.lastPollEmpty && ui_.console.Peek() != nullptr;
-    const int buttons = ReadMouse(ui_, mouse);
+    mouse = ReadMouse(ui_);
     if (keyWaiting && ui_.lastPollEmpty) ui_.console.Idle();
-    return buttons;
+    return mouse.buttons;
   }
 
   // Waits while the left button is held on an arrow until the clock reaches its next
   // tick. Answers true when the pointer left the arrow's cell first.
-  bool WaitOnArrow(ScreenContext& mouse, int zone) {
+  bool WaitOnArrow(MouseEvent& mouse, int zone) {
     const HotZone& arrow = zones_[static_cast<std::size_t>(zone - 1)];
     const std::uint32_t start = ui_.console.Ticks();
     while (ui_.console.Ticks() == start) {
       ReadMouseFollowing(mouse);
-      if (mouse.charOrRow != arrow.top || mouse.scanOrColumn != arrow.left) return true;
-      if (mouse.leftButton == 0) return false;
+      if (mouse.row != arrow.top || mouse.column != arrow.left) return true;
+      if (!mouse.Left()) return false;
     }
     return false;
   }
@@ -214,7 +205,7 @@ class Bar {
 
 }  // namespace
 
-void ScrollBar(Ui& ui, ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position) {
+void ScrollBar(Ui& ui, const ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position) {
   ShowPointer(ui);
   Bar bar(ui, ctx, kind);
   if (bar.Cells() < 2) return;
@@ -225,8 +216,10 @@ void ScrollBar(Ui& ui, ScreenContext& ctx, std::int16_t kind, std::int32_t& tota
   bar.Draw();
   bar.PlaceThumb(position);
 
-  ScreenContext mouse = ctx;
-  if (position >= 0 && ctx.mouseButtons != 0 && (ReadMouse(ui, mouse) & 3) != 0) bar.Follow(mouse, position);
+  if (position >= 0 && ctx.mouseButtons != 0) {
+    MouseEvent mouse = ReadMouse(ui);
+    if (mouse.AnyButton()) bar.Follow(mouse, position);
+  }
   HidePointer(ui);
 }
 

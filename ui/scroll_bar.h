@@ -24,6 +24,6 @@ namespace vorkel {
 // position along it, a press on an arrow steps it by one after about two clock ticks,
 // the right button ends the following at once. `position` then holds the result.
 // Keystrokes are never taken, and the context is not changed.
-void ScrollBar(Ui& ui, ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position);
+void ScrollBar(Ui& ui, const ScreenContext& ctx, std::int16_t kind, std::int32_t& total, std::int32_t& position);
 
 }  // namespace vorkel

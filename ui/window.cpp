@@ -37,6 +37,85 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Where a window stands: n text lines of w characters, between the frame rows top and
+// bottom and the frame columns left and right.
+struct WindowGeometry {
+  int lines = 0;
+  int width = 0;
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Checks the description in the order its faults are reported, before anything is drawn,
+// and works out where the window stands.
+WindowGeometry Measure(Ui& ui, const WindowDescriptor& w, const WindowLines& text, const std::string& title,
+                       const std::string& footer) {
+  if (text.firstIndex != 1 || text.lines.empty())
+    WindowFault(ui, "Error: Windows - text array dimensioned incorrectly");
+  std::size_t widest = std::max(title.size(), footer.size());
+  for (const std::string& line : text.lines) widest = std::max(widest, line.size());
+  WindowGeometry g;
+  g.lines = static_cast<int>(text.lines.size());
+  g.width = static_cast<int>(widest);
+  g.top = w.top;
+  g.left = w.left;
+  g.bottom = w.top + g.lines + 1;
+  g.right = w.left + g.width + 3;
+  if (g.top < 1 || g.left < 1 || g.bottom > kScreenRows || g.right > kScreenColumns)
+    WindowFault(ui, "Error: Windows - part of window is off screen");
+  if (w.frameStyle < 0 || w.frameStyle > 2) WindowFault(ui, "Error: Windows - Edge line type incorrect");
+  return g;
+}
+
+// The frame, the text rows, and the title and footer centred into the top and bottom
+// frame lines. Every cursor placement also hides the cursor.
+void DrawWindow(Ui& ui, const WindowDescriptor& w, const std::vector<std::string>& lines, const WindowGeometry& g,
+                const std::string& title, const std::string& footer) {
+  const FrameCharacters& frame = kFrames[static_cast<std::size_t>(w.frameStyle)];
+  const std::size_t width = static_cast<std::size_t>(g.width);
+  const std::string horizontals(width + 2, static_cast<char>(frame.horizontal));
+  const std::string vertical(1, static_cast<char>(frame.vertical));
+  ui.text.Locate(g.top, g.left, true);
+  ui.text.SetColours(w.frameFg, w.frameBg);
+  ui.text.Print(std::string(1, static_cast<char>(frame.topLeft)) + horizontals + static_cast<char>(frame.topRight));
+  for (int i = 1; i <= g.lines; ++i) {
+    ui.text.Locate(g.top + i, g.left, true);
+    ui.text.SetColours(w.frameFg, w.frameBg);
+    ui.text.Print(vertical);
+    ui.text.SetColours(w.textFg, w.textBg);
+    ui.text.Print(" ");
+    ui.text.Print(Padded(lines[static_cast<std::size_t>(i - 1)], width));
+    ui.text.Print(" ");
+    ui.text.SetColours(w.frameFg, w.frameBg);
+    ui.text.Print(vertical);
+  }
+  ui.text.Locate(g.bottom, g.left, true);
+  ui.text.SetColours(w.frameFg, w.frameBg);
+  ui.text.Print(std::string(1, static_cast<char>(frame.bottomLeft)) + horizontals +
+                static_cast<char>(frame.bottomRight));
+
+  const auto centredColumn = [&](const std::string& s) {
+    return (2 * g.left + g.width + 4 - static_cast<int>(s.size())) / 2;
+  };
+  if (!title.empty()) {
+    ui.text.Locate(g.top, centredColumn(title), true);
+    ui.text.SetColours(w.titleFg, w.titleBg);
+    ui.text.Print(title);
+  }
+  if (!footer.empty()) {
+    ui.text.Locate(g.bottom, centredColumn(footer), true);
+    ui.text.SetColours(w.footerFg, w.footerBg);
+    ui.text.Print(footer);
+  }
+}
+
+// A key-wait box: the first keystroke's key code. The mouse is not looked at.
+KeyCode WaitForKey(Ui& ui) {
+  KeyCode key = 0;
+  while ((key = PollKeyCode(ui)) == 0) {
+  }
+  return key;
+}
+
 // One hot key per line: the first character of the line (leading blanks removed, a-z
 // upper-cased) that no earlier line has taken.
 std::string BuildHotKeys(Ui& ui, const std::vector<std::string>& lines) {
@@ -59,156 +138,116 @@ std::string BuildHotKeys(Ui& ui, const std::vector<std::string>& lines) {
   return keys;
 }
 
-class WindowPainter {
+// A menu window once drawn: the highlight moves with Up and Down; Enter, Esc, a hot key
+// or a left-button click on a line makes the choice at once.
+class Menu {
  public:
-  WindowPainter(Ui& ui, const WindowDescriptor& w, std::size_t width) : ui_(ui), w_(w), width_(width) {}
+  Menu(Ui& ui, const WindowDescriptor& w, const std::vector<std::string>& lines, const WindowGeometry& g,
+       int highlighted)
+      : ui_(ui), w_(w), lines_(lines), g_(g), highlighted_(highlighted), hotKeys_(BuildHotKeys(ui, lines)) {}
 
-  void Line(int index, const std::string& text, bool highlighted) {
-    ui_.text.Locate(w_.top + index, w_.left + 2, true);
+  // Shows the highlight and the pointer, held to the text lines, and reads input until a
+  // choice is made: a line number, or kMenuEscaped.
+  int Run() {
+    Paint(highlighted_, true);
+    ConfinePointer(ui_, ScreenRect{g_.top + 1, g_.left + 1, g_.top + g_.lines, g_.left + g_.width});
+    ShowPointer(ui_);
+    for (;;) {
+      const InputEvent event = ReadInputEvent(ui_);
+      if (event.IsNone()) continue;
+      const int previous = highlighted_;
+      const int choice = event.IsMouse() ? Click(event.mouse) : Key(event.key);
+      if (highlighted_ != previous) {
+        Paint(previous, false);
+        Paint(highlighted_, true);
+      }
+      if (choice != 0) return choice;
+    }
+  }
+
+ private:
+  // A left-button press on a text line chooses it; anything else, and the right button
+  // alone, chooses nothing.
+  int Click(const MouseEvent& m) {
+    if (!m.Left()) return 0;
+    if (m.row < g_.top + 1 || m.row > g_.top + g_.lines || m.column < g_.left + 1 || m.column > g_.left + g_.width)
+      return 0;
+    highlighted_ = m.row - g_.top;
+    return highlighted_;
+  }
+
+  int Key(const KeyEvent& key) {
+    if (key.IsExtended()) {
+      if (key.scan == kUpScan && highlighted_ > 1) --highlighted_;
+      if (key.scan == kDownScan && highlighted_ < g_.lines) ++highlighted_;
+      return 0;
+    }
+    const char c = UpperAscii(static_cast<char>(key.character));
+    if (c == static_cast<char>(kEnterCharacter)) return highlighted_;
+    if (c == static_cast<char>(kEscCharacter)) return kMenuEscaped;
+    const auto position = hotKeys_.find(c);
+    if (position == std::string::npos) return 0;
+    highlighted_ = static_cast<int>(position) + 1;
+    return highlighted_;
+  }
+
+  void Paint(int line, bool highlighted) {
+    ui_.text.Locate(g_.top + line, g_.left + 2, true);
     if (highlighted)
       ui_.text.SetColours(w_.highlightFg, w_.highlightBg);
     else
       ui_.text.SetColours(w_.textFg, w_.textBg);
-    ui_.text.Print(Padded(text, width_));
+    ui_.text.Print(Padded(lines_[static_cast<std::size_t>(line - 1)], static_cast<std::size_t>(g_.width)));
   }
 
- private:
   Ui& ui_;
   const WindowDescriptor& w_;
-  std::size_t width_;
+  const std::vector<std::string>& lines_;
+  const WindowGeometry& g_;
+  int highlighted_;
+  std::string hotKeys_;
 };
+
+// Leaving any window: the cursor back where it stood (hidden), the pointer free on the
+// whole screen, input read until the left button is up, the pointer hidden.
+void Finish(Ui& ui, int cursorRow, int cursorColumn) {
+  ui.text.Locate(cursorRow, cursorColumn, true);
+  ConfinePointer(ui, ScreenRect{1, 1, kScreenRows, kScreenColumns});
+  // At least one read, so that one keystroke waiting now is taken and dropped. The first
+  // is a single look and never waits for input (the look of the window shown before may
+  // have found nothing, and a display-only window is often shown right after one); only
+  // while a button is held does the loop wait between reads.
+  ui.lastPollEmpty = false;
+  while (ReadInputEvent(ui).LeftButton()) {
+  }
+  HidePointer(ui);
+}
 
 }  // namespace
 
 void ShowWindow(Ui& ui, WindowDescriptor& w, const WindowLines& text, const std::string& title,
-                const std::string& footer, ScreenContext& ctx) {
-  const int savedRow = ui.text.Row();
-  const int savedColumn = ui.text.Column();
+                const std::string& footer) {
+  const int cursorRow = ui.text.Row();
+  const int cursorColumn = ui.text.Column();
+  const WindowGeometry g = Measure(ui, w, text, title, footer);
+  DrawWindow(ui, w, text.lines, g, title, footer);
 
-  if (text.firstIndex != 1 || text.lines.empty())
-    WindowFault(ui, "Error: Windows - text array dimensioned incorrectly");
-  const std::vector<std::string>& lines = text.lines;
-  const int n = static_cast<int>(lines.size());
-  std::size_t widest = std::max(title.size(), footer.size());
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
-  const int width = static_cast<int>(widest);
-  const int bottom = w.top + n + 1;
-  const int right = w.left + width + 3;
-  if (w.top < 1 || w.left < 1 || bottom > kScreenRows || right > kScreenColumns)
-    WindowFault(ui, "Error: Windows - part of window is off screen");
-  if (w.frameStyle < 0 || w.frameStyle > 2) WindowFault(ui, "Error: Windows - Edge line type incorrect");
-  const FrameCharacters& frame = kFrames[static_cast<std::size_t>(w.frameStyle)];
-
-  // Frame and text rows.
-  const std::string horizontals(widest + 2, static_cast<char>(frame.horizontal));
-  const std::string vertical(1, static_cast<char>(frame.vertical));
-  ui.text.Locate(w.top, w.left, true);
-  ui.text.SetColours(w.frameFg, w.frameBg);
-  ui.text.Print(std::string(1, static_cast<char>(frame.topLeft)) + horizontals +
-                static_cast<char>(frame.topRight));
-  for (int i = 1; i <= n; ++i) {
-    ui.text.Locate(w.top + i, w.left, true);
-    ui.text.SetColours(w.frameFg, w.frameBg);
-    ui.text.Print(vertical);
-    ui.text.SetColours(w.textFg, w.textBg);
-    ui.text.Print(" ");
-    ui.text.Print(Padded(lines[static_cast<std::size_t>(i - 1)], widest));
-    ui.text.Print(" ");
-    ui.text.SetColours(w.frameFg, w.frameBg);
-    ui.text.Print(vertical);
-  }
-  ui.text.Locate(bottom, w.left, true);
-  ui.text.SetColours(w.frameFg, w.frameBg);
-  ui.text.Print(std::string(1, static_cast<char>(frame.bottomLeft)) + horizontals +
-                static_cast<char>(frame.bottomRight));
-
-  // Title and footer, centred into the top and bottom frame lines.
-  const auto centredColumn = [&](const std::string& s) {
-    return (2 * w.left + width + 4 - static_cast<int>(s.size())) / 2;
-  };
-  if (!title.empty()) {
-    ui.text.Locate(w.top, centredColumn(title), true);
-    ui.text.SetColours(w.titleFg, w.titleBg);
-    ui.text.Print(title);
-  }
-  if (!footer.empty()) {
-    ui.text.Locate(bottom, centredColumn(footer), true);
-    ui.text.SetColours(w.footerFg, w.footerBg);
-    ui.text.Print(footer);
-  }
-
-  if (w.kind == 1) {
-    KeyCode key = 0;
-    while ((key = PollKeyCode(ui)) == 0) {
+  switch (w.kind) {
+    case WindowKind::WaitForKey:
+      w.choice = WaitForKey(ui);
+      break;
+    case WindowKind::Menu: {
+      const int highlighted = w.choice >= 1 && w.choice <= g.lines ? w.choice : 1;
+      w.choice = 0;
+      Menu menu(ui, w, text.lines, g, highlighted);
+      w.choice = static_cast<std::int16_t>(menu.Run());
+      break;
     }
-    w.choice = key;
-  } else if (w.kind == 2) {
-    int h = w.choice >= 1 && w.choice <= n ? w.choice : 1;
-    w.choice = 0;
-    const std::string hotKeys = BuildHotKeys(ui, lines);
-    WindowPainter painter(ui, w, widest);
-    painter.Line(h, lines[static_cast<std::size_t>(h - 1)], true);
-
-    ctx.topRow = static_cast<std::int16_t>(w.top + 1);
-    ctx.bottomRow = static_cast<std::int16_t>(w.top + n);
-    ctx.leftColumn = static_cast<std::int16_t>(w.left + 1);
-    ctx.rightColumn = static_cast<std::int16_t>(w.left + width);
-    ConfinePointer(ui, ctx);
-    ShowPointer(ui);
-
-    while (w.choice == 0) {
-      ReadInputEvent(ui, ctx);
-      if (ctx.scanOrColumn == 0 && ctx.charOrRow == 0) continue;
-      const int previous = h;
-      if (ctx.leftButton != 0) {
-        const int row = ctx.charOrRow, column = ctx.scanOrColumn;
-        if (row >= w.top + 1 && row <= w.top + n && column >= w.left + 1 && column <= w.left + width) {
-          h = row - w.top;
-          w.choice = static_cast<std::int16_t>(h);
-        }
-      } else if (ctx.rightButton != 0) {
-        // The right button alone chooses nothing.
-      } else if (ctx.charOrRow == 0) {
-        if (ctx.scanOrColumn == kUpScan && h > 1) --h;
-        if (ctx.scanOrColumn == kDownScan && h < n) ++h;
-      } else {
-        const char key = UpperAscii(static_cast<char>(ctx.charOrRow));
-        if (key == static_cast<char>(kEnterCharacter)) {
-          w.choice = static_cast<std::int16_t>(h);
-        } else if (key == static_cast<char>(kEscCharacter)) {
-          w.choice = -1;
-        } else {
-          const auto position = hotKeys.find(key);
-          if (position != std::string::npos) {
-            h = static_cast<int>(position) + 1;
-            w.choice = static_cast<std::int16_t>(h);
-          }
-        }
-      }
-      if (h != previous) {
-        painter.Line(previous, lines[static_cast<std::size_t>(previous - 1)], false);
-        painter.Line(h, lines[static_cast<std::size_t>(h - 1)], true);
-      }
-    }
-  } else {
-    w.choice = 0;
+    default:
+      w.choice = 0;
+      break;
   }
-
-  // Finish: cursor back, pointer free on the whole screen, buttons up, pointer hidden.
-  ui.text.Locate(savedRow, savedColumn, true);
-  ctx.topRow = 1;
-  ctx.leftColumn = 1;
-  ctx.bottomRow = kScreenRows;
-  ctx.rightColumn = kScreenColumns;
-  ConfinePointer(ui, ctx);
-  // The first look at the buttons is a single poll and never waits for input (the poll
-  // of the window shown before may have found nothing, and a display-only window is
-  // often shown right after one); only while a button is held does the loop wait.
-  ui.lastPollEmpty = false;
-  do {
-    ReadInputEvent(ui, ctx);
-  } while (ctx.leftButton != 0);
-  HidePointer(ui);
+  Finish(ui, cursorRow, cursorColumn);
 }
 
 }  // namespace vorkel

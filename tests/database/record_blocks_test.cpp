@@ -92,7 +92,7 @@ TEST_F(RecordBlocks, AFileThatCannotBeOpenedIsReported) {
   EXPECT_FALSE(reader.Open(files_, (dir_ / "MISSING.DAT").string(), 28, 5, reason));
   EXPECT_EQ(reason, "No such file or directory");
   EXPECT_FALSE(reader.Open(files_, dir_.string(), 28, 5, reason));
-  EXPECT_EQ(reason, "Is a directory");
+  EXPECT_EQ(reason, "A directory, not a file");
 }
 
 }  // namespace

@@ -51,6 +51,34 @@ TEST(HeaderCount, ReadsTheTenCountColumns) {
     EXPECT_EQ(ReadHeaderCount(c.header), c.count) << '"' << c.header << '"';
 }
 
+TEST(HeaderCount, TellsANumberFromNoDigitsAndFromWhatIsNotANumber) {
+  using Form = HeaderCountForm;
+  struct Case {
+    std::string header;
+    Form form;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {" 987       0         ", Form::kNumber, 987},
+      {" 1 2 3               ", Form::kNumber, 123},
+      {"\0" "4294967297\0\0\0\0\0\0\0\0\0"s, Form::kNumber, 4'294'967'297},  // columns 1 and 12 on are not read
+      {"                     ", Form::kNoDigits, 0},
+      {" \0\0  \0\0\0\0\0      "s, Form::kNoDigits, 0},
+      {" ", Form::kNoDigits, 0},
+      {"", Form::kNoDigits, 0},
+      {" 98x                 ", Form::kNotANumber, 0},
+      {" -5                  ", Form::kNotANumber, 0},
+      {" 12\0\0\0\0\0\0\0       "s, Form::kNotANumber, 0},  // a NUL byte among digits
+      {" \t7                  ", Form::kNotANumber, 0},
+      {" \xFF", Form::kNotANumber, 0},
+  };
+  for (const Case& c : cases) {
+    const HeaderCount count = ParseHeaderCount(c.header);
+    EXPECT_EQ(count.form, c.form) << '"' << c.header << '"';
+    EXPECT_EQ(count.value, c.value) << '"' << c.header << '"';
+  }
+}
+
 TEST(HeaderCount, NewNameFileHeaderHasTheFixedShape) {
   EXPECT_EQ(BuildNameFileHeader(987), " 987       0         ");
   EXPECT_EQ(BuildNameFileHeader(0), " 0         0         ");

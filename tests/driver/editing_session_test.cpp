@@ -6,9 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "platform/terminal_keys.h"
 #include "platform/us_keyboard.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "ui/screen_services.h"
 
 namespace vorkel::testing {
 namespace {
@@ -247,6 +249,41 @@ TEST(EditingSession, TheReviewWithdrawsAChangeAndBeepsAtTheRest) {
   EXPECT_EQ(done.data.Read("paf/NAME2.DAT").substr(21 + 21 * 3, 21).substr(2, 5), "Jones");
 }
 
+TEST(EditingSession, DeleteNameAndDeleteChangeConsumeTheKeyWaitingBehindThem) {
+  // Del and Down typed together: the deletion reads input once before the screen goes
+  // on, and that read takes the Down. The highlight stays where it was.
+  Session s;
+  s.con().SetGap(0);
+  s.con().Extended(scan::kDelete);  // Jones
+  s.con().Extended(scan::kDown);    // consumed
+  s.con().SetGap(50);
+  s.Wait();
+  s.con().Extended(scan::kDelete);  // Jones again: already slated
+  EXPECT_TRUE(s.run.Run().Waiting());
+  EXPECT_EQ(Trimmed(s.run.Text(22, 25, 60)), "This name is already slated for replacement or editing.");
+  EXPECT_EQ(s.data.Read("paf/CHANGES.LST"), U16(1) + U16(0));
+
+  Session review;
+  review.con().Extended(scan::kDelete);  // Jones
+  review.Wait();
+  review.con().Extended(scan::kDown);
+  review.con().Extended(scan::kDown);
+  review.con().Extended(scan::kDelete);  // Smith
+  review.Wait();
+  review.con().Esc();
+  review.Wait();
+  review.con().SetGap(0);
+  review.con().Extended(scan::kDelete);  // line 1 withdrawn
+  review.con().Extended(scan::kDown);    // consumed
+  review.con().SetGap(50);
+  review.Wait();
+  review.con().Extended(scan::kDelete);  // line 1 again: the error sound only
+  EXPECT_TRUE(review.run.Run().Waiting());
+  EXPECT_EQ(review.data.Read("paf/CHANGES.LST"), U16(0) + U16(0) + U16(3) + U16(0));
+  EXPECT_EQ(review.run.Text(3, 3, 45), "Smith            to be deleted               ");
+  EXPECT_EQ(review.con().Sounds().back(), 1);
+}
+
 TEST(EditingSession, QuitInTheEditorOrTheReviewChangesNothing) {
   struct Case {
     const char* name;
@@ -284,6 +321,67 @@ TEST(EditingSession, QuitInTheEditorOrTheReviewChangesNothing) {
     s.ExpectDatabaseUnchanged();
     EXPECT_FALSE(s.data.Exists("paf/CHANGES.LST")) << c.name;
   }
+}
+
+// Keys no screen acts on, as the terminal back end delivers them: the unknown key of an
+// unknown escape sequence, and combinations near the screens' own keys (Esc, Enter,
+// Alt+F5, Del). Each sounds the screen's error sound and does nothing else.
+TEST(EditingSession, KeysNoScreenTakesSoundTheErrorAndChangeNothing) {
+  const KeyStroke unlisted[] = {
+      UnknownKey(),
+      {0, 108, 12},  // Ctrl+Alt+F5
+      {0, 108, 10},  // Shift+Alt+F5
+      {0, 28, 8},    // Alt+Enter
+      {0, 1, 8},     // Alt+Esc
+      {0, 26, 8},    // Alt+[
+      {0, 30, 12},   // Ctrl+Alt+A
+      {0, 147, 4},   // Ctrl+Del
+      {0, 163, 8},   // Alt+Del
+  };
+  const int n = static_cast<int>(std::size(unlisted));
+  const auto pressAll = [&](Session& s) {
+    for (const KeyStroke& key : unlisted) {
+      s.con().Key(key);
+      s.Wait();
+    }
+  };
+  // The name list editor, then Edit Name on Jones: the line editor types nothing.
+  const auto toTheLineEditor = [&](Session& s) {
+    s.Wait();
+    pressAll(s);
+    s.con().Enter();
+    s.Wait();
+    pressAll(s);
+  };
+  {
+    Session s;
+    toTheLineEditor(s);
+    s.con().Char('Q');
+    EXPECT_TRUE(s.run.Run().Waiting());
+    EXPECT_EQ(Trimmed(s.run.Row(24)), std::string(34, ' ') + "New Name: Q");
+    EXPECT_EQ(s.run.Screen().cursor.column, 46);
+  }
+  // On to the change review by a deletion, the same keys there, then Quit.
+  Session s;
+  toTheLineEditor(s);
+  s.con().Enter();  // an empty field: no change
+  s.Wait();
+  s.con().Extended(scan::kDelete);
+  s.Wait();
+  s.con().Esc();
+  s.Wait();
+  pressAll(s);
+  s.con().Extended(scan::kAltF5, 8);
+  const RunOutcome outcome = s.run.Run();
+  ASSERT_FALSE(outcome.Waiting());
+  EXPECT_EQ(Trimmed(s.run.Row(7)), "VORKEL has stopped processing at your direction.  You will need to");
+  s.ExpectDatabaseUnchanged();
+  std::vector<int> expected(static_cast<std::size_t>(n), kErrorSound);
+  expected.insert(expected.end(), static_cast<std::size_t>(n), 999);            // the line editor's beep
+  expected.insert(expected.end(), static_cast<std::size_t>(n), kOpeningSound);  // the review's error sound
+  const std::vector<int>& sounds = s.con().Sounds();
+  ASSERT_GE(sounds.size(), expected.size());
+  EXPECT_EQ(std::vector<int>(sounds.end() - static_cast<std::ptrdiff_t>(expected.size()), sounds.end()), expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/us_keyboard.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
@@ -95,11 +96,10 @@ TEST(EditorNavigation, TheScrollBarStandsOnlyWhenTheListDoesNotFit) {
     run.console.Pause(1000);
     EXPECT_TRUE(run.Run().Waiting());
     if (words == 72) {
-      EXPECT_EQ(run.Text(20, 2, 78), std::string(78, '\xC4')) << words;
+      EXPECT_EQ(run.Frame(20, 20), "└" + Repeat("─", 78) + "┘\n");
     } else {
-      EXPECT_EQ(run.Text(20, 2, 1), "\x1B");
-      EXPECT_EQ(run.Text(20, 79, 1), "\x1A");
-      EXPECT_EQ(run.Text(20, 3, 1), "\xB2");  // the thumb on the first track cell
+      // Arrows in columns 2 and 79, the thumb on the first track cell.
+      EXPECT_EQ(run.Frame(20, 20), "└←▓" + Repeat("░", 75) + "→┘\n");
     }
   }
 }

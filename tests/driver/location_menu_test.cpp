@@ -5,6 +5,7 @@
 
 #include "platform/us_keyboard.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
@@ -20,6 +21,11 @@ std::string MenuLine(const ProgramRun& run, int row) {
   return Trimmed(rest.substr(0, rest.find('\xBA')));
 }
 
+// A row of the menu window (columns 20 to 59) on the shaded background, as shown.
+std::string OnBackground(const std::string& window) { return Repeat("▓", 19) + window + Repeat("▓", 21) + "\n"; }
+// The menu's bottom frame row with the footer from column 23.
+std::string BottomFrame() { return OnBackground("╚══ <Character> ↑ ↓ ◄─┘ or use mouse ══╝"); }
+
 constexpr int kMenuTextAttr = 7 * 16 + 0;
 constexpr int kHighlightAttr = 0 * 16 + 15;
 
@@ -28,14 +34,14 @@ TEST(LocationMenu, WithoutARecentFileOffersOpenAndReturn) {
   run.console.Extended(scan::kF1);
   EXPECT_TRUE(run.Run().Waiting());
   // Title " Where is the PAF database located? " (36) is the widest: w = 36, columns 20-59.
-  EXPECT_EQ(run.Text(8, 20, 40), std::string("\xC9\xCD") + " Where is the PAF database located? " + "\xCD\xBB");
-  EXPECT_EQ(run.Text(9, 20, 40), "\xBA 1. Open a database                   \xBA");
-  EXPECT_EQ(run.Text(10, 20, 40), "\xBA 0. Return to system                  \xBA");
-  EXPECT_EQ(run.Text(11, 20, 2), "\xC8\xCD");
+  EXPECT_EQ(run.Frame(7, 12), OnBackground(Repeat("▓", 40)) +
+                                  OnBackground("╔═ Where is the PAF database located? ═╗") +
+                                  OnBackground("║ 1. Open a database                   ║") +
+                                  OnBackground("║ 0. Return to system                  ║") + BottomFrame() +
+                                  OnBackground(Repeat("▓", 40)));
   EXPECT_EQ(run.Attr(9, 22), kHighlightAttr);
   EXPECT_EQ(run.Attr(10, 22), kMenuTextAttr);
   EXPECT_EQ(run.Attr(9, 20), 7 * 16 + 14);  // frame: yellow on grey
-  EXPECT_EQ(run.Row(12), std::string(80, '\xB2'));
 }
 
 TEST(LocationMenu, ListsRecentDirectoriesAndKeepsAtMostEight) {
@@ -77,7 +83,7 @@ TEST(LocationMenu, TwelveLinesShowOnlyTheFirstEight) {
   for (int i = 1; i <= 8; ++i)
     EXPECT_EQ(MenuLine(run, 9 + i), std::to_string(i + 1) + ". /dir" + std::to_string(i) + "/");
   EXPECT_EQ(MenuLine(run, 18), "0. Return to system");
-  EXPECT_EQ(run.Text(19, 20, 1), "\xC8");
+  EXPECT_EQ(run.Frame(19, 19), BottomFrame());
 }
 
 TEST(LocationMenu, ABlankLineIsTheRoot) {

@@ -141,6 +141,7 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
       }
       std::string error;
       ASSERT_TRUE(state.fs.WriteFileDurably(state.databaseDirectory + "CHANGES.LST", list, error));
+      state.changeListCreated = state.changeListInUse = true;
       state.changeCount = records;
       for (int p = 1; p <= total; ++p) {
         const NameRecord& r = table[static_cast<std::size_t>(p)];

@@ -38,6 +38,8 @@ void ApplyEdits(RunState& run, const Edits& edits) {
   }
   std::string error;
   ASSERT_TRUE(run.fs.WriteFileDurably(run.databaseDirectory + "CHANGES.LST", list, error)) << error;
+  // The change list is this run's, as the editor's would be.
+  run.changeListCreated = run.changeListInUse = true;
   run.changeCount = static_cast<std::int32_t>(edits.records.size());
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/us_keyboard.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
@@ -31,20 +32,18 @@ class RulesMenu : public ::testing::Test {
 
 TEST_F(RulesMenu, ShowsTheItemsAndTheSwitchesOff) {
   EXPECT_TRUE(run.Run().Waiting());
-  // Title of 41 characters: window columns 18 to 62, rows 8 to 14.
-  EXPECT_EQ(run.Text(8, 18, 45),
-            std::string("\xC9\xCD") + "     Rules to follow in capitalizing     " + "\xCD\xBB");
-  const char* items[] = {"1.  Always capitialize the first letter", "2.  Capitalize after Mc",
-                         "3.  Capitalize after Mac", "4.  Change the directory", "0.  Proceed"};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(run.Text(9 + i, 18, 2), "\xBA ");
-    EXPECT_EQ(Trimmed(run.Text(9 + i, 20, 41)), items[i]);
-    EXPECT_EQ(run.Text(9 + i, 61, 2), " \xBA");
-  }
-  const std::string footer = std::string(" <Character> ") + "\x18 \x19 \x11\xC4\xD9" + " or use mouse ";
-  // Footer of 34 characters centred: column (2*18 + 41 + 4 - 34) / 2 = 23.
-  EXPECT_EQ(run.Text(14, 23, 34), footer);
-  EXPECT_EQ(run.Text(14, 18, 5), "\xC8\xCD\xCD\xCD\xCD");
+  // Title of 41 characters: window columns 18 to 62, rows 8 to 14, on the shaded
+  // background. Footer of 34 characters centred: column (2*18 + 41 + 4 - 34) / 2 = 23.
+  const auto onBackground = [](const std::string& window) {
+    return Repeat("▓", 17) + window + Repeat("▓", 18) + "\n";
+  };
+  std::string window = onBackground("╔═     Rules to follow in capitalizing     ═╗");
+  for (const char* item : {"1.  Always capitialize the first letter  ", "2.  Capitalize after Mc                  ",
+                           "3.  Capitalize after Mac                 ", "4.  Change the directory                 ",
+                           "0.  Proceed                              "})
+    window += onBackground("║ " + std::string(item) + " ║");
+  window += onBackground("╚════ <Character> ↑ ↓ ◄─┘ or use mouse ═════╝");
+  EXPECT_EQ(run.Frame(8, 14), window);
   EXPECT_EQ(run.Attr(14, 23), 7 * 16 + 14);
   EXPECT_EQ(Trimmed(run.Row(21)), std::string(17, ' ') + "First letter case remains as is");
   EXPECT_EQ(Trimmed(run.Row(22)), std::string(17, ' ') + "The letter following Mc is NOT capitalized");

@@ -46,7 +46,7 @@ TEST_F(ChangeReviewTest, WithdrawingAChange) {
   console.Esc();
   ASSERT_TRUE(Review(2));
   EXPECT_FALSE(waiting);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   EXPECT_EQ(Name(kSmyth).useCount, 4);
   EXPECT_EQ(Changes(), Records({{0, 0}, {kAdams, 0}, {2, 0}}));
   EXPECT_EQ(Sounds(), std::vector<int>{kOpeningSound});
@@ -66,7 +66,7 @@ TEST_F(ChangeReviewTest, DeleteChangeWithTheMouse) {
   console.Click(25, 31);  // Delete Change
   console.Click(25, 3);   // Proceed
   ASSERT_TRUE(Review(2));
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   EXPECT_EQ(Changes(), Records({{kSmyth, kSmith}, {0, 0}, {2, 0}}));
   EXPECT_EQ(Name(kAdams).useCount, 3);
   EXPECT_EQ(Name(kAdams).editMark, 0);
@@ -76,26 +76,26 @@ TEST_F(ChangeReviewTest, KeysAndWaysOut) {
   struct Case {
     const char* name;
     std::function<void(HeadlessConsole&)> script;
-    int result;
+    EditingResult result;
     std::vector<int> sounds;
   };
   const Case cases[] = {
-      {"Esc proceeds", [](HeadlessConsole& c) { c.Esc(); }, 1, {}},
+      {"Esc proceeds", [](HeadlessConsole& c) { c.Esc(); }, EditingResult::Proceed, {}},
       {"Enter only sounds", [](HeadlessConsole& c) {
          c.Enter();
          c.Esc();
-       }, 1, {kOpeningSound}},
-      {"Quit", [](HeadlessConsole& c) { c.Click(25, 77); }, -1, {}},
-      {"Alt+F5", [](HeadlessConsole& c) { c.Extended(scan::kAltF5, 8); }, -1, {}},
+       }, EditingResult::Proceed, {kOpeningSound}},
+      {"Quit", [](HeadlessConsole& c) { c.Click(25, 77); }, EditingResult::Quit, {}},
+      {"Alt+F5", [](HeadlessConsole& c) { c.Extended(scan::kAltF5, 8); }, EditingResult::Quit, {}},
       {"Up on line 1 sounds", [](HeadlessConsole& c) {
          c.Extended(scan::kUp);
          c.Extended(scan::kAltF5, 8);
-       }, -1, {kOpeningSound}},
+       }, EditingResult::Quit, {kOpeningSound}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.script(console);
-    result = 0;
+    result = EditingResult::None;
     const std::size_t before = console.Sounds().size();
     ASSERT_TRUE(Review(2));
     ASSERT_FALSE(waiting);
@@ -103,7 +103,7 @@ TEST_F(ChangeReviewTest, KeysAndWaysOut) {
     const std::vector<int>& sounds = console.Sounds();
     EXPECT_EQ(std::vector<int>(sounds.begin() + static_cast<long>(before), sounds.end()), c.sounds);
     EXPECT_EQ(Changes(), Records({{kSmyth, kSmith}, {kAdams, 0}, {2, 0}}));
-    EXPECT_EQ(Char(2, 3), '.');  // the area given back
+    EXPECT_EQ(Frame(1, 20), Background());  // the area given back
   }
 }
 
@@ -114,9 +114,9 @@ TEST_F(ChangeReviewTest, ClickThatLeavesTheEditorDoesNotActOnTheReview) {
   console.Release();
   AltF5();
   ASSERT_TRUE(Edit());
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   ASSERT_TRUE(Review(2));
-  EXPECT_EQ(result, -1);
+  EXPECT_EQ(result, EditingResult::Quit);
 }
 
 }  // namespace

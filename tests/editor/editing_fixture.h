@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/us_keyboard.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 #include "ui/screen_services.h"
 
@@ -93,7 +94,10 @@ class EditingFixture : public ::testing::Test {
     return console.Screen().RowText(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
   }
   int Attr(int row, int column) const { return console.Screen().At(row, column).attr; }
-  int Char(int row, int column) const { return console.Screen().At(row, column).ch; }
+  // Rows 1 to 20 as the fixture covers them, before a screen draws or after it gave them back.
+  static std::string Background() { return Repeat(Repeat(".", kScreenColumns) + "\n", 20); }
+  // Rows first..last as the user sees them, for a whole-frame comparison.
+  std::string Frame(int first = 1, int last = kScreenRows) const { return ScreenRows(console.Screen(), first, last); }
 
   std::string Changes() const { return dir.Exists("CHANGES.LST") ? dir.Read("CHANGES.LST") : "<none>"; }
   NameRecord Name(std::int32_t position) const { return table.Get(position); }
@@ -116,7 +120,7 @@ class EditingFixture : public ::testing::Test {
   PosixFileSystem posix;
   FileSystem* fs = &posix;
   std::int32_t changeCount = -7;
-  std::int16_t result = 0;
+  EditingResult result = EditingResult::None;
   std::string error;
   bool waiting = false;
 

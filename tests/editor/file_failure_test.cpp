@@ -19,8 +19,8 @@ class FileFailureTest : public EditingFixture {
   void ExpectEndedWith(const std::string& message) {
     EXPECT_FALSE(waiting);
     EXPECT_EQ(error, message);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(Char(2, 3), '.');  // nothing left of the screen
+    EXPECT_EQ(result, EditingResult::Quit);
+    EXPECT_EQ(Frame(1, 20), Background());  // nothing left of the screen
   }
   void ExpectUntouched(int p, const char* spelling, int count) {
     const NameRecord r = Name(p);

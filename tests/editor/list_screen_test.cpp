@@ -20,6 +20,12 @@ class ListScreenTest : public EditingFixture {
     std::string digits = std::to_string(n);
     return "W" + std::string(5 - digits.size(), '0') + digits + "           1 ";
   }
+  // The list's frame rows and the editor's menu bar as the user sees them.
+  static std::string TopRow() { return "┌" + Repeat("─", 78) + "┐\n"; }
+  static std::string BottomRow(const std::string& inside = Repeat("─", 78)) { return "└" + inside + "┘\n"; }
+  static std::string MenuBar() {
+    return RowWith({{2, "  Proceed  "}, {15, "  Delete Name  "}, {35, "  Edit Name  "}, {70, "  Quit  "}});
+  }
   // Expects the page to start with item `first` and item `highlighted` to be the only
   // one highlighted.
   void ExpectPage(int first, int highlighted, int n) {
@@ -37,20 +43,17 @@ TEST_F(ListScreenTest, TenNamesFillTheFirstColumn) {
   ASSERT_TRUE(waiting);
 
   // The frame encloses rows 1 to 20; without a scroll bar the bottom row is plain frame.
-  EXPECT_EQ(Char(1, 1), 218);
-  EXPECT_EQ(Char(20, 80), 217);
+  // The items fill the first column, each padded to the column's 19 characters.
+  std::string expected = TopRow();
+  for (int item = 1; item <= 10; ++item) expected += "│ " + NumberedSlot(item) + Repeat(" ", 58) + "│\n";
+  for (int row = 12; row <= 19; ++row) expected += "│" + Repeat(" ", 78) + "│\n";
+  expected += BottomRow() + "\n\n\n\n" + MenuBar();
+  EXPECT_EQ(Frame(), expected);
   EXPECT_EQ(Attr(1, 1), 52);
-  for (int c = 2; c <= 79; ++c) ASSERT_EQ(Char(20, c), 196) << c;
   ExpectPage(1, 1, 10);
   for (int c = 3; c <= 21; ++c) ASSERT_EQ(Attr(2, c), kHighlight) << c;
-  EXPECT_EQ(Text(12, 2, 78), std::string(78, ' '));
-  EXPECT_EQ(Text(2, 22, 58), std::string(58, ' '));
   EXPECT_EQ(Attr(12, 3), kNormal);
 
-  EXPECT_EQ(Text(25, 2, 11), "  Proceed  ");
-  EXPECT_EQ(Text(25, 15, 15), "  Delete Name  ");
-  EXPECT_EQ(Text(25, 35, 13), "  Edit Name  ");
-  EXPECT_EQ(Text(25, 70, 8), "  Quit  ");
   EXPECT_EQ(Attr(25, 2), kMenu);
   EXPECT_EQ(Attr(25, 77), kMenu);
   EXPECT_EQ(Attr(25, 13), 7);  // the bar writes its items only
@@ -74,7 +77,7 @@ TEST_F(ListScreenTest, SeventyTwoNamesHaveNoScrollBar) {
   console.Click(20, 40);  // the bottom frame row is only frame: ignored
   Edit();
   ASSERT_TRUE(waiting);
-  for (int c = 2; c <= 79; ++c) ASSERT_EQ(Char(20, c), 196) << c;
+  EXPECT_EQ(Frame(20, 20), BottomRow());
   ExpectPage(1, 1, 72);
   EXPECT_EQ(Sounds(), std::vector<int>{kOpeningSound});
 }
@@ -83,17 +86,14 @@ TEST_F(ListScreenTest, SeventyThreeNamesShowTheHorizontalBar) {
   SetNumberedWords(73);
   Edit();
   ASSERT_TRUE(waiting);
-  EXPECT_EQ(Char(20, 2), 27);
-  EXPECT_EQ(Char(20, 79), 26);
-  EXPECT_EQ(Char(20, 3), 178);  // the thumb on the first track cell for item 1
+  // Arrows in columns 2 and 79, the thumb on the first track cell for item 1.
+  EXPECT_EQ(Frame(20, 20), BottomRow("←▓" + Repeat("░", 75) + "→"));
   EXPECT_EQ(Attr(20, 3), kMarked);
-  for (int c = 4; c <= 78; ++c) ASSERT_EQ(Char(20, c), 176) << c;
   EXPECT_EQ(Attr(20, 40), kHighlight);
 
   Key(scan::kEnd);
   Edit();
-  EXPECT_EQ(Char(20, 78), 178);
-  EXPECT_EQ(Char(20, 3), 176);
+  EXPECT_EQ(Frame(20, 20), BottomRow("←" + Repeat("░", 75) + "▓→"));
 }
 
 TEST_F(ListScreenTest, PagingRules) {
@@ -139,7 +139,7 @@ TEST_F(ListScreenTest, UpOnTheFirstItemIsRefused) {
 
 TEST_F(ListScreenTest, WrapAroundAtBothEnds) {
   SetNumberedWords(100);
-  ctx.wrapAround = -1;
+  ctx.wrapAround = true;
   Key(scan::kUp);
   Edit();
   ExpectPage(37, 100, 100);  // moved on by whole columns
@@ -191,7 +191,7 @@ TEST_F(ListScreenTest, DragAlongTheScrollBarToItsEnds) {
   console.Release();
   Edit();
   ExpectPage(145, 200, 200);
-  EXPECT_EQ(Char(20, 78), 178);
+  EXPECT_EQ(Frame(20, 20), BottomRow("←" + Repeat("░", 75) + "▓→"));
 
   ctx.currentItem = 150;
   console.Press(20, 40);
@@ -219,7 +219,7 @@ TEST_F(ListScreenTest, AreaRestoredAndPositionHandedBack) {
   console.Esc();
   ASSERT_TRUE(Edit());
   ASSERT_FALSE(waiting);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   // The highlighted position in the 16-bit field, and the list area given back; the menu
   // bar below it stays.
   EXPECT_EQ(static_cast<std::uint16_t>(ctx.currentItem), 40000);
@@ -237,20 +237,20 @@ TEST_F(ListScreenTest, AreaRestoredAndPositionHandedBack) {
 
 TEST_F(ListScreenTest, KeptScreenIsNotSavedAndAFailedSaveReturnsAtOnce) {
   SetNumberedWords(3);
-  ctx.keepScreen = 1;
+  ctx.keepScreen = true;
   console.Esc();
   ASSERT_TRUE(Edit());
   EXPECT_EQ(Text(2, 3, 6), "W00001");  // left standing
   EXPECT_TRUE(ui.savedAreas.empty());
 
-  ctx.keepScreen = 0;
+  ctx.keepScreen = false;
   ctx.bottomRow = 26;  // cannot be saved
-  result = 5;
+  result = static_cast<EditingResult>(5);  // no result a screen gives
   changeCount = 9;
   const std::string screenBefore = console.Screen().RowText(3);
   ASSERT_TRUE(Edit());
   EXPECT_FALSE(waiting);
-  EXPECT_EQ(result, 5);
+  EXPECT_EQ(result, static_cast<EditingResult>(5));
   EXPECT_EQ(changeCount, 9);
   EXPECT_EQ(console.Screen().RowText(3), screenBefore);
   EXPECT_EQ(Sounds(), (std::vector<int>{kOpeningSound, kErrorSound}));
@@ -282,6 +282,26 @@ class ReviewListTest : public EditingFixture {
     std::string digits = std::to_string(i);
     return "W" + std::string(5 - digits.size(), '0') + digits + "           to be deleted               ";
   }
+  // Rows 1 to 20 with lines first.. in the column of 50 and, in the right frame column
+  // between the corners, `right` (18 glyphs: the frame line or the scroll bar).
+  static std::string ListFrame(int first, int n, const std::vector<std::string>& right) {
+    std::string frame = "┌" + Repeat("─", 78) + "┐\n";
+    for (int slot = 1; slot <= 18; ++slot) {
+      const int line = first + slot - 1;
+      const std::string text = line <= n ? Line(line) + "     " : std::string(50, ' ');
+      frame += "│ " + text + Repeat(" ", 27) + right[static_cast<std::size_t>(slot - 1)] + "\n";
+    }
+    return frame + "└" + Repeat("─", 78) + "┘\n";
+  }
+  static std::vector<std::string> FrameLine() { return std::vector<std::string>(18, "│"); }
+  // The vertical scroll bar: arrows on rows 2 and 19, the thumb on track row `thumb`.
+  static std::vector<std::string> Bar(int thumb) {
+    std::vector<std::string> bar(18, "░");
+    bar.front() = "↑";
+    bar.back() = "↓";
+    bar[static_cast<std::size_t>(thumb - 2)] = "▓";
+    return bar;
+  }
   void ExpectLines(int first, int highlighted, int n) {
     for (int slot = 1; slot <= 18; ++slot) {
       const int line = first + slot - 1;
@@ -302,10 +322,8 @@ TEST_F(ReviewListTest, OneChangeOneLine) {
   Review(1);
   ASSERT_TRUE(waiting);
   ExpectLines(1, 1, 1);
-  EXPECT_EQ(Char(2, 80), 179);  // no scroll bar
-  EXPECT_EQ(Text(25, 2, 11), "  Proceed  ");
-  EXPECT_EQ(Text(25, 15, 17), "  Delete Change  ");
-  EXPECT_EQ(Text(25, 70, 8), "  Quit  ");
+  EXPECT_EQ(Frame(1, 20), ListFrame(1, 1, FrameLine()));  // no scroll bar
+  EXPECT_EQ(Frame(25, 25), RowWith({{2, "  Proceed  "}, {15, "  Delete Change  "}, {70, "  Quit  "}}));
   EXPECT_TRUE(Sounds().empty());
 }
 
@@ -314,14 +332,12 @@ TEST_F(ReviewListTest, NineteenChangesScroll) {
   Review(19);
   ASSERT_TRUE(waiting);
   ExpectLines(1, 1, 19);
-  EXPECT_EQ(Char(2, 80), 24);
-  EXPECT_EQ(Char(3, 80), 178);
-  EXPECT_EQ(Char(19, 80), 25);
+  EXPECT_EQ(Frame(1, 20), ListFrame(1, 19, Bar(3)));
 
   Keys(scan::kDown, 18);  // Down on line 18 moves the list by one line
   Review(19);
   ExpectLines(2, 19, 19);
-  EXPECT_EQ(Char(18, 80), 178);
+  EXPECT_EQ(Frame(1, 20), ListFrame(2, 19, Bar(18)));
 
   Key(scan::kPgDn);
   Review(19);
@@ -353,7 +369,7 @@ TEST_F(ReviewListTest, DragAlongTheVerticalBar) {
   console.Esc();
   Review(40);
   EXPECT_EQ(ctx.currentItem, 1);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
 }
 
 }  // namespace

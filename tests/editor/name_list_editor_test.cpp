@@ -72,7 +72,7 @@ TEST_F(NameListEditorTest, DeleteUsedWord) {
   console.Esc();
   ASSERT_TRUE(Edit());
   EXPECT_FALSE(waiting);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, EditingResult::Proceed);
   EXPECT_EQ(changeCount, 0);  // this run recorded nothing
   EXPECT_EQ(Name(kSmith).useCount, -5);
   EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
@@ -274,14 +274,14 @@ TEST_F(NameListEditorTest, WaysOut) {
   struct Case {
     const char* name;
     std::function<void(HeadlessConsole&)> script;
-    int result;
+    EditingResult result;
     std::vector<int> sounds;
   };
   const Case cases[] = {
-      {"Esc", [](HeadlessConsole& c) { c.Esc(); }, 1, {}},
-      {"Proceed", [](HeadlessConsole& c) { c.Click(25, 12); }, 1, {}},
-      {"Quit", [](HeadlessConsole& c) { c.Click(25, 70); }, -1, {}},
-      {"Alt+F5", [](HeadlessConsole& c) { c.Extended(scan::kAltF5, 8); }, -1, {}},
+      {"Esc", [](HeadlessConsole& c) { c.Esc(); }, EditingResult::Proceed, {}},
+      {"Proceed", [](HeadlessConsole& c) { c.Click(25, 12); }, EditingResult::Proceed, {}},
+      {"Quit", [](HeadlessConsole& c) { c.Click(25, 70); }, EditingResult::Quit, {}},
+      {"Alt+F5", [](HeadlessConsole& c) { c.Extended(scan::kAltF5, 8); }, EditingResult::Quit, {}},
       {"F5 without Alt, a click between menu items and a letter are no ways out",
        [](HeadlessConsole& c) {
          c.Extended(scan::kAltF5, 0);
@@ -289,14 +289,14 @@ TEST_F(NameListEditorTest, WaysOut) {
          c.Char('q');
          c.Extended(scan::kAltF5, 8);
        },
-       -1,
+       EditingResult::Quit,
        {kErrorSound, kErrorSound}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     console.Extended(scan::kDown);
     c.script(console);
-    result = 0;
+    result = EditingResult::None;
     const std::size_t soundsBefore = Sounds().size();
     ASSERT_TRUE(Edit());
     ASSERT_FALSE(waiting);
@@ -304,7 +304,7 @@ TEST_F(NameListEditorTest, WaysOut) {
     EXPECT_EQ(ctx.currentItem, 2);
     const std::vector<int>& sounds = console.Sounds();
     EXPECT_EQ(std::vector<int>(sounds.begin() + static_cast<long>(soundsBefore) + 1, sounds.end()), c.sounds);
-    EXPECT_EQ(Char(2, 3), '.');  // the area given back
+    EXPECT_EQ(Frame(1, 20), Background());  // the area given back
     ctx.currentItem = 1;
   }
 }
@@ -330,16 +330,31 @@ TEST_F(NameListEditorTest, MenuBarActionsWithTheMouse) {
   EXPECT_EQ(Text(22, 25, 49), "The replacement name is marked for replacement or");
 }
 
-TEST_F(NameListEditorTest, KeysTypedAheadOfADeletionAreKept) {
+TEST_F(NameListEditorTest, TheKeyTypedBehindADeletionIsConsumed) {
   console.SetGap(0);
   GoTo(kSmith);
   Key(scan::kDelete);
-  Key(scan::kDown);
-  Key(scan::kDelete);
+  Key(scan::kDown);    // taken by the read after the deletion
+  Key(scan::kDelete);  // on SMITH again: already slated
   Edit();
   ASSERT_TRUE(waiting);
-  EXPECT_EQ(Changes(), Records({{kSmith, 0}, {kSmyth, 0}}));
-  EXPECT_EQ(LineAttr(kSmyth), kHighlightMarked);
+  EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
+  EXPECT_EQ(LineAttr(kSmith), kHighlightMarked);
+  EXPECT_EQ(LineAttr(kSmyth), kNormal);
+  EXPECT_EQ(Text(22, 25, 55), "This name is already slated for replacement or editing.");
+}
+
+TEST_F(NameListEditorTest, AKeyTypedWhileTheDeleteNameButtonIsHeldIsConsumedAndThePressActsOnce) {
+  GoTo(kSmith);
+  console.Press(25, 16);  // Delete Name
+  Key(scan::kDown);       // taken while the button is held
+  console.Pause(200);
+  console.Release();
+  Edit();
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(Changes(), Records({{kSmith, 0}}));
+  EXPECT_EQ(LineAttr(kSmith), kHighlightMarked);
+  ExpectMessageAreaClear();  // not deleted a second time: no "already slated" message
 }
 
 TEST_F(NameListEditorTest, LowerCaseDatabaseGetsLowerCaseCompanions) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "platform/program_exit.h"
+
 namespace vorkel {
 namespace {
 
@@ -28,6 +32,25 @@ TEST(HeadlessConsole, PauseMovesTheClockAndEmptyScriptEndsTheRun) {
   EXPECT_TRUE(con.ScriptDone());
   EXPECT_EQ(con.Ticks(), 18u);
   EXPECT_THROW(for (;;) con.Idle(), HeadlessConsole::ScriptExhausted);
+}
+
+TEST(HeadlessConsole, AStopAskedForIsPendingAndEndsTheNextLookForInput) {
+  HeadlessConsole con;
+  con.Char('a');
+  EXPECT_EQ(con.PendingStop(), 0);
+  con.RequestStop(SIGTERM);
+  EXPECT_EQ(con.PendingStop(), SIGTERM);
+  for (const bool idle : {false, true}) {
+    try {
+      if (idle)
+        con.Idle();
+      else
+        con.Peek();
+      ADD_FAILURE() << "the run went on";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 128 + SIGTERM);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/program_exit.h"
@@ -88,6 +90,13 @@ class Pty {
     return out;
   }
 
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
   // What the user types.
   void Type(const std::string& bytes) {
     ssize_t written = write(master_, bytes.data(), bytes.size());
@@ -147,7 +156,7 @@ TEST(TerminalConsole, RefusesWithoutAUsableTerminal) {
   }
 }
 
-TEST(TerminalConsole, DecodesKeysAndMouseThroughCurses) {
+TEST(TerminalConsole, DecodesKeysAndMouseFromTheTerminalsBytes) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok());
   ScopedEnv term("TERM", "tmux-256color");
@@ -178,6 +187,131 @@ TEST(TerminalConsole, DecodesKeysAndMouseThroughCurses) {
   EXPECT_EQ(reports[6].mouse, (MouseReport{3, 10, 1}));
   ASSERT_EQ(reports[7].kind, InputReport::Kind::Mouse);
   EXPECT_EQ(reports[7].mouse, (MouseReport{3, 10, 0}));
+}
+
+// Keys as a person types them, each write followed by a pause, while the console is
+// polled as the screens poll it.
+std::vector<InputReport> TypeAndCollect(Pty& pty, TerminalConsole& console,
+                                        const std::vector<std::pair<std::string, int>>& writes, std::size_t count) {
+  std::thread typist([&] {
+    for (const auto& [bytes, pauseMilliseconds] : writes) {
+      pty.Type(bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
+    }
+  });
+  std::vector<InputReport> reports = Collect(console, count);
+  typist.join();
+  return reports;
+}
+
+TEST(TerminalConsole, EscapeSequencesAreReadWholeAndEscOnlyAlone) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  ScopedEnv term("TERM", "xterm-256color");  // whose terminfo lists Home as "\EOH", not tmux's "\E[1~"
+  ScopedEnv locale("LC_ALL", "C.UTF-8");
+  std::vector<InputReport> reports;
+  pty.Run([&] {
+    std::string error;
+    auto console = TerminalConsole::Open({}, error);
+    if (!console) return;
+    // Home in tmux's form; Ctrl+Alt+F5; an unknown sequence; F5 split over two reads
+    // within the delay; F5 cut off by it; Esc alone; Esc and x at once (Alt+x).
+    reports = TypeAndCollect(pty, *console,
+                             {{"\033[1~", 0}, {"\033[15;7~", 0}, {"\033[99~", 0}, {"\033[1", 1}, {"5~", 0},
+                              {"\033[15", 120}, {"\033", 120}, {"\033x", 0}},
+                             7);
+    console->Close();
+  });
+  const KeyStroke keys[] = {{0, 71, 0},     {0, 108, 12}, UnknownKey(), {0, 63, 0},
+                            UnknownKey(), {27, 1, 0},   {0, 45, 8}};
+  ASSERT_EQ(reports.size(), std::size(keys));
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    EXPECT_EQ(reports[i].kind, InputReport::Kind::Key) << i;
+    EXPECT_EQ(reports[i].key, keys[i]) << i;
+  }
+}
+
+TEST(TerminalConsole, CursorShapesByTheTerminalsCursorStyle) {
+  // tmux-256color has the cursor-style sequences (Ss, Se); screen has none, and its
+  // block cursor is curses' "very visible" one.
+  for (const char* type : {"tmux-256color", "screen"}) {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok());
+    ScopedEnv term("TERM", type);
+    std::string underline, block, closing;
+    pty.Run([&] {
+      std::string error;
+      auto console = TerminalConsole::Open({}, error);
+      if (!console) return;
+      Cursor& cursor = console->Screen().cursor;
+      cursor.visible = true;
+      cursor.shape = CursorShape::Underline;
+      console->Idle();
+      underline = pty.Drain();
+      cursor.shape = CursorShape::Block;
+      console->Idle();
+      block = pty.Drain();
+      console->Close();
+      closing = pty.Drain();
+    });
+    SCOPED_TRACE(type);
+    const bool styles = std::string(type) == "tmux-256color";
+    EXPECT_EQ(underline.find("\033[3 q") != std::string::npos, styles) << underline;  // blinking underline
+    EXPECT_EQ(block.find("\033[1 q") != std::string::npos, styles) << block;          // blinking block
+    EXPECT_EQ(closing.find("\033[2 q") != std::string::npos, styles) << closing;      // the terminal's own
+    if (!styles) {
+      EXPECT_EQ((underline + block + closing).find(" q"), std::string::npos);
+    }
+  }
+}
+
+TEST(TerminalConsoleDeathTest, ACrashGivesTheCursorStyleBack) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  ScopedEnv term("TERM", "tmux-256color");
+  EXPECT_EXIT(
+      {
+        pty.Run([&] {
+          std::string error;
+          auto console = TerminalConsole::Open({}, error);
+          if (!console) std::exit(1);
+          std::abort();
+        });
+      },
+      testing::KilledBySignal(SIGABRT), "");
+  const std::string output = pty.Drain();
+  const auto reset = output.rfind("\033[?1002l\033[?1000l\033[?1049l");
+  ASSERT_NE(reset, std::string::npos) << output;
+  EXPECT_NE(output.find("\033[2 q", reset), std::string::npos) << output.substr(reset);
+}
+
+TEST(TerminalConsole, AResizeRedrawsOrShowsTheNotice) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  ScopedEnv term("TERM", "tmux-256color");
+  std::string small, again;
+  pty.Run([&] {
+    std::string error;
+    auto console = TerminalConsole::Open({}, error);
+    if (!console) return;
+    console->Screen().At(1, 1).ch = 'Q';
+    console->Idle();
+    pty.Drain();
+    // The terminal sends SIGWINCH to its foreground programs; this test is none of them.
+    pty.Resize(20, 60);
+    kill(getpid(), SIGWINCH);
+    console->Idle();
+    small = pty.Drain();
+    pty.Resize(25, 80);
+    kill(getpid(), SIGWINCH);
+    console->Idle();
+    again = pty.Drain();
+    console->Close();
+  });
+  EXPECT_NE(small.find("60 x 20"), std::string::npos) << small;
+  EXPECT_EQ(again.find("60 x 20"), std::string::npos) << again;
+  EXPECT_NE(again.find('Q'), std::string::npos) << again;  // everything drawn anew
 }
 
 TEST(TerminalConsole, CloseRestoresTheTerminalThenPrintsTheScreenText) {

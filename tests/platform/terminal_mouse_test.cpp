@@ -1,49 +1,60 @@
 #include "platform/terminal_mouse.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal_keys.h"
 
 namespace vorkel {
 namespace {
 
 using Kind = MouseChange::Kind;
+using V = std::vector<MouseReport>;
 
-// Runs curses events (state, 1-based row, column) through a tracker.
-std::vector<MouseReport> Track(MouseTracker& tracker, std::initializer_list<std::tuple<mmask_t, int, int>> events) {
-  std::vector<MouseReport> reports;
-  for (auto [state, row, column] : events) {
-    for (const MouseChange& change : MouseChangesFor(state)) {
-      if (auto r = tracker.Apply(change, row, column)) reports.push_back(*r);
-    }
+// An X10 report: ESC [ M, then button + 32, column + 32, row + 32.
+std::string X10(int button, int row, int column) {
+  return std::string("\033[M") + static_cast<char>(button + 32) + static_cast<char>(column + 32) +
+         static_cast<char>(row + 32);
+}
+constexpr int kLeft = 0, kRight = 2, kMiddle = 1, kRelease = 3, kDrag = 32, kWheelUp = 64;
+
+// Decodes the terminal's bytes and runs the mouse changes through a tracker.
+V Track(MouseTracker& tracker, const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> decoded;
+  decoder.Feed(bytes, decoded);
+  decoder.Expire(decoded);
+  V reports;
+  for (const DecodedInput& d : decoded) {
+    EXPECT_EQ(d.kind, DecodedInput::Kind::Mouse);
+    if (auto r = tracker.Apply(d.mouse, d.row, d.column)) reports.push_back(*r);
   }
   return reports;
 }
 
 TEST(MouseTracker, DragKeepsTheHeldButtonUntilRelease) {
   MouseTracker t;
-  // Drag reports carry no button: the press is remembered.
-  const auto reports = Track(t, {{BUTTON1_PRESSED, 10, 10},
-                                 {REPORT_MOUSE_POSITION, 10, 11},
-                                 {REPORT_MOUSE_POSITION, 11, 12},
-                                 {BUTTON1_RELEASED, 11, 12},
-                                 {REPORT_MOUSE_POSITION, 12, 12}});
-  EXPECT_EQ(reports, (std::vector<MouseReport>{{10, 10, 1}, {10, 11, 1}, {11, 12, 1}, {11, 12, 0}}));
+  // Drag reports are not trusted for the button: the press is remembered.
+  const auto reports = Track(t, X10(kLeft, 10, 10) + X10(kDrag + kLeft, 10, 11) + X10(kDrag + kRelease, 11, 12) +
+                                    X10(kRelease, 11, 12) + X10(kDrag + kRelease, 12, 12));
+  EXPECT_EQ(reports, (V{{10, 10, 1}, {10, 11, 1}, {11, 12, 1}, {11, 12, 0}}));
   EXPECT_EQ(t.Held(), 0);
 }
 
-TEST(MouseTracker, RightButtonClicksAndOffScreenCells) {
+TEST(MouseTracker, RightButtonOffScreenCellsAndButtonsThePcLacks) {
   MouseTracker t;
-  using V = std::vector<MouseReport>;
-  EXPECT_EQ(Track(t, {{BUTTON3_PRESSED, 5, 6}, {BUTTON3_RELEASED, 5, 6}}), (V{{5, 6, 2}, {5, 6, 0}}));
-  // Press and release in one read come as a click: still a press and a release.
-  EXPECT_EQ(Track(t, {{BUTTON1_CLICKED, 24, 10}}), (V{{24, 10, 1}, {24, 10, 0}}));
+  EXPECT_EQ(Track(t, X10(kRight, 5, 6) + X10(kRelease, 5, 6)), (V{{5, 6, 2}, {5, 6, 0}}));
+  // SGR reports name the button released.
+  EXPECT_EQ(Track(t, "\033[<0;10;24M\033[<2;10;24m\033[<0;10;24m"), (V{{24, 10, 1}, {24, 10, 0}}));
   // Beyond the screen in a larger terminal: no press; a drag out of it stops at the edge.
-  EXPECT_EQ(Track(t, {{BUTTON1_PRESSED, 30, 90}, {BUTTON1_RELEASED, 30, 90}}), V{});
-  EXPECT_EQ(Track(t, {{BUTTON1_PRESSED, 25, 80}, {REPORT_MOUSE_POSITION, 27, 95}, {BUTTON1_RELEASED, 27, 95}}),
+  EXPECT_EQ(Track(t, X10(kLeft, 30, 90) + X10(kRelease, 30, 90)), V{});
+  EXPECT_EQ(Track(t, X10(kLeft, 25, 80) + X10(kDrag + kLeft, 27, 95) + X10(kRelease, 27, 95)),
             (V{{25, 80, 1}, {25, 80, 1}, {25, 80, 0}}));
-  // Middle button and wheel are not PC mouse buttons.
-  EXPECT_EQ(Track(t, {{BUTTON2_PRESSED, 3, 3}, {BUTTON4_PRESSED, 3, 3}, {BUTTON2_RELEASED, 3, 3}}), V{});
+  // The middle button and the wheel are not PC mouse buttons.
+  EXPECT_EQ(Track(t, X10(kMiddle, 3, 3) + X10(kWheelUp, 3, 3) + X10(kRelease, 3, 3)), V{});
+  EXPECT_EQ(t.Held(), 0);
 }
 
 }  // namespace

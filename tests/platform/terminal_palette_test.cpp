@@ -5,12 +5,6 @@
 namespace vorkel {
 namespace {
 
-TEST(TerminalPalette, PcColoursMapToTerminalColours) {
-  // PC: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey.
-  const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(TerminalColour(pc), expected[pc]) << pc;
-}
-
 TEST(TerminalPalette, StylesByDepth) {
   using D = ColourDepth;
   const struct {

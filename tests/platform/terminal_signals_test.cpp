@@ -23,6 +23,24 @@ TEST(TerminalSignals, InterruptsAreOnlyNotedAndRemovalRestoresTheDefault) {
   EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
+TEST(TerminalSignals, ResizeAndSuspendAreNotedOnceEach) {
+  InstallTerminalSignals(STDERR_FILENO, "");
+  EXPECT_FALSE(TakeResize());
+  EXPECT_FALSE(TakeSuspend());
+  std::raise(SIGWINCH);
+  std::raise(SIGWINCH);
+  std::raise(SIGTSTP);  // noted, not obeyed: the input calls stop the program in order
+  EXPECT_TRUE(TakeResize());
+  EXPECT_FALSE(TakeResize());
+  EXPECT_TRUE(TakeSuspend());
+  EXPECT_FALSE(TakeSuspend());
+  EXPECT_EQ(PendingInterrupt(), 0);
+  RemoveTerminalSignals();
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
 TEST(TerminalSignalsDeathTest, CrashWritesTheResetAndDiesOfTheSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -545,6 +545,51 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
   }
 }
 
+TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> refusal;
+    int stop;
+    SwapOutcome outcome;
+  };
+  const Case cases[] = {
+      {"a database file changed", {"INDIV2.DAT has changed."}, 0, SwapOutcome::kUnchanged},
+      {"a stop asked for", {}, 15, SwapOutcome::kStopped},
+      {"neither", {}, 0, SwapOutcome::kReplaced},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    PosixFileSystem fs;
+    const CommitRun run = RunCommit(fs, f.path);
+    ASSERT_TRUE(run.swap && run.swap->outcome == SwapOutcome::kReplaced);
+    for (const std::string stem : {"NAME2", "INDIV2", "MARR2"}) f.dir.Write(stem + ".NEW", f.dir.Read(stem + ".DAT"));
+    const Files before = f.dir.Snapshot();
+    std::vector<std::string> asked;
+    SwapGate gate;
+    gate.refusal = [&] {
+      asked.push_back(f.dir.Exists("VORKEL.SWP") ? "refusal after the journal" : "refusal");
+      return c.refusal;
+    };
+    gate.pendingStop = [&] {
+      // The journal is on disk, and nothing is renamed yet.
+      asked.push_back(f.dir.Exists("VORKEL.SWP") && f.dir.Exists("NAME2.NEW") ? "stop" : "stop too late");
+      return c.stop;
+    };
+    const SwapResult swap = SwapDatabaseFiles(fs, f.path, gate);
+    EXPECT_EQ(swap.outcome, c.outcome);
+    if (c.outcome == SwapOutcome::kReplaced) {
+      EXPECT_EQ(asked, (std::vector<std::string>{"refusal", "stop"}));
+      continue;
+    }
+    EXPECT_EQ(asked, c.refusal.empty() ? (std::vector<std::string>{"refusal", "stop"})
+                                       : (std::vector<std::string>{"refusal"}));
+    EXPECT_EQ(swap.lines, c.refusal);
+    EXPECT_EQ(swap.signal, c.stop);
+    EXPECT_EQ(f.dir.Snapshot(), before);
+  }
+}
+
 TEST(Commit, AUserFileNamedLikeTheSetAsideNameIsKept) {
   Fixture f;
   f.dir.Write("NAME2.PRV", "the user's own file");

@@ -12,7 +12,6 @@
 #include "names/record_array.h"
 #include "platform/file_system.h"
 #include "rebuild/drop_unused.h"
-#include "rebuild/root_word.h"
 #include "support/temp_dir.h"
 
 namespace vorkel {
@@ -57,12 +56,6 @@ class RenumberTest : public ::testing::Test {
   RecordArrayStore store;
   NameTable table{store};
 };
-
-TEST(RootSpellingTest, TrailingBlanksAndLetterCaseDoNotCountLeadingBlanksDo) {
-  for (const char* root : {"NAME", "Name", "name", "nAmE", "Name            "}) EXPECT_TRUE(IsRootSpelling(root)) << root;
-  for (const char* other : {" NAME", "NAMES", "NAM", "NA ME", "", "                ", "N\xC1ME", "NAME\x01"})
-    EXPECT_FALSE(IsRootSpelling(other)) << other;
-}
 
 TEST_F(RenumberTest, PrepareChangeListTurnsPositionsIntoOldNumbers) {
   // An alphabetised table of 20 words: position 17 holds old number 203, position 4

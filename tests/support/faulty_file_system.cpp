@@ -32,6 +32,18 @@ void FaultyFileSystem::StopAt(int n, bool tornWrite) {
   tornWrite_ = tornWrite;
 }
 
+void FaultyFileSystem::FailPath(FileOperation operation, std::string name, std::string reason, bool partialWrite) {
+  pathFailures_.push_back({operation, std::move(name), std::move(reason), partialWrite});
+}
+
+const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, const std::string& path) const {
+  for (const PathFailure& failure : pathFailures_)
+    if (failure.operation == operation && path.size() >= failure.name.size() &&
+        path.compare(path.size() - failure.name.size(), failure.name.size(), failure.name) == 0)
+      return &failure;
+  return nullptr;
+}
+
 bool FaultyFileSystem::Admit(FileOperation operation, const std::string& description, std::string& error,
                              const std::function<void()>& tear) {
   const int n = ++calls_[static_cast<int>(operation)];
@@ -53,13 +65,22 @@ bool FaultyFileSystem::Admit(FileOperation operation, const std::string& descrip
 }
 
 bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
-  return Admit(FileOperation::kRead, "read " + NameOfPath(path), error) && inner_.ReadFile(path, content, error);
+  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.ReadFile(path, content, error);
 }
 
 bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                       std::string& error) {
-  return Admit(FileOperation::kRead, "read " + NameOfPath(path), error) &&
-         inner_.ReadFilePrefix(path, maxBytes, content, error);
+  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.ReadFilePrefix(path, maxBytes, content, error);
 }
 
 bool FaultyFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
@@ -73,7 +94,12 @@ bool FaultyFileSystem::CreateDirectories(const std::string& path, std::string& e
 }
 
 bool FaultyFileSystem::RemoveFile(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kRemove, "remove " + NameOfPath(path), error) && inner_.RemoveFile(path, error);
+  if (!Admit(FileOperation::kRemove, "remove " + NameOfPath(path), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRemove, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.RemoveFile(path, error);
 }
 
 bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
@@ -81,12 +107,21 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
     std::string ignored;
     inner_.WriteFileDurably(path, content.substr(0, content.size() / 2), ignored);
   };
-  return Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, tear) &&
-         inner_.WriteFileDurably(path, content, error);
+  if (!Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, tear)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
+    if (failure->partialWrite) tear();
+    error = failure->reason;
+    return false;
+  }
+  return inner_.WriteFileDurably(path, content, error);
 }
 
 std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& path, std::string& error) {
   if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return nullptr;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
+    error = failure->reason;
+    return nullptr;
+  }
   return inner_.OpenForReading(path, error);
 }
 
@@ -99,20 +134,66 @@ std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string
     std::string ignored;
     return std::make_unique<TornWriter>(inner_.CreateForWriting(path, ignored));
   }
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
+    error = failure->reason;
+    if (!failure->partialWrite) return nullptr;
+    // A disk that fills up: the first half of the first piece is written, then it fails.
+    class FailingWriter : public FileWriter {
+     public:
+      FailingWriter(std::unique_ptr<FileWriter> inner, std::string reason)
+          : inner_(std::move(inner)), reason_(std::move(reason)) {}
+      bool Write(std::string_view data, std::string& error) override {
+        if (inner_) inner_->Write(data.substr(0, data.size() / 2), error);
+        error = reason_;
+        return false;
+      }
+      bool Finish(std::string& error) override { return Write({}, error); }
+      bool Close(std::string& error) override { return Write({}, error); }
+
+     private:
+      std::unique_ptr<FileWriter> inner_;
+      std::string reason_;
+    };
+    std::string ignored;
+    return std::make_unique<FailingWriter>(inner_.CreateForWriting(path, ignored), failure->reason);
+  }
   return inner_.CreateForWriting(path, error);
 }
 
 bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kFlush, "flush " + NameOfPath(path), error) && inner_.SyncFile(path, error);
+  if (!Admit(FileOperation::kFlush, "flush " + NameOfPath(path), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kFlush, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.SyncFile(path, error);
 }
 
 bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
-  return Admit(FileOperation::kRename, "rename " + NameOfPath(from) + " " + NameOfPath(to), error) &&
-         inner_.RenameFile(from, to, error);
+  if (!Admit(FileOperation::kRename, "rename " + NameOfPath(from) + " " + NameOfPath(to), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRename, from)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.RenameFile(from, to, error);
 }
 
 bool FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
   return Admit(FileOperation::kFlush, "flush", error) && inner_.SyncDirectory(path, error);
+}
+
+LockResult FaultyFileSystem::LockFile(const std::string& path) {
+  LockResult result;
+  if (lockHolder_) {
+    result.heldElsewhere = true;
+    result.holderPid = *lockHolder_;
+    return result;
+  }
+  if (lockFailure_) {
+    result.error = *lockFailure_;
+    return result;
+  }
+  return inner_.LockFile(path);
 }
 
 }  // namespace vorkel::testing

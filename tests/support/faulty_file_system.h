@@ -26,6 +26,13 @@ inline constexpr int kFileOperationCount = 5;
 // Thrown at a hard stop; nothing in the program catches it.
 struct HardStop {};
 
+struct PathFailure {
+  FileOperation operation;
+  std::string name;
+  std::string reason;
+  bool partialWrite;
+};
+
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -39,6 +46,15 @@ class FaultyFileSystem : public FileSystem {
   // written in pieces: the first half of its first piece).
   void StopAt(int n, bool tornWrite = false);
 
+  // Every call of `operation` on a path ending in `name` (for a rename, the path renamed)
+  // fails with `reason`. With `partialWrite`, a failing write first leaves the first half
+  // of its content in the file, as a write that runs out of space does.
+  void FailPath(FileOperation operation, std::string name, std::string reason, bool partialWrite = false);
+  // LockFile answers that process `pid` holds the lock (0: a holder that recorded none).
+  void HoldLocks(long pid) { lockHolder_ = pid; }
+  // LockFile answers that the lock file cannot be created, for `reason`.
+  void FailLocks(std::string reason) { lockFailure_ = std::move(reason); }
+
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
   int MutatingCalls() const { return mutatingCalls_; }
   // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order; a flush
@@ -49,6 +65,7 @@ class FaultyFileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
   bool IsWritableDirectory(const std::string& path) override { return inner_.IsWritableDirectory(path); }
   std::optional<std::uint64_t> FileSize(const std::string& path) override { return inner_.FileSize(path); }
+  std::optional<FileStamp> StampOf(const std::string& path) override { return inner_.StampOf(path); }
   std::vector<std::string> ListDirectory(const std::string& path) override { return inner_.ListDirectory(path); }
   std::string ExecutablePath() override { return inner_.ExecutablePath(); }
   std::optional<std::string> Environment(const std::string& name) override { return inner_.Environment(name); }
@@ -65,12 +82,16 @@ class FaultyFileSystem : public FileSystem {
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
+  // Not a counted call: taking a lock changes nothing a test compares.
+  LockResult LockFile(const std::string& path) override;
 
  private:
   // Counts the call; answers false (with `error` set) when it is to fail. A hard stop
   // throws from here, after `tear` has run for a torn write.
   bool Admit(FileOperation operation, const std::string& description, std::string& error,
              const std::function<void()>& tear = {});
+  // A failure set by FailPath for this call, or nullptr.
+  const PathFailure* PathFailureFor(FileOperation operation, const std::string& path) const;
 
   FileSystem& inner_;
   std::array<int, kFileOperationCount> calls_{};
@@ -84,6 +105,9 @@ class FaultyFileSystem : public FileSystem {
     bool andLater;
   };
   std::vector<Failure> failures_;
+  std::vector<PathFailure> pathFailures_;
+  std::optional<long> lockHolder_;
+  std::optional<std::string> lockFailure_;
   int stopAt_ = 0;
   bool tornWrite_ = false;
 };

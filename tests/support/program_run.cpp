@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include "platform/us_keyboard.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 
@@ -44,11 +45,7 @@ std::string ProgramRun::Text(int row, int column, int length) const {
   return Row(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
 }
 
-std::vector<std::string> ProgramRun::Frame() const {
-  std::vector<std::string> rows;
-  for (int r = 1; r <= kScreenRows; ++r) rows.push_back(Row(r));
-  return rows;
-}
+std::string ProgramRun::Frame(int first, int last) const { return ScreenRows(Screen(), first, last); }
 
 void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory) {
   const std::string prefix = subdirectory.empty() ? "" : subdirectory + "/";

@@ -43,8 +43,8 @@ class ProgramRun {
   // `length` characters from (row, column).
   std::string Text(int row, int column, int length) const;
   int Attr(int row, int column) const { return Screen().At(row, column).attr; }
-  // Every row as text, for a whole-frame comparison.
-  std::vector<std::string> Frame() const;
+  // Rows first..last as the user sees them, for a whole-frame comparison (ScreenRows).
+  std::string Frame(int first = 1, int last = kScreenRows) const;
 };
 
 // Writes a small valid database into `dir`: NAME2.DAT with the root word NAME only, and

@@ -7,6 +7,8 @@
 #   vt_start                      the server, the shell, the temporary directory $VT_DIR
 #   vt_install PROG               copies the program into $VT_DIR/bin and prints the
 #                                 copy's path: files it keeps beside itself stay there
+#   vt_new_window NAME            a second window with its own shell, made current
+#   vt_select NAME                makes a window ("main" is the first) the current one
 #   vt_launch NAME PROG ARGS...   runs PROG in the shell; its pid goes to $VT_DIR/NAME.pid
 #                                 and its exit status is shown as "EXIT-NAME=N"
 #   vt_make_database DIR          a small valid database: NAME and SMITH, one individual
@@ -21,6 +23,9 @@
 #   vt_exit_status NAME           waits for the run to end and prints its status
 #   vt_cpu_percent PID SECONDS    CPU use of a process over that time, one decimal
 #   vt_pane FORMAT                a tmux format of the pane (#{alternate_on} ...)
+#   vt_count_bells                from now on, counts the bells the pane rings ...
+#   vt_bells                      ... and prints how many rang so far
+#   vt_wait_for_bell COUNT [SEC]  until more than COUNT bells rang, or fail
 #   vt_save_stty                  notes the shell's terminal settings ...
 #   vt_check_restored NAME        ... and fails unless run NAME left them, the main
 #                                 screen, mouse reporting off and the cursor shown
@@ -68,13 +73,23 @@ vt_start() {
   mkdir -p "$VT_DIR/home" "$VT_DIR/config"
   local locale=C.UTF-8
   VT_TERM=${VT_TERM:-$(vt_term)}
-  vt_tmux new-session -d -x 80 -y 25 \
-    "env -u NO_COLOR -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
-     LANG=$locale LC_ALL=$locale PS1='$ ' bash --norc --noprofile" ||
-    fail "cannot start tmux"
+  VT_SHELL_COMMAND="env -u NO_COLOR -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
+     LANG=$locale LC_ALL=$locale PS1='$ ' bash --norc --noprofile"
+  vt_tmux new-session -d -x 80 -y 25 -n main "$VT_SHELL_COMMAND" || fail "cannot start tmux"
   vt_tmux set-option -g status off >/dev/null
   vt_wait_for '$'
 }
+
+# A second window with its own plain shell, for a second program beside the first;
+# vt_select NAME makes a window the one the other helpers read and type into (the
+# first window is "main").
+vt_new_window() {
+  vt_tmux new-window -n "$1" "$VT_SHELL_COMMAND" || fail "cannot open window $1"
+  vt_select "$1"
+  vt_wait_for '$'
+}
+
+vt_select() { vt_tmux select-window -t "$1" || fail "no window $1"; }
 
 vt_install() {
   mkdir -p "$VT_DIR/bin"
@@ -293,4 +308,23 @@ vt_cpu_percent() {
   end=$(date +%s.%N)
   awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" \
     'BEGIN { printf "%.1f\n", 100 * t / hz / (e - s) }'
+}
+
+# tmux runs the alert-bell hook for every bell of the (unattached) pane; each run adds a
+# line to a file.
+vt_count_bells() {
+  : >"$VT_DIR/bells"
+  vt_tmux set-hook -g alert-bell "run-shell 'echo >> $VT_DIR/bells'"
+}
+
+vt_bells() { wc -l <"$VT_DIR/bells" | tr -d ' '; }
+
+vt_wait_for_bell() {
+  local count=$1 seconds=${2:-2}
+  local i
+  for ((i = 0; i < seconds * 20; i++)); do
+    (($(vt_bells) > count)) && return 0
+    sleep 0.05
+  done
+  return 1
 }

@@ -17,7 +17,6 @@ struct InputFixture : ::testing::Test {
   }
   HeadlessConsole console;
   Ui ui;
-  ScreenContext ctx;
 };
 
 TEST_F(InputFixture, KeyCodes) {
@@ -63,55 +62,49 @@ TEST_F(InputFixture, InputEventsFromKeys) {
   };
   for (const Case& c : cases) {
     console.Key(c.key);
-    std::string text;
-    ReadInputEvent(ui, ctx, text);
-    EXPECT_EQ(ctx.scanOrColumn, c.scan) << c.name;
-    EXPECT_EQ(ctx.charOrRow, c.character) << c.name;
-    EXPECT_EQ(ctx.shiftFlags, c.shift) << c.name;
-    EXPECT_EQ(ctx.leftButton, 0) << c.name;
-    EXPECT_EQ(text, c.text) << c.name;
+    const InputEvent event = ReadInputEvent(ui);
+    ASSERT_TRUE(event.IsKey()) << c.name;
+    EXPECT_EQ(event.key.scan, c.scan) << c.name;
+    EXPECT_EQ(event.key.character, c.character) << c.name;
+    EXPECT_EQ(event.key.shiftFlags, c.shift) << c.name;
+    EXPECT_EQ(event.key.Text(), c.text) << c.name;
   }
+  EXPECT_TRUE(ReadInputEvent(ui).IsNone());
 }
 
 TEST_F(InputFixture, MouseEventsExistOnlyWhileAButtonIsDown) {
   console.Press(5, 9);
   console.MoveTo(6, 10);
   console.Release();
-  ReadInputEvent(ui, ctx);
-  EXPECT_EQ(ctx.charOrRow, 5);
-  EXPECT_EQ(ctx.scanOrColumn, 9);
-  EXPECT_EQ(ctx.leftButton, 1);
-  ReadInputEvent(ui, ctx);
-  EXPECT_EQ(ctx.charOrRow, 6);
-  EXPECT_EQ(ctx.scanOrColumn, 10);
-  ReadInputEvent(ui, ctx);  // released: an empty event
-  EXPECT_EQ(ctx.charOrRow, 0);
-  EXPECT_EQ(ctx.scanOrColumn, 0);
-  EXPECT_EQ(ctx.leftButton, 0);
-  EXPECT_EQ(ctx.rawButtons, 0);
+  InputEvent event = ReadInputEvent(ui);
+  ASSERT_TRUE(event.IsMouse());
+  EXPECT_EQ(event.mouse, (MouseEvent{5, 9, 1}));
+  EXPECT_TRUE(event.LeftButton());
+  event = ReadInputEvent(ui);
+  EXPECT_EQ(event.mouse, (MouseEvent{6, 10, 1}));
+  EXPECT_TRUE(ReadInputEvent(ui).IsNone());  // released
 }
 
 TEST_F(InputFixture, AHeldButtonGivesAnEventOnEveryCall) {
   console.Press(3, 4, 2);
   console.Pause(1000);  // nothing more happens while the button stays down
   for (int i = 0; i < 3; ++i) {
-    ReadInputEvent(ui, ctx);
-    EXPECT_EQ(ctx.charOrRow, 3);
-    EXPECT_EQ(ctx.scanOrColumn, 4);
-    EXPECT_EQ(ctx.leftButton, 0);
-    EXPECT_EQ(ctx.rightButton, 2);
+    const InputEvent event = ReadInputEvent(ui);
+    ASSERT_TRUE(event.IsMouse());
+    EXPECT_EQ(event.mouse, (MouseEvent{3, 4, 2}));
+    EXPECT_TRUE(event.mouse.Right());
+    EXPECT_FALSE(event.LeftButton());
   }
 }
 
 TEST_F(InputFixture, AWaitingKeyWinsOverAHeldButton) {
   console.Press(3, 4);
   console.Char('k');
-  ReadInputEvent(ui, ctx);  // the press
-  ReadInputEvent(ui, ctx);
-  EXPECT_EQ(ctx.charOrRow, 'k');
-  EXPECT_EQ(ctx.leftButton, 0);
-  ReadInputEvent(ui, ctx);  // the button is still held
-  EXPECT_EQ(ctx.leftButton, 1);
+  EXPECT_TRUE(ReadInputEvent(ui).LeftButton());  // the press
+  const InputEvent key = ReadInputEvent(ui);
+  ASSERT_TRUE(key.IsKey());
+  EXPECT_EQ(key.key.character, 'k');
+  EXPECT_TRUE(ReadInputEvent(ui).LeftButton());  // the button is still held
 }
 
 TEST_F(InputFixture, PollingLoopsWaitInsteadOfSpinning) {
@@ -130,26 +123,25 @@ TEST_F(InputFixture, WithoutAMouseOnlyKeysArrive) {
   EXPECT_EQ(ResetMouse(u), 0);
   noMouse.Press(2, 2);
   noMouse.Char('q');
-  ReadInputEvent(u, ctx);
-  EXPECT_EQ(ctx.charOrRow, 'q');
+  const InputEvent event = ReadInputEvent(u);
+  ASSERT_TRUE(event.IsKey());
+  EXPECT_EQ(event.key.character, 'q');
   ShowPointer(u);
-  EXPECT_EQ(PointerVisible(u), 0);
+  EXPECT_FALSE(PointerVisible(u));
   std::vector<HotZone> zones{{1, 25, 1, 80}};
-  ctx.firstZone = 1;
-  ctx.lastZone = 1;
-  EXPECT_EQ(FindHotZone(u, zones, 1, ctx), -1);
+  EXPECT_EQ(FindHotZone(u, zones, 1, ZoneRange{1, 1}, ScreenPoint{2, 2}), -1);
   WaitButtonsUp(u);  // returns at once
 }
 
 TEST_F(InputFixture, PointerVisibilityDoesNotCount) {
-  EXPECT_EQ(PointerVisible(ui), 0);
+  EXPECT_FALSE(PointerVisible(ui));
   HidePointer(ui);
   HidePointer(ui);
   ShowPointer(ui);
-  EXPECT_EQ(PointerVisible(ui), -1);
+  EXPECT_TRUE(PointerVisible(ui));
   ShowPointer(ui);
   HidePointer(ui);
-  EXPECT_EQ(PointerVisible(ui), 0);
+  EXPECT_FALSE(PointerVisible(ui));
 }
 
 TEST_F(InputFixture, FindHotZone) {
@@ -167,26 +159,18 @@ TEST_F(InputFixture, FindHotZone) {
       {"empty range", 2, 16, 3, 2, 0},
       {"no zone", 10, 10, 1, 4, 0},
   };
-  for (const Case& c : cases) {
-    ctx.charOrRow = static_cast<std::int16_t>(c.row);
-    ctx.scanOrColumn = static_cast<std::int16_t>(c.column);
-    ctx.firstZone = static_cast<std::int16_t>(c.first);
-    ctx.lastZone = static_cast<std::int16_t>(c.last);
-    EXPECT_EQ(FindHotZone(ui, zones, 1, ctx), c.expected) << c.name;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(FindHotZone(ui, zones, 1, ZoneRange{c.first, c.last}, ScreenPoint{c.row, c.column}), c.expected)
+        << c.name;
   const std::vector<HotZone> endFirst{{0, 0, 0, 0}, {1, 25, 1, 80}};
-  ctx.firstZone = 1;
-  ctx.lastZone = 2;
-  EXPECT_EQ(FindHotZone(ui, endFirst, 1, ctx), 0);
+  EXPECT_EQ(FindHotZone(ui, endFirst, 1, ZoneRange{1, 2}, ScreenPoint{3, 3}), 0);
 }
 
 TEST_F(InputFixture, ReadMouseReportsPositionAlsoWithButtonsUp) {
   console.Press(7, 8);
   console.Release();
-  EXPECT_EQ(ReadMouse(ui, ctx), 1);
-  EXPECT_EQ(ReadMouse(ui, ctx), 0);
-  EXPECT_EQ(ctx.charOrRow, 7);
-  EXPECT_EQ(ctx.scanOrColumn, 8);
+  EXPECT_EQ(ReadMouse(ui), (MouseEvent{7, 8, 1}));
+  EXPECT_EQ(ReadMouse(ui), (MouseEvent{7, 8, 0}));
 }
 
 }  // namespace
@@ -204,9 +188,8 @@ TEST(ReadMouseLoop, WaitsBetweenReadsWhileAKeyIsWaiting) {
   console.Char('k');
   console.Pause(300);
   console.Release();
-  ScreenContext ctx;
   int reads = 0;
-  while (ReadMouse(ui, ctx) & 1) ++reads;
+  while (ReadMouse(ui).Left()) ++reads;
   EXPECT_GE(console.Milliseconds(), 300u);  // the reads waited instead of spinning
   EXPECT_LT(reads, 100);
   EXPECT_EQ(PollKeyCode(ui), 'k');  // the key is still there for the caller

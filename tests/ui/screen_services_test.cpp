@@ -56,17 +56,16 @@ class ScreenServicesTest : public ::testing::Test {
     ctx = ScreenContext{};
     InitScreenContext(ui, ctx);
   }
-  void Box(int top, int left, int bottom, int right) {
-    ctx.topRow = static_cast<std::int16_t>(top);
-    ctx.leftColumn = static_cast<std::int16_t>(left);
-    ctx.bottomRow = static_cast<std::int16_t>(bottom);
-    ctx.rightColumn = static_cast<std::int16_t>(right);
-  }
+  void Box(int top, int left, int bottom, int right) { box = ScreenRect{top, left, bottom, right}; }
+  // The box, its frame and its shadow as the context describes them.
+  void Draw() { DrawBox(ui, box, BoxStyleOf(ctx)); }
+  int Save(bool keep = false) { return SaveRect(ui, box, ShadowOf(ctx), keep); }
   ScreenMemory& Screen() { return ui.Screen(); }
 
   HeadlessConsole con;
   Ui ui{con};
   ScreenContext ctx;
+  ScreenRect box;
 };
 
 // --- InitScreenContext ---
@@ -83,9 +82,8 @@ TEST(InitScreenContext, ColourDisplayWithMouse) {
   EXPECT_EQ(ctx.videoSegment, 0xB800);
   EXPECT_EQ(ctx.screenRows, 25);
   EXPECT_EQ(ctx.screenColumns, 80);
-  EXPECT_EQ(ctx.snowCheck, 0);
   EXPECT_EQ(ctx.mouseButtons, 2);
-  EXPECT_EQ(ctx.keepScreen, 0);
+  EXPECT_FALSE(ctx.keepScreen);
   EXPECT_EQ(ctx.frameStyle, 1);
   EXPECT_EQ(ctx.shadowAttr, 8);
   EXPECT_EQ(ctx.shadowPosition, 0);
@@ -146,7 +144,7 @@ TEST_F(ScreenServicesTest, DrawBoxFrameStyles) {
     ctx.frameStyle = static_cast<std::int16_t>(c.style);
     ctx.shadowAttr = 0;
     Box(3, 10, 6, 15);
-    DrawBox(ui, ctx);
+    Draw();
     const auto& k = c.chars;
     auto row = [](int a, int b, int d) {
       return std::string(1, static_cast<char>(a)) + std::string(4, static_cast<char>(b)) + static_cast<char>(d);
@@ -162,7 +160,7 @@ TEST_F(ScreenServicesTest, DrawBoxFrameStyles) {
 TEST_F(ScreenServicesTest, DrawBoxInteriorBlankInNormalAttrOrLeftAloneWithZero) {
   ctx.shadowAttr = 0;
   Box(3, 10, 5, 14);
-  DrawBox(ui, ctx);
+  Draw();
   EXPECT_EQ(Chars(Screen(), 4, 11, 4, 13), "   ");
   EXPECT_EQ(AttrMap(Screen(), 4, 11, 4, 13, 48), "###");
 
@@ -171,7 +169,7 @@ TEST_F(ScreenServicesTest, DrawBoxInteriorBlankInNormalAttrOrLeftAloneWithZero) 
   ctx.shadowAttr = 0;
   ctx.normalAttr = 0;
   Box(3, 10, 5, 14);
-  DrawBox(ui, ctx);
+  Draw();
   EXPECT_EQ(Chars(Screen(), 4, 11, 4, 13), before);
   EXPECT_EQ(AttrMap(Screen(), 4, 11, 4, 13, kPaper), "###");
 }
@@ -181,7 +179,7 @@ TEST_F(ScreenServicesTest, DrawBoxDefaultShadowRepaintsAttributesOnly) {
   const std::string sideBefore = Chars(Screen(), 5, 16, 8, 17);
   const std::string belowBefore = Chars(Screen(), 8, 11, 8, 17);
   Box(4, 9, 7, 15);
-  DrawBox(ui, ctx);
+  Draw();
   // Two columns on the right one row lower, and one row below two columns to the right.
   EXPECT_EQ(AttrMap(Screen(), 3, 7, 9, 18, 8), Lines({"............",
                                                      "............",
@@ -223,7 +221,7 @@ TEST_F(ScreenServicesTest, DrawBoxShadowPositions) {
     ctx.shadowWidth = static_cast<std::int16_t>(c.width);
     ctx.shadowHeight = static_cast<std::int16_t>(c.height);
     Box(5, 10, 7, 14);
-    DrawBox(ui, ctx);
+    Draw();
     EXPECT_EQ(AttrMap(Screen(), 3, 7, 9, 18, 8), c.map)
         << "position " << c.position << ", " << c.width << " x " << c.height;
   }
@@ -238,7 +236,7 @@ TEST_F(ScreenServicesTest, DrawBoxWithoutShadow) {
     ctx.shadowAttr = static_cast<std::int16_t>(c.shadowAttr);
     ctx.shadowPosition = static_cast<std::int16_t>(c.position);
     Box(5, 10, 7, 14);
-    DrawBox(ui, ctx);
+    Draw();
     EXPECT_EQ(AttrMap(Screen(), 1, 1, 25, 80, 8).find('#'), std::string::npos) << c.shadowAttr << "/" << c.position;
   }
 }
@@ -262,7 +260,7 @@ TEST_F(ScreenServicesTest, DrawBoxDropsShadowBandsThatLeaveTheScreen) {
     SetUp();
     ctx.shadowPosition = static_cast<std::int16_t>(c.position);
     Box(c.top, c.left, c.bottom, c.right);
-    DrawBox(ui, ctx);
+    Draw();
     const std::string map = AttrMap(Screen(), 1, 1, 25, 80, 8);
     EXPECT_EQ(map.find('#') != std::string::npos, c.shadow) << c.top << "," << c.left << "-" << c.bottom << "," << c.right;
   }
@@ -271,21 +269,21 @@ TEST_F(ScreenServicesTest, DrawBoxDropsShadowBandsThatLeaveTheScreen) {
 TEST_F(ScreenServicesTest, DrawBoxOneColumnAndOneRow) {
   // One column: corners and left edges only, no shadow at all.
   Box(5, 10, 8, 10);
-  DrawBox(ui, ctx);
+  Draw();
   EXPECT_EQ(Chars(Screen(), 5, 10, 8, 10), "\xDA\n\xB3\n\xB3\n\xC0");
   EXPECT_EQ(AttrMap(Screen(), 5, 10, 8, 10, 52), "#\n#\n#\n#");
   EXPECT_EQ(AttrMap(Screen(), 4, 9, 10, 14, 8).find('#'), std::string::npos);
   // One row: the top row only, and only the band below.
   SetUp();
   Box(5, 10, 5, 14);
-  DrawBox(ui, ctx);
+  Draw();
   EXPECT_EQ(Chars(Screen(), 5, 10, 5, 14), "\xDA\xC4\xC4\xC4\xBF");
   EXPECT_EQ(AttrMap(Screen(), 4, 9, 7, 18, 8), Lines({"..........", "..........", "...#####..", ".........."}));
 }
 
 TEST_F(ScreenServicesTest, DrawBoxPartlyOffScreenWritesOnlyScreenCells) {
   Box(24, 78, 27, 83);
-  DrawBox(ui, ctx);
+  Draw();
   EXPECT_EQ(Chars(Screen(), 24, 78, 25, 80), "\xDA\xC4\xC4\n\xB3  ");
 }
 
@@ -295,18 +293,14 @@ int Word(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at] | (b
 
 TEST_F(ScreenServicesTest, SaveRectWritesHeaderAndCells) {
   Box(1, 1, 20, 80);
-  ctx.keepBuffer = -1;
-  const int handle = SaveRect(ui, ctx);
+  const int handle = Save(true);
   ASSERT_GT(handle, 0);
-  EXPECT_EQ(ctx.bufferSegment, handle);
-  EXPECT_EQ(ctx.bufferOffset, 0);
   EXPECT_EQ(ui.lastError, 0);
   // No room for the side shadow: rows 1 to 21, columns 1 to 80.
-  EXPECT_EQ(ctx.savedSize, 16 + 21 * 80 * 2);
   const std::vector<std::uint8_t>& b = ui.savedAreas.at(static_cast<std::uint16_t>(handle));
   ASSERT_EQ(b.size(), 16u + 21 * 80 * 2);
   EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3]}), (std::vector<int>{0xDE, 0xAD, 0xBE, 0xEF}));
-  EXPECT_EQ(Word(b, 4), 0xFFFF);  // keepBuffer -1
+  EXPECT_EQ(Word(b, 4), 0xFFFF);  // kept: -1
   EXPECT_EQ(Word(b, 6), 0);       // top
   EXPECT_EQ(Word(b, 8), 20);      // bottom
   EXPECT_EQ(Word(b, 10), 0);      // left
@@ -338,13 +332,13 @@ TEST_F(ScreenServicesTest, SaveRectWidensByTheShadowWhereItFits) {
     Box(c.top, c.left, c.bottom, c.right);
     ctx.shadowPosition = static_cast<std::int16_t>(c.position);
     ctx.shadowAttr = static_cast<std::int16_t>(c.shadowAttr);
-    const int handle = SaveRect(ui, ctx);
+    const int handle = Save();
     ASSERT_GT(handle, 0);
     const auto& b = ui.savedAreas.at(static_cast<std::uint16_t>(handle));
     EXPECT_EQ((std::vector<int>{Word(b, 6), Word(b, 10), Word(b, 8), Word(b, 12)}),
               (std::vector<int>{c.savedTop - 1, c.savedLeft - 1, c.savedBottom - 1, c.savedRight - 1}))
         << "box " << c.top << "," << c.left << "-" << c.bottom << "," << c.right << " position " << c.position;
-    EXPECT_EQ(ctx.savedSize, 16 + 2 * (c.savedBottom - c.savedTop + 1) * (c.savedRight - c.savedLeft + 1));
+    EXPECT_EQ(b.size(), 16u + 2 * (c.savedBottom - c.savedTop + 1) * (c.savedRight - c.savedLeft + 1));
   }
 }
 
@@ -356,34 +350,24 @@ TEST_F(ScreenServicesTest, SaveRectRefusesRectanglesOffTheScreen) {
                        Case{10, 5, 9, 20}, Case{5, 20, 10, 19}}) {
     SetUp();
     Box(c.top, c.left, c.bottom, c.right);
-    ctx.bufferSegment = 0;
-    ctx.savedSize = 123;
-    EXPECT_EQ(SaveRect(ui, ctx), -1);
+    EXPECT_EQ(Save(), -1);
     EXPECT_EQ(ui.lastError, -1);
-    EXPECT_EQ(ctx.bufferSegment, 0);
-    EXPECT_EQ(ctx.savedSize, 123);
     EXPECT_TRUE(ui.savedAreas.empty());
   }
 }
 
 TEST_F(ScreenServicesTest, SaveRectRunsOutOfBuffersWhenTooManyAreAlive) {
   Box(5, 10, 8, 20);
-  ctx.keepBuffer = -1;
   std::vector<int> handles;
   for (std::size_t k = 0; k < kMaxSavedAreas; ++k) {
-    ctx.bufferSegment = 0;
-    handles.push_back(SaveRect(ui, ctx));
+    handles.push_back(Save(true));
     ASSERT_GT(handles.back(), 0);
   }
-  ctx.bufferSegment = 0;
-  EXPECT_EQ(SaveRect(ui, ctx), -1);
+  EXPECT_EQ(Save(true), -1);
   EXPECT_EQ(ui.lastError, 8);
   // Freeing one makes room again.
-  ctx.keepBuffer = 0;
-  ctx.bufferSegment = static_cast<std::uint16_t>(handles[3]);
-  EXPECT_EQ(RestoreRect(ui, ctx), 0);
-  ctx.bufferSegment = 0;
-  const int again = SaveRect(ui, ctx);
+  EXPECT_EQ(RestoreRect(ui, static_cast<std::uint16_t>(handles[3])), 0);
+  const int again = Save(true);
   EXPECT_GT(again, 0);
   EXPECT_EQ(ui.lastError, 0);
 }
@@ -392,18 +376,18 @@ TEST_F(ScreenServicesTest, RestoreRectRoundTripFreesTheBuffer) {
   const std::string before = Chars(Screen(), 1, 1, 25, 80);
   const std::string attrsBefore = AttrMap(Screen(), 1, 1, 25, 80, kPaper);
   Box(5, 10, 12, 40);
-  const int handle = SaveRect(ui, ctx);
+  const auto handle = static_cast<std::uint16_t>(Save());
   ASSERT_GT(handle, 0);
-  DrawBox(ui, ctx);
+  Draw();
   ASSERT_NE(Chars(Screen(), 1, 1, 25, 80), before);
   ui.lastError = 99;
-  EXPECT_EQ(RestoreRect(ui, ctx), 0);
+  EXPECT_EQ(RestoreRect(ui, handle), 0);
   EXPECT_EQ(ui.lastError, 0);
   EXPECT_EQ(Chars(Screen(), 1, 1, 25, 80), before);
   EXPECT_EQ(AttrMap(Screen(), 1, 1, 25, 80, kPaper), attrsBefore);  // the shadow is undone too
   EXPECT_TRUE(ui.savedAreas.empty());
   // The buffer is gone: a second restore finds nothing.
-  EXPECT_EQ(RestoreRect(ui, ctx), -1);
+  EXPECT_EQ(RestoreRect(ui, handle), -1);
   EXPECT_EQ(ui.lastError, -1);
 }
 
@@ -411,13 +395,10 @@ TEST_F(ScreenServicesTest, RestoreRectElsewhereAndKeepingTheBuffer) {
   ctx.shadowAttr = 0;
   Box(2, 3, 3, 6);
   const std::string saved = Chars(Screen(), 2, 3, 3, 6);
-  ctx.keepBuffer = -1;
-  ASSERT_GT(SaveRect(ui, ctx), 0);
-  ctx.restoreElsewhere = -1;
+  const auto handle = static_cast<std::uint16_t>(Save(true));
+  ASSERT_GT(handle, 0);
   for (const auto& [row, column] : {std::pair{10, 20}, std::pair{24, 77}}) {
-    ctx.restoreRow = static_cast<std::int16_t>(row);
-    ctx.restoreColumn = static_cast<std::int16_t>(column);
-    EXPECT_EQ(RestoreRect(ui, ctx), 0);
+    EXPECT_EQ(RestoreRect(ui, handle, true, ScreenPoint{row, column}), 0);
     EXPECT_EQ(Chars(Screen(), row, column, row + 1, column + 3), saved);
     EXPECT_EQ(AttrMap(Screen(), row, column, row + 1, column + 3, kPaper), "####\n####");
   }
@@ -427,16 +408,11 @@ TEST_F(ScreenServicesTest, RestoreRectElsewhereAndKeepingTheBuffer) {
 TEST_F(ScreenServicesTest, RestoreRectRefusesATargetOffTheScreen) {
   ctx.shadowAttr = 0;
   Box(2, 3, 4, 6);  // 3 rows, 4 columns
-  ASSERT_GT(SaveRect(ui, ctx), 0);
-  ctx.restoreElsewhere = 1;
-  struct Case {
-    int row, column;
-  };
-  for (const Case c : {Case{24, 10}, Case{10, 78}, Case{0, 10}, Case{10, 0}}) {
+  const auto handle = static_cast<std::uint16_t>(Save());
+  ASSERT_GT(handle, 0);
+  for (const ScreenPoint at : {ScreenPoint{24, 10}, ScreenPoint{10, 78}, ScreenPoint{0, 10}, ScreenPoint{10, 0}}) {
     const std::string before = Chars(Screen(), 1, 1, 25, 80);
-    ctx.restoreRow = static_cast<std::int16_t>(c.row);
-    ctx.restoreColumn = static_cast<std::int16_t>(c.column);
-    EXPECT_EQ(RestoreRect(ui, ctx), -1) << c.row << "," << c.column;
+    EXPECT_EQ(RestoreRect(ui, handle, false, at), -1) << at.row << "," << at.column;
     EXPECT_EQ(ui.lastError, -2);
     EXPECT_EQ(Chars(Screen(), 1, 1, 25, 80), before);
   }
@@ -458,28 +434,25 @@ TEST_F(ScreenServicesTest, RestoreRectRefusesABufferThatIsNotASavedArea) {
   for (const Case& c : cases) {
     SetUp();
     Box(5, 10, 8, 20);
-    const int handle = SaveRect(ui, ctx);
+    const auto handle = static_cast<std::uint16_t>(Save());
     ASSERT_GT(handle, 0);
-    DrawBox(ui, ctx);
+    Draw();
     const std::string before = Chars(Screen(), 1, 1, 25, 80);
-    ui.savedAreas.at(static_cast<std::uint16_t>(handle))[c.at] = c.value;
-    EXPECT_EQ(RestoreRect(ui, ctx), -1) << c.what;
+    ui.savedAreas.at(handle)[c.at] = c.value;
+    EXPECT_EQ(RestoreRect(ui, handle), -1) << c.what;
     EXPECT_EQ(ui.lastError, -1) << c.what;
     EXPECT_EQ(Chars(Screen(), 1, 1, 25, 80), before) << c.what;
     ui.savedAreas.clear();
   }
-  ctx.bufferSegment = 4321;  // no such buffer
-  EXPECT_EQ(RestoreRect(ui, ctx), -1);
+  EXPECT_EQ(RestoreRect(ui, 4321), -1);  // no such buffer
   EXPECT_EQ(ui.lastError, -1);
 }
 
 // --- WriteText, CharAt, PlaySound ---
 
-TEST_F(ScreenServicesTest, WriteTextInNormalAttrWrapsAndLeavesTheCursor) {
+TEST_F(ScreenServicesTest, WriteTextInItsAttributeWrapsAndLeavesTheCursor) {
   Screen().cursor = Cursor{1, 1, true, CursorShape::Underline};
-  Box(3, 78, 0, 0);
-  ctx.normalAttr = 0x4F;
-  WriteText(ui, "ABCDE", ctx);
+  WriteText(ui, ScreenPoint{3, 78}, 0x4F, "ABCDE");
   EXPECT_EQ(Chars(Screen(), 3, 78, 3, 80), "ABC");
   EXPECT_EQ(Chars(Screen(), 4, 1, 4, 2), "DE");
   EXPECT_EQ(AttrMap(Screen(), 3, 77, 3, 80, 0x4F), ".###");
@@ -487,11 +460,9 @@ TEST_F(ScreenServicesTest, WriteTextInNormalAttrWrapsAndLeavesTheCursor) {
   EXPECT_EQ(Screen().cursor, (Cursor{1, 1, true, CursorShape::Underline}));
 }
 
-TEST_F(ScreenServicesTest, WriteTextWithNormalAttrZeroChangesCharactersOnly) {
+TEST_F(ScreenServicesTest, WriteTextWithAttributeZeroChangesCharactersOnly) {
   Screen().At(7, 5).attr = 0x2E;
-  Box(7, 4, 0, 0);
-  ctx.normalAttr = 0;
-  WriteText(ui, "xyz", ctx);
+  WriteText(ui, ScreenPoint{7, 4}, 0, "xyz");
   EXPECT_EQ(Chars(Screen(), 7, 4, 7, 6), "xyz");
   EXPECT_EQ(Screen().At(7, 4).attr, kPaper);
   EXPECT_EQ(Screen().At(7, 5).attr, 0x2E);
@@ -500,11 +471,9 @@ TEST_F(ScreenServicesTest, WriteTextWithNormalAttrZeroChangesCharactersOnly) {
 
 TEST_F(ScreenServicesTest, WriteTextStopsAtTheEndOfTheScreen) {
   const std::string before = Chars(Screen(), 1, 1, 25, 80);
-  Box(5, 5, 0, 0);
-  WriteText(ui, "", ctx);
+  WriteText(ui, ScreenPoint{5, 5}, 48, "");
   EXPECT_EQ(Chars(Screen(), 1, 1, 25, 80), before);
-  Box(25, 79, 0, 0);
-  WriteText(ui, "WXYZ", ctx);
+  WriteText(ui, ScreenPoint{25, 79}, 48, "WXYZ");
   EXPECT_EQ(Chars(Screen(), 25, 79, 25, 80), "WX");
   EXPECT_EQ(Chars(Screen(), 1, 1, 1, 2), before.substr(0, 2));
 }

@@ -78,7 +78,7 @@ TEST(ScrollBar, HorizontalBarOnTheBottomRow) {
   EXPECT_EQ(s.At(20, 79).attr, kHighlight);
   EXPECT_EQ(s.At(20, 80).attr, 7);
   EXPECT_EQ(b.Row(19, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(PointerVisible(b.ui), 0);
+  EXPECT_FALSE(PointerVisible(b.ui));
 }
 
 TEST(ScrollBar, KindChoosesTheEdge) {

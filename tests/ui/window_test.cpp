@@ -17,7 +17,7 @@ struct WindowFixture : ::testing::Test {
   WindowFixture() : ui(console) {
     console.SetGap(0);
     ResetMouse(ui);
-    menu.kind = 2;
+    menu.kind = WindowKind::Menu;
     menu.frameStyle = 2;
     menu.top = 8;
     menu.left = 20;
@@ -35,7 +35,7 @@ struct WindowFixture : ::testing::Test {
   // Runs ShowWindow; answers the exit status when it ended the program, else -1000.
   int Show(const std::vector<std::string>& lines, const std::string& title = "", const std::string& footer = "") {
     try {
-      ShowWindow(ui, menu, lines, title, footer, ctx);
+      ShowWindow(ui, menu, lines, title, footer);
     } catch (const ProgramExit& exit) {
       return exit.status;
     }
@@ -44,12 +44,11 @@ struct WindowFixture : ::testing::Test {
 
   HeadlessConsole console;
   Ui ui;
-  ScreenContext ctx;
   WindowDescriptor menu;
 };
 
 TEST_F(WindowFixture, GeometryFramesAndColours) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   menu.frameStyle = 1;
   EXPECT_EQ(Show({"ab", "cdef"}), -1000);
   EXPECT_EQ(menu.choice, 0);
@@ -67,7 +66,7 @@ TEST_F(WindowFixture, GeometryFramesAndColours) {
 }
 
 TEST_F(WindowFixture, TitleAndFooterWidenTheWindowAndAreCentred) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   menu.frameStyle = 0;
   menu.titleFg = 1, menu.titleBg = 2;
   EXPECT_EQ(Show({"x"}, "TITLE", "ab"), -1000);
@@ -79,7 +78,7 @@ TEST_F(WindowFixture, TitleAndFooterWidenTheWindowAndAreCentred) {
 }
 
 TEST_F(WindowFixture, OffScreenWindowsAreRefused) {
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   struct Case {
     int top, left;
     std::vector<std::string> lines;
@@ -98,7 +97,7 @@ TEST_F(WindowFixture, OffScreenWindowsAreRefused) {
     w.left = static_cast<std::int16_t>(c.left);
     int status = -1000;
     try {
-      ShowWindow(freshUi, w, c.lines, "", "", ctx);
+      ShowWindow(freshUi, w, c.lines, "", "");
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
@@ -122,7 +121,7 @@ TEST_F(WindowFixture, DescriptionFaultsInTheirOrder) {
   HeadlessConsole other;
   Ui otherUi(other);
   try {
-    ShowWindow(otherUi, menu, WindowLines{{"a"}, 0}, "", "", ctx);
+    ShowWindow(otherUi, menu, WindowLines{{"a"}, 0}, "", "");
     FAIL();
   } catch (const ProgramExit&) {
   }
@@ -132,7 +131,7 @@ TEST_F(WindowFixture, DescriptionFaultsInTheirOrder) {
   Ui thirdUi(third);
   menu.top = 8;
   try {
-    ShowWindow(thirdUi, menu, {"a"}, "", "", ctx);
+    ShowWindow(thirdUi, menu, {"a"}, "", "");
     FAIL();
   } catch (const ProgramExit&) {
   }
@@ -152,7 +151,7 @@ TEST_F(WindowFixture, HotKeysAreTheFirstCharactersNotYetTaken) {
   menu.choice = 1;
   int status = -1000;
   try {
-    ShowWindow(freshUi, menu, {"Print", "paste", "pa"}, "", "", ctx);
+    ShowWindow(freshUi, menu, {"Print", "paste", "pa"}, "", "");
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
@@ -170,8 +169,8 @@ TEST_F(WindowFixture, AnEmptyLineFailsOnlyInAMenu) {
   EXPECT_EQ(Show({"one", ""}), kExitFatal);
   HeadlessConsole fresh;
   Ui freshUi(fresh);
-  menu.kind = 0;
-  ShowWindow(freshUi, menu, {"one", ""}, "", "", ctx);
+  menu.kind = WindowKind::Display;
+  ShowWindow(freshUi, menu, {"one", ""}, "", "");
   EXPECT_EQ(menu.choice, 0);
 }
 
@@ -203,7 +202,7 @@ TEST_F(WindowFixture, MenuKeys) {
     for (const KeyStroke& k : c.keys) con.Key(k);
     WindowDescriptor w = menu;
     w.choice = static_cast<std::int16_t>(c.initialChoice);
-    ShowWindow(u, w, {"apple", "banana", "cherry"}, "", "", ctx);
+    ShowWindow(u, w, {"apple", "banana", "cherry"}, "", "");
     EXPECT_EQ(w.choice, c.result) << c.name;
     for (int line = 1; line <= 3; ++line)
       EXPECT_EQ(con.Screen().At(8 + line, 22).attr, line == c.highlighted ? 15 : 7 * 16) << c.name << " line " << line;
@@ -236,9 +235,10 @@ TEST_F(WindowFixture, MouseClicksInsideTheLinesChoose) {
   EXPECT_EQ(Show({"apple", "banana", "cherry"}), -1000);
   EXPECT_EQ(menu.choice, 3);
   EXPECT_EQ(Attr(11, 22), 15);
-  EXPECT_EQ(PointerVisible(ui), 0);
-  EXPECT_EQ(ctx.topRow, 1);
-  EXPECT_EQ(ctx.bottomRow, 25);
+  EXPECT_FALSE(PointerVisible(ui));
+  // The pointer is free on the whole screen again.
+  EXPECT_EQ(ui.mouse.confineTop, 1);
+  EXPECT_EQ(ui.mouse.confineBottom, 25);
 }
 
 TEST_F(WindowFixture, WithoutAMouseTheMenuWorksFromTheKeyboard) {
@@ -248,12 +248,12 @@ TEST_F(WindowFixture, WithoutAMouseTheMenuWorksFromTheKeyboard) {
   ResetMouse(u);
   noMouse.Click(10, 22);
   noMouse.Char('b');
-  ShowWindow(u, menu, {"apple", "banana"}, "", "", ctx);
+  ShowWindow(u, menu, {"apple", "banana"}, "", "");
   EXPECT_EQ(menu.choice, 2);
 }
 
 TEST_F(WindowFixture, KeyWaitBoxAnswersTheKeyCodeAndFinishDiscardsATypedAheadKey) {
-  menu.kind = 1;
+  menu.kind = WindowKind::WaitForKey;
   console.Extended(scan::kF1);
   console.Char('x');  // typed ahead: consumed by the finish
   console.Char('y');
@@ -264,7 +264,7 @@ TEST_F(WindowFixture, KeyWaitBoxAnswersTheKeyCodeAndFinishDiscardsATypedAheadKey
 
 TEST_F(WindowFixture, TheCursorGoesBackWhereItWas) {
   ui.text.Locate(5, 7);
-  menu.kind = 0;
+  menu.kind = WindowKind::Display;
   Show({"a"});
   EXPECT_EQ(console.Screen().cursor.row, 5);
   EXPECT_EQ(console.Screen().cursor.column, 7);

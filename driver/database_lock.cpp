@@ -1,0 +1,36 @@
+#include "driver/database_lock.h"
+
+#include "database/file_queries.h"
+#include "driver/driver.h"
+
+namespace vorkel {
+
+void UnlockDatabaseDirectory(RunState& run) {
+  run.databaseLock.reset();
+  // Without the lock the directory is no longer this run's: its change list there, for
+  // one, may be another run's now.
+  run.databaseDirectory.clear();
+}
+
+bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vector<std::string>& refusal) {
+  UnlockDatabaseDirectory(run);
+  const std::string path = CompanionPath(run.fs, directory, "VORKEL.LCK");
+  LockResult result = run.fs.LockFile(path);
+  if (result.lock) {
+    run.databaseLock = std::move(result.lock);
+    return true;
+  }
+  if (result.heldElsewhere) {
+    refusal = {result.holderPid > 0 ? "The database you have selected is in use by VORKEL process " +
+                                          std::to_string(result.holderPid) + "."
+                                    : std::string("The database you have selected is in use by another run of VORKEL."),
+               "Only one run of VORKEL at a time can work on a database."};
+  } else {
+    refusal = {"VORKEL cannot create its lock file in the directory you have selected:",
+               DisplayPath(path.substr(path.find_last_of('/') + 1)) + ": " + result.error,
+               "The change list and the new database files are written there too."};
+  }
+  return false;
+}
+
+}  // namespace vorkel

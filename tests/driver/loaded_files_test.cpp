@@ -1,0 +1,182 @@
+// The rebuild replaces only the very files it loaded: a database file written to,
+// replaced, or given other bytes between loading and the swap stops the run, and the
+// database directory is left as it was (this run's new files deleted).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "driver/stop_screen.h"
+#include "support/database_builder.h"
+#include "support/program_run.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+DatabaseBuilder Sample() {
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
+  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
+  db.marriages = {CoupleWith({4})};
+  return db;
+}
+
+// Changes one byte of a file in place and gives it back its modification time, so that
+// only its bytes tell.
+void ChangeByteKeepingTime(const std::string& path, std::size_t offset) {
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    const char byte = static_cast<char>(file.get());
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(static_cast<char>(byte ^ 0x01));
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Changes one byte of a file in place and moves its modification time a second on, as a
+// later write would.
+void ChangeByteWithNewTime(const std::string& path, std::size_t offset) {
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  ChangeByteKeepingTime(path, offset);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  times[1].tv_sec += 1;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The .DAT files of a directory's snapshot.
+std::map<std::string, std::string> DatabaseFilesOf(const TempDir& data) {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, bytes] : data.Snapshot())
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".DAT") files[name] = bytes;
+  return files;
+}
+
+std::string Screen(const ProgramRun& run) {
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += Trimmed(run.Row(r)) + "\n";
+  return screen;
+}
+
+TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChanges) {
+  enum class When { kInTheEditor, kWhileTheNameFileIsWritten };
+  struct Case {
+    const char* name;
+    When when;
+    std::function<void(const TempDir&)> change;
+    const char* file;
+    const char* how;
+    const char* deleted;  // the line about this run's new files, or nullptr
+  };
+  const std::string all = "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted.";
+  const Case cases[] = {
+      {"a name number written over", When::kInTheEditor,
+       [](const TempDir& d) { ChangeByteWithNewTime(d / "paf/INDIV2.DAT", 92); }, "INDIV2.DAT",
+       "it has been written to.", nullptr},
+      {"bytes appended", When::kInTheEditor,
+       [](const TempDir& d) { d.Write("paf/INDIV2.DAT", d.Read("paf/INDIV2.DAT") + std::string(92, ' ')); },
+       "INDIV2.DAT", "its size is not the same.", nullptr},
+      {"replaced by a copy", When::kInTheEditor,
+       [](const TempDir& d) {
+         d.Write("paf/MARR2.tmp", d.Read("paf/MARR2.DAT"));
+         std::filesystem::rename(d / "paf/MARR2.tmp", d / "paf/MARR2.DAT");
+       },
+       "MARR2.DAT", "it has been replaced by another file.", nullptr},
+      {"deleted", When::kInTheEditor, [](const TempDir& d) { std::filesystem::remove(d / "paf/MARR2.DAT"); },
+       "MARR2.DAT", "it is no longer there.", nullptr},
+      {"individuals' bytes changed, time kept", When::kInTheEditor,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/INDIV2.DAT", 92 + 1); }, "INDIV2.DAT",
+       "its content is not the same.", "The new file INDIV2.NEW has been deleted."},
+      {"a word changed, time kept", When::kInTheEditor,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/NAME2.DAT", 21 + 3); }, "NAME2.DAT",
+       "its content is not the same.", all.c_str()},
+      {"marriages changed after their rewrite, time kept", When::kWhileTheNameFileIsWritten,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/MARR2.DAT", 28 + 10); }, "MARR2.DAT",
+       "its content is not the same.", all.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir data;
+    Sample().WriteTo(data);
+    std::map<std::string, std::string> expected;
+    ProgramRun run;
+    TypeDirectory(run.console, data.Path() + "paf");
+    run.console.Char('0');
+    run.console.Pause(1000);
+    run.console.Char(' ');  // the key after the message
+    const auto change = [&] {
+      c.change(data);
+      expected = DatabaseFilesOf(data);
+    };
+    RunOptions options;
+    options.onNamesReady = [&](RunState&) {
+      if (c.when == When::kInTheEditor) change();
+    };
+    run.console.onPresent = [&](const ScreenMemory& screen) {
+      if (c.when == When::kWhileTheNameFileIsWritten && expected.empty() &&
+          screen.RowText(22).find("Writing the new NAME2.DAT file") != std::string::npos)
+        change();
+    };
+    const RunOutcome outcome = run.Run(options);
+    ASSERT_FALSE(outcome.Waiting());
+    EXPECT_EQ(*outcome.status, 1);
+    EXPECT_EQ(Trimmed(run.Row(1)), std::string("The file ") + c.file + " has changed since VORKEL loaded it:");
+    EXPECT_EQ(Trimmed(run.Row(2)), c.how);
+    EXPECT_EQ(Trimmed(run.Row(3)), data.Path() + "paf/" + c.file);
+    const std::string screen = Screen(run);
+    EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
+    if (c.deleted)
+      EXPECT_NE(screen.find(c.deleted), std::string::npos) << screen;
+    else
+      EXPECT_EQ(screen.find(".NEW"), std::string::npos) << screen;
+    // The directory holds the database files as the change left them, and nothing else.
+    EXPECT_EQ(data.Snapshot(), expected);
+  }
+}
+
+TEST(LoadedFiles, AnotherDatabasePutInPlaceWhileTheEditorIsOpenIsNotTouched) {
+  TempDir data;
+  Sample().WriteTo(data);
+  DatabaseBuilder other;
+  other.words = {"NAME", "OHIO", "ENGLAND", "BROWN"};
+  other.individuals = {PersonWith({3, 2}), PersonWith({4})};
+  other.marriages = {CoupleWith({2})};
+  std::map<std::string, std::string> expected;
+  ProgramRun run;
+  TypeDirectory(run.console, data.Path() + "paf");
+  run.console.Char('0');
+  run.console.Pause(1000);
+  run.console.Char(' ');
+  RunOptions options;
+  options.onNamesReady = [&](RunState&) {
+    std::filesystem::rename(data / "paf", data / "paf-moved");
+    other.WriteTo(data);
+    expected = data.Snapshot();
+    expected.erase("paf-moved/VORKEL.LCK");  // the run's, deleted at its end
+  };
+  const RunOutcome outcome = run.Run(options);
+  ASSERT_FALSE(outcome.Waiting());
+  EXPECT_EQ(*outcome.status, 1);
+  EXPECT_EQ(Trimmed(run.Row(1)), "The file NAME2.DAT has changed since VORKEL loaded it:");
+  EXPECT_EQ(Trimmed(run.Row(2)), "it has been replaced by another file.");
+  // Both databases as they were, and no file of the run's left in either directory
+  // (the lock file went with the directory it locks, and is deleted there).
+  EXPECT_EQ(data.Snapshot(), expected);
+}
+
+}  // namespace
+}  // namespace vorkel::testing

@@ -1,0 +1,169 @@
+// A rebuild that stops before the swap (a failing write, a refused new file, a failed
+// rename undone, a stop by signal) leaves the directory as it was: the .NEW files this
+// run wrote are deleted, and only those.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "driver/stop_screen.h"
+#include "support/database_builder.h"
+#include "support/faulty_file_system.h"
+#include "support/program_run.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string Screen(const ProgramRun& run) {
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += Trimmed(run.Row(r)) + "\n";
+  return screen;
+}
+
+DatabaseBuilder Sample() {
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
+  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
+  db.marriages = {CoupleWith({4})};
+  return db;
+}
+
+// A whole run through the editor (no changes) to the rebuild, on a file system of the
+// test's, with a key for any message at the end.
+struct StoppedRun {
+  TempDir data;
+  ProgramRun run;
+  FaultyFileSystem fs{run.fs};
+  std::map<std::string, std::string> before;
+
+  explicit StoppedRun(const DatabaseBuilder& db = Sample()) {
+    db.WriteTo(data);
+  }
+  int Go() {
+    before = data.Snapshot();
+    TypeDirectory(run.console, data.Path() + "paf");
+    run.console.Char('0');
+    ProceedFromEditor(run.console);
+    run.console.Pause(1000);
+    run.console.Char(' ');
+    return RunVorkel(run.console, fs, RunOptions{});
+  }
+};
+
+TEST(StopBeforeSwap, AFailureBeforeTheSwapDeletesThisRunsNewFiles) {
+  struct Case {
+    const char* name;
+    FileOperation operation;
+    const char* path;
+    bool partial;
+    const char* deleted;
+  };
+  const Case cases[] = {
+      {"MARR2.NEW cannot be written", FileOperation::kWrite, "/MARR2.NEW", true,
+       "The new files INDIV2.NEW and MARR2.NEW have been deleted."},
+      {"NAME2.NEW cannot be written", FileOperation::kWrite, "/NAME2.NEW", true,
+       "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted."},
+      {"NAME2.NEW cannot be read back", FileOperation::kRead, "/NAME2.NEW", false,
+       "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted."},
+      {"INDIV2.DAT cannot be renamed (NAME2 is undone)", FileOperation::kRename, "/INDIV2.DAT", false,
+       "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoppedRun stopped;
+    stopped.fs.FailPath(c.operation, c.path, "No space left on device", c.partial);
+    EXPECT_EQ(stopped.Go(), 1);
+    const std::string screen = Screen(stopped.run);
+    EXPECT_NE(screen.find("No space left on device"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(c.deleted) + "\n" + kDatabaseUnchanged + "\n"), std::string::npos) << screen;
+    EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
+  }
+}
+
+TEST(StopBeforeSwap, NewFilesThisRunNeverWroteStay) {
+  // .NEW files of an earlier run: this one overwrites INDIV2.NEW, cannot create
+  // MARR2.NEW, and never comes to NAME2.NEW.
+  StoppedRun stopped;
+  for (const char* name : {"paf/INDIV2.NEW", "paf/MARR2.NEW", "paf/NAME2.NEW"}) stopped.data.Write(name, "earlier");
+  stopped.fs.FailPath(FileOperation::kWrite, "/MARR2.NEW", "Permission denied");
+  EXPECT_EQ(stopped.Go(), 1);
+  const std::string screen = Screen(stopped.run);
+  EXPECT_NE(screen.find("The new file INDIV2.NEW has been deleted.\n"), std::string::npos) << screen;
+  auto expected = stopped.before;
+  expected.erase("paf/INDIV2.NEW");
+  EXPECT_EQ(stopped.data.Snapshot(), expected);
+}
+
+TEST(StopBeforeSwap, NewFilesTheSwapJournalStillNamesAreKeptForTheNextStart) {
+  // The swap is undone, but its journal cannot be deleted: the next start finds the
+  // journal and needs the files it names to finish its work.
+  StoppedRun stopped;
+  stopped.fs.FailPath(FileOperation::kRename, "/INDIV2.DAT", "Input/output error");
+  stopped.fs.FailPath(FileOperation::kRemove, "/VORKEL.SWP", "Input/output error");
+  EXPECT_EQ(stopped.Go(), 1);
+  const std::string screen = Screen(stopped.run);
+  EXPECT_NE(screen.find("The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW are kept:\n"
+                        "the next start of VORKEL on this directory needs them.\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_TRUE(stopped.data.Exists("paf/VORKEL.SWP"));
+
+  ProgramRun next;
+  TypeDirectory(next.console, stopped.data.Path() + "paf");
+  EXPECT_TRUE(next.Run().Waiting());
+  EXPECT_EQ(Trimmed(next.Row(1)), "An earlier run of VORKEL was stopped while it was replacing the database files.");
+  auto expected = stopped.before;
+  EXPECT_EQ(stopped.data.Snapshot().size(), expected.size() + 3);  // the three .NEW files
+  for (const auto& [name, bytes] : expected) EXPECT_EQ(stopped.data.Read(name), bytes) << name;
+}
+
+TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
+  // Every word is used and none is NAME: the run ends with its messages, and the new
+  // individuals and marriages stay for the user to look at.
+  DatabaseBuilder db;
+  db.words = {"SMITH", "JONES"};
+  db.individuals = {PersonWith({1, 2})};
+  db.marriages = {CoupleWith({2})};
+  StoppedRun stopped(db);
+  EXPECT_EQ(stopped.Go(), 0);
+  EXPECT_NE(Screen(stopped.run).find("Root name verified not present."), std::string::npos);
+  EXPECT_TRUE(stopped.data.Exists("paf/INDIV2.NEW"));
+  EXPECT_TRUE(stopped.data.Exists("paf/MARR2.NEW"));
+  for (const char* name : {"paf/NAME2.DAT", "paf/INDIV2.DAT", "paf/MARR2.DAT"})
+    EXPECT_EQ(stopped.data.Read(name), stopped.before.at(name)) << name;
+}
+
+TEST(StopBeforeSwap, AStopAskedForBeforeTheFirstRenameLeavesTheDatabaseUnchanged) {
+  struct Case {
+    const char* phase;  // the status shown when the stop is asked for
+    int signal;
+  };
+  const Case cases[] = {
+      {"Establishing the new INDIV2.DAT", SIGINT},
+      {"Establishing the new MARR2.DAT", SIGHUP},
+      {"Writing the new NAME2.DAT file", SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    StoppedRun stopped;
+    stopped.run.console.onPresent = [&](const ScreenMemory& screen) {
+      if (screen.RowText(22).find(c.phase) != std::string::npos) stopped.run.console.RequestStop(c.signal);
+    };
+    EXPECT_EQ(stopped.Go(), 128 + c.signal);
+    EXPECT_EQ(Trimmed(stopped.run.Row(1)), "VORKEL was interrupted (signal " + std::to_string(c.signal) +
+                                               ") before it replaced the database files.");
+    EXPECT_NE(Screen(stopped.run).find(kDatabaseUnchanged), std::string::npos);
+    EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
+  }
+}
+
+}  // namespace
+}  // namespace vorkel::testing

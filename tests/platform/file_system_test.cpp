@@ -1,0 +1,175 @@
+// The real file system works on regular files only: whatever else stands at a path is
+// refused at once, without waiting, and left where it is.
+
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace vorkel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() {
+    std::string pattern = (fs::temp_directory_path() / "vorkel-fs-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/";
+  }
+  ~FileSystemTest() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::string content, error;
+    EXPECT_TRUE(files.ReadFile(dir + name, content, error)) << error;
+    return content;
+  }
+
+  // Runs one call on a thread of its own. A call that blocks on a named pipe below the
+  // directory is freed after a few seconds by opening the pipes for a moment; `blocked`
+  // then says so.
+  bool Guarded(const std::function<bool()>& call, bool& blocked) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::packaged_task<bool()> task(call);
+    std::future<bool> result = task.get_future();
+    std::thread worker(std::move(task));
+    blocked = false;
+    while (result.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      blocked = true;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.is_fifo()) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    worker.join();
+    return result.get();
+  }
+
+  std::string dir;
+  PosixFileSystem files;
+};
+
+TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);
+  fs::create_directory(dir + "folder");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir + "socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(dir + "pipe", dir + "link-to-pipe");
+  Write("plain", "plain bytes");
+
+  struct Kind {
+    std::string path;
+    std::string reason;
+  };
+  const Kind kinds[] = {
+      {dir + "pipe", "A named pipe, not a file"},
+      {dir + "link-to-pipe", "A named pipe, not a file"},
+      {dir + "folder", "A directory, not a file"},
+      {dir + "socket", "A socket, not a file"},
+      {"/dev/null", "A device, not a file"},
+  };
+  struct Call {
+    const char* name;
+    std::function<bool(PosixFileSystem&, const std::string&, std::string&)> run;
+    bool writes;  // /dev/null is only read: the tests must not write or rename it
+  };
+  const Call calls[] = {
+      {"ReadFile", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         std::string content;
+         return f.ReadFile(p, content, e);
+       }, false},
+      {"ReadFilePrefix", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         std::string content;
+         return f.ReadFilePrefix(p, 21, content, e);
+       }, false},
+      {"WriteFileDurably", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.WriteFileDurably(p, "new", e);
+       }, true},
+      {"WriteFileAtomically", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.WriteFileAtomically(p, "new", e);
+       }, true},
+      {"RenameFile from", [this](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.RenameFile(p, dir + "moved", e);
+       }, true},
+      {"RenameFile onto", [this](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.RenameFile(dir + "plain", p, e);
+       }, true},
+      {"RemoveFile", [](PosixFileSystem& f, const std::string& p, std::string& e) { return f.RemoveFile(p, e); },
+       true},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Call& call : calls) {
+      if (call.writes && kind.path == "/dev/null") continue;
+      std::string error;
+      bool blocked = false;
+      const bool ok = Guarded([&] { return call.run(files, kind.path, error); }, blocked);
+      const std::string what = std::string(call.name) + " " + kind.path;
+      EXPECT_FALSE(blocked) << what;
+      EXPECT_FALSE(ok) << what;
+      EXPECT_EQ(error, kind.reason) << what;
+    }
+  }
+  struct stat st {};
+  EXPECT_TRUE(::stat((dir + "pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(::lstat((dir + "link-to-pipe").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_TRUE(fs::is_directory(dir + "folder"));
+  EXPECT_TRUE(fs::is_socket(dir + "socket"));
+  EXPECT_EQ(Read("plain"), "plain bytes");
+  EXPECT_FALSE(fs::exists(dir + "moved"));
+  EXPECT_FALSE(fs::exists(dir + "pipe.tmp"));
+  ::close(sock);
+}
+
+TEST_F(FileSystemTest, RegularFilesAndLinksToThemWork) {
+  Write("target", "0123456789");
+  fs::create_symlink(dir + "target", dir + "link");
+  std::string content, error;
+  ASSERT_TRUE(files.ReadFilePrefix(dir + "link", 4, content, error)) << error;
+  EXPECT_EQ(content, "0123");
+  // A write through the link rewrites the file it names, shorter than before.
+  ASSERT_TRUE(files.WriteFileDurably(dir + "link", "abc", error)) << error;
+  EXPECT_EQ(Read("target"), "abc");
+  ASSERT_TRUE(files.WriteFileDurably(dir + "fresh", "new file", error)) << error;
+  EXPECT_EQ(Read("fresh"), "new file");
+  // A rename or removal acts on the link; the file it names stays.
+  ASSERT_TRUE(files.RenameFile(dir + "link", dir + "renamed", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir + "renamed"));
+  ASSERT_TRUE(files.RemoveFile(dir + "renamed", error)) << error;
+  EXPECT_EQ(Read("target"), "abc");
+  // Absent files: the calls' own reasons.
+  EXPECT_FALSE(files.ReadFile(dir + "absent", content, error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(files.RemoveFile(dir + "absent", error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace vorkel

@@ -1,0 +1,24 @@
+#pragma once
+// The screen as text for whole-row and whole-frame comparisons: every cell shown by its
+// glyph in UTF-8 (a box corner as a box corner), so that a failed comparison prints the
+// screen the way the user sees it.
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <string_view>
+
+#include "platform/screen_memory.h"
+
+namespace vorkel::testing {
+
+// Rows first..last, each ended by '\n' and without its trailing blanks.
+std::string ScreenRows(const ScreenMemory& screen, int first, int last);
+
+// A row as ScreenRows shows it: each plain-ASCII text at its column on a blank row.
+std::string RowWith(std::initializer_list<std::pair<int, std::string_view>> texts);
+
+// `text` (one glyph or more) `count` times.
+std::string Repeat(std::string_view text, int count);
+
+}  // namespace vorkel::testing
