@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,8 +136,22 @@ int WholeRun(const Work& work) {
     if (listShown == Clock::time_point{} && console.Screen().RowText(25).find("Delete Name") != std::string::npos)
       listShown = Clock::now();
   };
+  // With VORKEL_BENCH_PHASES set: when each status window first reaches the screen.
+  std::vector<std::pair<std::string, Clock::time_point>> phases;
+  if (std::getenv("VORKEL_BENCH_PHASES") != nullptr) {
+    console.onPresent = [&](const ScreenMemory& screen) {
+      std::string status = screen.RowText(22);
+      const auto left = status.find('\xB3'), right = status.rfind('\xB3');
+      status = left == right ? std::string() : status.substr(left + 2, right - left - 3);
+      if (!status.empty() && (phases.empty() || phases.back().first != status)) phases.emplace_back(status, Clock::now());
+    };
+  }
   const int status = RunVorkel(console, fs, RunOptions{});
   const Clock::time_point end = Clock::now();
+  for (std::size_t k = 0; k < phases.size(); ++k)
+    std::fprintf(stderr, "%8.2f ms  %s\n",
+                 1000 * Seconds(phases[k].second, k + 1 < phases.size() ? phases[k + 1].second : end),
+                 phases[k].first.c_str());
   if (status != 0 || !Finished(console) || console.inputs.size() != proceed + 2) return Fail("the run did not complete");
   if (listShown == Clock::time_point{}) return Fail("the name list was never on the screen");
   const double load = Seconds(console.inputs[proceed].taken, listShown);

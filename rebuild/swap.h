@@ -39,9 +39,9 @@ struct SwapGate {
   std::function<int()> pendingStop;
 };
 
-// Swaps the three families of database files. First flushes the three .NEW files to
-// disk and reads them back to verify them; a failure there changes nothing, and so does
-// a refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
+// Swaps the three families of database files. First reads the three .NEW files back to
+// verify them and flushes them to disk; a failure there changes nothing, and so does a
+// refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
 // directory (the entries of the journal and of the .NEW files), asks the gate for a
 // pending stop (which deletes the journal again and answers kStopped), and takes NAME2,
 // INDIV2 and MARR2 in turn through their renames, flushing the directory after each. A
