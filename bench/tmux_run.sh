@@ -7,7 +7,7 @@
 #                                  click on Proceed in the name list editor, the rebuild.
 #                                  Prints "load_s=... rebuild_s=... whole_s=... peak_kb=..."
 #                                  and, with CPU set, "idle_cpu=..." (percent of a core
-#                                  while the name list waits for a key, over one second).
+#                                  while the name list waits for a key, over three seconds).
 #
 # Load is the time from the Proceed key to the name list on the screen (polled, a few
 # milliseconds late at worst); rebuild from the click to the program's exit. Both start
@@ -49,7 +49,7 @@ vb_tmux_run() {
   if [ -n "$cpu" ]; then
     local pid
     pid=$(pgrep -P "$(cat "$run/pid")") || fail "no program process"
-    idle=$(vt_cpu_percent "$pid" 1)
+    idle=$(vt_cpu_percent "$pid" 3)
   fi
   # Press and release in one delivery: two tmux commands would put the time tmux takes
   # to start a client between them.

@@ -21,24 +21,10 @@ std::uint32_t GetLittleEndian(std::span<const std::uint8_t, kNameRecordSize> byt
 
 }  // namespace
 
-// On a little-endian host the record's members lie exactly as in the packed form, so
-// packing and unpacking are one copy.
-constexpr bool kPackedAsInMemory = std::endian::native == std::endian::little &&
-                                   offsetof(NameRecord, spelling) == kNameSpellingOffset &&
-                                   offsetof(NameRecord, useCount) == kNameUseCountOffset &&
-                                   offsetof(NameRecord, oldNumber) == kNameOldNumberOffset &&
-                                   offsetof(NameRecord, leftLink) == kNameLeftLinkOffset &&
-                                   offsetof(NameRecord, rightLink) == kNameRightLinkOffset &&
-                                   offsetof(NameRecord, newNumber) == kNameNewNumberOffset &&
-                                   offsetof(NameRecord, editMark) == kNameEditMarkOffset &&
-                                   sizeof(NameRecord) >= kNameRecordSize;
+namespace name_record_internal {
 
-PackedNameRecord Pack(const NameRecord& record) {
+PackedNameRecord PackByFields(const NameRecord& record) {
   PackedNameRecord bytes{};
-  if constexpr (kPackedAsInMemory) {
-    std::memcpy(bytes.data(), &record, kNameRecordSize);
-    return bytes;
-  }
   std::copy(record.spelling.begin(), record.spelling.end(), bytes.begin() + kNameSpellingOffset);
   PutLittleEndian(bytes, kNameUseCountOffset, static_cast<std::uint32_t>(record.useCount), 4);
   PutLittleEndian(bytes, kNameOldNumberOffset, static_cast<std::uint32_t>(record.oldNumber), 4);
@@ -49,12 +35,8 @@ PackedNameRecord Pack(const NameRecord& record) {
   return bytes;
 }
 
-NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
+NameRecord UnpackByFields(std::span<const std::uint8_t, kNameRecordSize> bytes) {
   NameRecord record;
-  if constexpr (kPackedAsInMemory) {
-    std::memcpy(static_cast<void*>(&record), bytes.data(), kNameRecordSize);  // trivially copyable
-    return record;
-  }
   std::copy_n(bytes.begin() + kNameSpellingOffset, kNameSpellingLength, record.spelling.begin());
   record.useCount = static_cast<std::int32_t>(GetLittleEndian(bytes, kNameUseCountOffset, 4));
   record.oldNumber = static_cast<std::int32_t>(GetLittleEndian(bytes, kNameOldNumberOffset, 4));
@@ -64,6 +46,8 @@ NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
   record.editMark = static_cast<std::int16_t>(GetLittleEndian(bytes, kNameEditMarkOffset, 2));
   return record;
 }
+
+}  // namespace name_record_internal
 
 void SetSpelling(NameRecord& record, std::string_view text) {
   record.spelling.fill(' ');

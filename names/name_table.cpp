@@ -15,17 +15,6 @@ std::int16_t NameTable::Create(std::int32_t total) {
   return handle;
 }
 
-NameRecord NameTable::Get(std::int32_t index) const {
-  PackedNameRecord bytes{};
-  store_.GetElement(handle_, index, bytes);
-  return Unpack(bytes);
-}
-
-void NameTable::Put(std::int32_t index, const NameRecord& record) {
-  const PackedNameRecord bytes = Pack(record);
-  store_.PutElement(handle_, index, bytes);
-}
-
 void NameTable::CountReference(std::uint32_t n) {
   if (n < 1 || n > static_cast<std::uint32_t>(total_)) return;
   PackedNameRecord bytes{};

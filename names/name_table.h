@@ -25,8 +25,12 @@ class NameTable {
   std::int16_t Handle() const { return handle_; }
   RecordArrayStore& Store() { return store_; }
 
-  NameRecord Get(std::int32_t index) const;
-  void Put(std::int32_t index, const NameRecord& record);
+  NameRecord Get(std::int32_t index) const {
+    PackedNameRecord bytes;
+    if (store_.GetElement(handle_, index, bytes) != 0) bytes.fill(0);
+    return Unpack(bytes);
+  }
+  void Put(std::int32_t index, const NameRecord& record) { store_.PutElement(handle_, index, Pack(record)); }
 
   // One reference from a database file: adds 1 to the use count of name number n when
   // 1 <= n <= total; any other number is no name and changes nothing.
