@@ -16,7 +16,7 @@ class ChangeReview {
  public:
   ChangeReview(Ui& ui, ScreenContext& ctx, NameTable& table, FileSystem& fs, std::int32_t changeCount,
                EditingResult& result, std::string& error)
-      : ui_(ui), table_(table), changeCount_(changeCount), result_(result), error_(error), changes_(fs),
+      : table_(table), changeCount_(changeCount), result_(result), error_(error), changes_(fs),
         list_(ui, ctx, Setup()) {}
 
   bool Run(const std::string& directory) {
@@ -96,7 +96,6 @@ class ChangeReview {
     return true;
   }
 
-  Ui& ui_;
   NameTable& table_;
   std::int32_t changeCount_;
   EditingResult& result_;

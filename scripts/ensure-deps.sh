@@ -38,3 +38,24 @@ vorkel_ensure_packages() {
 vorkel_generator() {
   if command -v ninja >/dev/null 2>&1; then echo "Ninja"; else echo "Unix Makefiles"; fi
 }
+
+# For packages the build can do without (the fuzzing compiler): as root installs what is
+# missing; answers 1, with a note, when they are missing and cannot be installed, so the
+# caller skips what needs them. On other systems answers 0 and leaves the check to the caller.
+vorkel_offer_packages() {
+  command -v dpkg-query >/dev/null 2>&1 || return 0
+  local missing
+  missing=$(vorkel_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    if DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null; then
+      return 0
+    fi
+    echo "note: could not install: $missing" >&2
+  else
+    echo "note: not installed: $missing (sudo apt-get install -y $missing)" >&2
+  fi
+  return 1
+}

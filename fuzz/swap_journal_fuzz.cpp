@@ -1,0 +1,50 @@
+// The swap journal VORKEL.SWP: the input is the journal's text. A journal that is taken
+// names, for each family in order, its own .DAT, .NEW, .OLD and stash file (in any case
+// of letters), and writing its plan again gives a journal that is taken with the same
+// names.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "harness/fuzz_check.h"
+#include "rebuild/swap_journal.h"
+
+namespace {
+
+using namespace vorkel;
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool SameNames(const SwapPlan& a, const SwapPlan& b) {
+  for (std::size_t f = 0; f < a.families.size(); ++f) {
+    const FamilyNames& x = a.families[f];
+    const FamilyNames& y = b.families[f];
+    if (x.datName != y.datName || x.newName != y.newName || x.oldName != y.oldName || x.stashName != y.stashName)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::optional<SwapPlan> plan = ParseJournal(text);
+  if (!plan) return 0;
+  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+    const std::string stem = kFamilyStems[f];
+    const FamilyNames& names = plan->families[f];
+    fuzz::Require(Upper(names.datName) == stem + ".DAT" && Upper(names.newName) == stem + ".NEW" &&
+                      Upper(names.oldName) == stem + ".OLD" && Upper(names.stashName).rfind(stem + ".PR", 0) == 0 &&
+                      names.stashName.size() == stem.size() + 4,
+                  "the journal names a file outside the family " + stem);
+  }
+  const std::optional<SwapPlan> again = ParseJournal(JournalText(*plan));
+  fuzz::Require(again.has_value() && SameNames(*plan, *again), "a journal written from a plan does not read back");
+  return 0;
+}

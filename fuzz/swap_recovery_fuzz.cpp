@@ -1,0 +1,173 @@
+// The recovery of an interrupted swap. The input gives a database directory:
+//   bytes 0-1  bit 5f + i: file i (DAT, NEW, OLD, PRV, PR1) of family f (NAME2, INDIV2,
+//              MARR2) exists, each with content of its own; bit 15: the files (and the
+//              journal) have lower-case names
+//   byte 2     a fault: bits 6-7 mode (0 none, 1 the nth call of one operation fails,
+//              2 the run is killed before its nth change, 3 every call of the operation
+//              from the nth on fails), bits 4-5 the operation (rename, remove, flush,
+//              read), bits 0-3 n - 1 (bits 0-5 for mode 2)
+//   the rest   the journal VORKEL.SWP
+// Invariant: after the recovery (and, after a fault, one more recovery without faults,
+// as the next start makes) the directory is as it was, or its three families are all of
+// the generation before the swap (the .OLD files of the earlier run back in place), or
+// all of the new one (the previous files as .OLD), with the journal gone in either case;
+// and the outcome the recovery answers says which.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "harness/fuzz_check.h"
+#include "rebuild/swap_journal.h"
+#include "rebuild/swap_recovery.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
+
+namespace {
+
+using namespace vorkel;
+using fuzz::Require;
+using Files = std::map<std::string, std::string>;
+
+const std::string kDirectory = "/db/";
+constexpr const char* kExtensions[5] = {".DAT", ".NEW", ".OLD", ".PRV", ".PR1"};
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The directory as the recovery must leave it when it takes every family back to the
+// generation before the swap (`toNew` false) or on to the new one (`toNew` true), or
+// nothing when a family's files are in no state a swap passes through.
+std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const std::string& journal, bool toNew) {
+  Files result = files;
+  result.erase(journal);
+  for (const FamilyNames& names : plan.families) {
+    const std::string d = kDirectory + names.datName, n = kDirectory + names.newName,
+                      o = kDirectory + names.oldName, s = kDirectory + names.stashName;
+    const auto has = [&](const std::string& path) { return files.count(path) != 0; };
+    // The files the family had before the swap, wherever they are now.
+    std::string before, fresh, earlierOld;
+    bool hadEarlierOld = false;
+    if (has(d) && has(n) && !has(s)) {  // untouched
+      before = d, fresh = n, earlierOld = o, hadEarlierOld = has(o);
+    } else if (has(d) && has(n) && has(s) && !has(o)) {  // earlier .OLD set aside
+      before = d, fresh = n, earlierOld = s, hadEarlierOld = true;
+    } else if (!has(d) && has(n) && has(o)) {  // database file retired
+      before = o, fresh = n, earlierOld = s, hadEarlierOld = has(s);
+    } else if (has(d) && !has(n) && has(o)) {  // replaced
+      before = o, fresh = d, earlierOld = s, hadEarlierOld = has(s);
+    } else {
+      return std::nullopt;
+    }
+    const std::string beforeContent = files.at(before), freshContent = files.at(fresh);
+    const std::optional<std::string> earlierContent =
+        hadEarlierOld ? std::optional<std::string>(files.at(earlierOld)) : std::nullopt;
+    result.erase(d), result.erase(n), result.erase(o), result.erase(s);
+    if (toNew) {
+      result[d] = freshContent;
+      result[o] = beforeContent;
+    } else {
+      result[d] = beforeContent;
+      result[n] = freshContent;
+      if (earlierContent) result[o] = *earlierContent;
+    }
+  }
+  return result;
+}
+
+struct Allowed {
+  Files original;
+  std::optional<Files> old, fresh;  // all of the generation before the swap, all new
+  std::optional<Files> withoutJournal;  // a journal that is not taken was removed
+};
+
+void CheckOutcome(const RecoveryResult& result, const Files& before, const Files& after, const Allowed& allowed,
+                  const std::string& when) {
+  const bool asBefore = after == before;
+  switch (result.outcome) {
+    case RecoveryOutcome::kNothingToDo:
+      Require(asBefore, when + ": nothing to do, but the directory changed");
+      break;
+    case RecoveryOutcome::kCompleted:
+      Require(allowed.fresh && after == *allowed.fresh, when + ": completed, but the database is not all new");
+      break;
+    case RecoveryOutcome::kRolledBack:
+      Require((allowed.old && after == *allowed.old) || (allowed.withoutJournal && after == *allowed.withoutJournal),
+              when + ": rolled back, but the database is not all as before the swap");
+      break;
+    case RecoveryOutcome::kFailed:
+      Require(!result.lines.empty(), when + ": failed without saying why");
+      break;
+  }
+}
+
+bool IsAllowed(const Files& files, const Allowed& allowed) {
+  return files == allowed.original || (allowed.old && files == *allowed.old) ||
+         (allowed.fresh && files == *allowed.fresh) || (allowed.withoutJournal && files == *allowed.withoutJournal);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const unsigned present = data[0] | (data[1] << 8);
+  const bool lower = (present & 0x8000) != 0;
+  const std::string journalText(reinterpret_cast<const char*>(data) + 3, size - 3);
+
+  testing::MemoryFileSystem memory;
+  const std::string journal = kDirectory + (lower ? "vorkel.swp" : "VORKEL.SWP");
+  memory.Put(journal, journalText);
+  for (int f = 0; f < 3; ++f) {
+    for (int i = 0; i < 5; ++i) {
+      if ((present & (1u << (5 * f + i))) == 0) continue;
+      const std::string name = std::string(kFamilyStems[static_cast<std::size_t>(f)]) + kExtensions[i];
+      memory.Put(kDirectory + (lower ? Lower(name) : name), "the file first named " + name);
+    }
+  }
+
+  Allowed allowed{memory.Files(), std::nullopt, std::nullopt, std::nullopt};
+  if (const std::optional<SwapPlan> plan = ParseJournal(journalText)) {
+    allowed.old = Generation(allowed.original, *plan, journal, false);
+    allowed.fresh = Generation(allowed.original, *plan, journal, true);
+  } else {
+    allowed.withoutJournal = allowed.original;
+    allowed.withoutJournal->erase(journal);
+  }
+
+  const unsigned mode = data[2] >> 6;
+  testing::FaultyFileSystem faulty(memory);
+  constexpr testing::FileOperation kOperations[4] = {testing::FileOperation::kRename, testing::FileOperation::kRemove,
+                                                     testing::FileOperation::kFlush, testing::FileOperation::kRead};
+  if (mode == 1 || mode == 3)
+    faulty.FailCall(kOperations[(data[2] >> 4) & 3], (data[2] & 0x0F) + 1, "Input/output error", mode == 3);
+  if (mode == 2) faulty.StopAt((data[2] & 0x3F) + 1);
+
+  std::optional<RecoveryResult> first;
+  try {
+    first = RecoverInterruptedSwap(faulty, kDirectory);
+  } catch (const testing::HardStop&) {
+  }
+  const Files afterFirst = memory.Files();
+  if (first) {
+    CheckOutcome(*first, allowed.original, afterFirst, allowed, "the recovery");
+    if (mode == 0 && first->outcome == RecoveryOutcome::kFailed)
+      Require(afterFirst == allowed.original, "the recovery refused, but changed the directory");
+  }
+  if (mode != 0) {
+    // The next start, on the directory as the fault left it.
+    const RecoveryResult next = RecoverInterruptedSwap(memory, kDirectory);
+    const Files afterNext = memory.Files();
+    CheckOutcome(next, afterFirst, afterNext, allowed, "the recovery after a fault");
+    if (next.outcome == RecoveryOutcome::kFailed)
+      Require(afterNext == afterFirst, "the recovery after a fault refused, but changed the directory");
+    Require(IsAllowed(afterNext, allowed), "after a fault and the next start the database is of two generations");
+  } else {
+    Require(IsAllowed(afterFirst, allowed), "after the recovery the database is of two generations");
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A file system held in memory: files and directories by absolute path, with the
+// semantics of the POSIX calls the program uses (a rename replaces its target, writing
+// into a missing directory fails, a directory is not a file). Fuzz targets run whole
+// programs on it thousands of times a second, and compare what they left behind.
+//
+// Paths are normalised before use: relative paths are taken from "/", repeated and
+// trailing slashes are dropped, "." and ".." are resolved by name. A file's stamp
+// changes whenever it is written; a rename keeps it, as an inode does. A file opened for
+// reading reads what it held when it was opened, as an open descriptor does when the
+// name is given to another file. Locks exclude each other within this file system; it
+// must outlive the locks and writers it hands out.
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vorkel::testing {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Starts with the root directory only. `executablePath` is what ExecutablePath
+  // answers; its directory is created.
+  explicit MemoryFileSystem(std::string executablePath = "/opt/vorkel/vorkel");
+
+  // Setting up and looking: Put creates the file's directories as needed.
+  void Put(const std::string& path, const std::string& content);
+  void MakeDirectory(const std::string& path);
+  void SetEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
+  // Every file by normalised path.
+  const std::map<std::string, std::string>& Files() const { return files_; }
+  // The normalised form of a path.
+  static std::string Normalise(const std::string& path);
+
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool IsWritableDirectory(const std::string& path) override { return IsDirectory(path); }
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<FileStamp> StampOf(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& path) override;
+  std::string ExecutablePath() override { return executablePath_; }
+  std::optional<std::string> Environment(const std::string& name) override;
+  bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
+                      std::string& error) override;
+  bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) override;
+  bool CreateDirectories(const std::string& path, std::string& error) override;
+  bool RemoveFile(const std::string& path, std::string& error) override;
+  bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
+  bool SyncDirectory(const std::string& path, std::string& error) override;
+  LockResult LockFile(const std::string& path) override;
+
+ private:
+  class Lock;
+  class Writer;
+
+  // Whether a file may be created at the normalised path: its directory exists and no
+  // directory has that name. Sets `error` when not.
+  bool CanCreate(const std::string& path, std::string& error) const;
+
+  // Stores content as a new version of the file at the normalised path.
+  void Store(const std::string& path, const std::string& content);
+
+  std::string executablePath_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, FileStamp> stamps_;
+  std::uint64_t nextInode_ = 1;
+  std::int64_t clock_ = 0;
+  std::set<std::string> locked_;
+  std::set<std::string> directories_;
+  std::map<std::string, std::string> environment_;
+};
+
+}  // namespace vorkel::testing
