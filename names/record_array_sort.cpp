@@ -197,7 +197,11 @@ struct KeyedEntries {
   int Compare2(std::int64_t a, std::int64_t b) const {
     const OrderKey& x = entries[a - first].key;
     const OrderKey& y = entries[b - first].key;
-    const int order = (x < y) ? -1 : (y < x) ? 1 : 0;
+    int order = 0;
+    if (x.high != y.high)
+      order = x.high < y.high ? -1 : 1;
+    else if (x.low != y.low)
+      order = x.low < y.low ? -1 : 1;
     return Descending ? -order : order;
   }
   void Swap(std::int64_t a, std::int64_t b) const { std::swap(entries[a - first], entries[b - first]); }

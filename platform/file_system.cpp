@@ -161,9 +161,19 @@ class PosixFileWriter : public FileWriter {
   }
 
   bool Write(std::string_view data, std::string& error) override {
-    if (fd_ >= 0 && WriteAll(fd_, data)) return true;
-    error = fd_ >= 0 ? Reason() : std::strerror(EBADF);
-    return false;
+    if (fd_ < 0 || !WriteAll(fd_, data)) {
+      error = fd_ >= 0 ? Reason() : std::strerror(EBADF);
+      return false;
+    }
+    // Every few megabytes the pages written are set on their way to the disk, so that a
+    // large file is mostly there by the time it is flushed.
+    written_ += data.size();
+    if (written_ - started_ >= kStartEvery) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+    return true;
   }
   bool Finish(std::string& error) override {
     if (fd_ < 0) {
@@ -184,7 +194,7 @@ class PosixFileWriter : public FileWriter {
     }
     // Starts the writing back of every page without waiting for it; a file system that
     // cannot do that leaves it all to the flush that follows.
-    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
     const bool closed = ::close(fd_) == 0;
     if (!closed) error = Reason();
     fd_ = -1;
@@ -192,7 +202,10 @@ class PosixFileWriter : public FileWriter {
   }
 
  private:
+  static constexpr std::uint64_t kStartEvery = 2 * 1024 * 1024;
   int fd_;
+  std::uint64_t written_ = 0;  // bytes written so far
+  std::uint64_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 }  // namespace
