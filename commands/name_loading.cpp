@@ -1,10 +1,13 @@
 #include "commands/name_loading.h"
 
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "database/checksum.h"
 #include "database/file_queries.h"
 #include "database/header_check.h"
+#include "database/record_blocks.h"
 #include "database/name_record.h"
 #include "database/records.h"
 #include "database/reference_record.h"
@@ -45,33 +48,53 @@ bool CheckFile(FileSystem& fs, const std::string& directory, CheckedFile& file, 
   return true;
 }
 
-// The header and the counted entries, with a note of what was read: the stamp taken
-// before the read and the checksum of the bytes.
-bool ReadCounted(FileSystem& fs, const CheckedFile& file, std::string& content, LoadedFile& loaded,
-                 std::vector<std::string>& error) {
+// Reads the header and the counted entries of a checked file in blocks, hands each entry
+// to `entry` with its number (1 to the count), and notes what was read: the stamp taken
+// before the read and the checksum of the bytes. Records after the counted ones are not
+// read.
+template <typename EntryFunction>
+bool ReadCounted(FileSystem& fs, const CheckedFile& file, LoadedFile& loaded, std::vector<std::string>& error,
+                 EntryFunction&& entry) {
   const std::optional<FileStamp> stamp = fs.StampOf(file.path);
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(file.recordLength);
+  ContentChecksum checksum;
+  RecordBlockReader reader;
   std::string reason;
-  if (!fs.ReadFilePrefix(file.path, needed, content, reason)) {
+  const auto length = static_cast<std::size_t>(file.recordLength);
+  if (!reader.Open(fs, file.path, file.recordLength, file.count, reason, &checksum)) {
     error = {"cannot read " + file.path + ": " + reason};
     return false;
   }
-  if (content.size() < needed) {
+  std::span<char> block;
+  for (;;) {
+    const RecordBlockReader::Result result = reader.Next(block, reason);
+    if (result == RecordBlockReader::Result::kFailed) {
+      error = {"cannot read " + file.path + ": " + reason};
+      return false;
+    }
+    if (result == RecordBlockReader::Result::kEnd) break;
+    // Record r of the file is entry r - 1; record 1 is the header.
+    std::int64_t record = reader.FirstRecord();
+    for (std::size_t at = 0; at < block.size(); at += length, ++record)
+      if (record > 1) entry(static_cast<std::int32_t>(record - 1), std::string_view(block.data() + at, length));
+  }
+  if (reader.RecordsRead() < file.count + 1) {
     error = {file.path + " became shorter while it was read"};
     return false;
   }
-  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), content.size(), ContentChecksum::Of(content)};
+  loaded = {file.name, file.path, stamp.value_or(FileStamp{}),
+            static_cast<std::uint64_t>(reader.RecordsRead()) * length, checksum.Value()};
   return true;
 }
 
-void CountReferences(NameTable& table, std::string_view content, std::int64_t count,
-                     const ReferenceRecordLayout& layout) {
-  const auto length = static_cast<std::size_t>(layout.length);
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const std::string_view record = content.substr(static_cast<std::size_t>(i) * length, length);
-    if (HasDMark(record, layout)) continue;
-    for (const int column : layout.nameColumns) table.CountReference(ReadNameNumber(record, column));
-  }
+bool CountReferences(FileSystem& fs, NameTable& table, const CheckedFile& file, const ReferenceRecordLayout& layout,
+                     LoadedFile& loaded, std::vector<std::string>& error) {
+  ReferenceTally tally(table);
+  const bool read = ReadCounted(fs, file, loaded, error, [&](std::int32_t, std::string_view record) {
+    if (HasDMark(record, layout)) return;
+    for (const int column : layout.nameColumns) tally.Count(ReadNameNumber(record, column));
+  });
+  if (read) tally.AddToTable();
+  return read;
 }
 
 }  // namespace
@@ -91,23 +114,19 @@ bool LoadNames(FileSystem& fs, const std::string& directory, const Capitalisatio
              std::to_string(handle) + ")"};
     return false;
   }
-  std::string content;
-  if (!ReadCounted(fs, names, content, loaded.names, error)) return false;
-  for (std::int32_t i = 1; i <= total; ++i) {
-    const std::string_view entry =
-        std::string_view(content).substr(static_cast<std::size_t>(i) * kNameRecordLength, kNameRecordLength);
+  const bool namesRead = ReadCounted(fs, names, loaded.names, error, [&](std::int32_t i, std::string_view entry) {
     NameRecord record;
     SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), rules.first, rules.afterMac, rules.afterMc));
     record.oldNumber = i;
     loaded.table.Put(i, record);
-  }
+  });
+  if (!namesRead) return false;
   loaded.individualsCount = static_cast<std::int32_t>(individuals.count);
   loaded.marriagesCount = static_cast<std::int32_t>(marriages.count);
 
-  if (!ReadCounted(fs, individuals, content, loaded.individuals, error)) return false;
-  CountReferences(loaded.table, content, individuals.count, kIndividualLayout);
-  if (!ReadCounted(fs, marriages, content, loaded.marriages, error)) return false;
-  CountReferences(loaded.table, content, marriages.count, kMarriageLayout);
+  if (!CountReferences(fs, loaded.table, individuals, kIndividualLayout, loaded.individuals, error) ||
+      !CountReferences(fs, loaded.table, marriages, kMarriageLayout, loaded.marriages, error))
+    return false;
 
   // A database without words has nothing to alphabetise (the store refuses an empty range).
   if (total > 0) {

@@ -1,6 +1,7 @@
 #include "commands/progress_line.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vorkel {
 
@@ -42,11 +43,16 @@ void ProgressLine::Show(int percent) {
 void ProgressLine::BeginPass(std::int32_t steps, bool) {
   steps_ = steps;
   Show(steps > 0 ? 0 : -1);
+  // Only a terminal gets the percentages; elsewhere the phase's line is all.
+  nextReport_ = inPlace_ && steps > 0 ? 1 : std::numeric_limits<std::int32_t>::max();
 }
 
-void ProgressLine::Step(std::int32_t i) {
-  if (steps_ <= 0) return;
-  Show(static_cast<int>(static_cast<std::int64_t>(std::clamp(i, 0, steps_)) * 100 / steps_));
+void ProgressLine::Report(std::int32_t i) {
+  const auto percent = static_cast<int>(static_cast<std::int64_t>(std::clamp(i, 0, steps_)) * 100 / steps_);
+  Show(percent);
+  // The first step of the next percent.
+  nextReport_ = percent >= 100 ? std::numeric_limits<std::int32_t>::max()
+                               : static_cast<std::int32_t>((static_cast<std::int64_t>(percent + 1) * steps_ + 99) / 100);
 }
 
 void ProgressLine::BeginSortPasses(std::int32_t words) {

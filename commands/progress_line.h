@@ -22,11 +22,11 @@ class ProgressLine final : public RebuildProgress {
   void Finish();
 
   void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
-  void Step(std::int32_t i) override;
   void BeginSortPasses(std::int32_t words) override;
   void SortPass() override;
 
  private:
+  void Report(std::int32_t i) override;
   void Show(int percent);
 
   std::ostream& err_;

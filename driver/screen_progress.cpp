@@ -3,14 +3,13 @@
 namespace vorkel {
 
 void ScreenProgress::BeginPass(std::int32_t steps, bool scaleEveryStep) {
-  steps_ = steps;
-  scaleEveryStep_ = scaleEveryStep;
-  if (!scaleEveryStep) ShowProgressHeader(ui_);
+  meter_.emplace(ui_, steps, scaleEveryStep);
+  nextReport_ = meter_->NextChange();
 }
 
-void ScreenProgress::Step(std::int32_t i) {
-  if (scaleEveryStep_) ShowProgressHeader(ui_);
-  ShowProgress(ui_, i, steps_);
+void ScreenProgress::Report(std::int32_t i) {
+  meter_->Step(i);
+  nextReport_ = meter_->NextChange();
 }
 
 void ScreenProgress::BeginSortPasses(std::int32_t words) { sortPasses_.emplace(words); }

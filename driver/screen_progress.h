@@ -16,14 +16,14 @@ class ScreenProgress final : public RebuildProgress {
   explicit ScreenProgress(Ui& ui) : ui_(ui) {}
 
   void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
-  void Step(std::int32_t i) override;
   void BeginSortPasses(std::int32_t words) override;
   void SortPass() override;
 
  private:
+  void Report(std::int32_t i) override;
+
   Ui& ui_;
-  std::int32_t steps_ = 0;
-  bool scaleEveryStep_ = false;
+  std::optional<ProgressMeter> meter_;
   std::optional<HalvingPassProgress> sortPasses_;
 };
 

@@ -54,13 +54,13 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
                    word.leftLink, spelling, word.rightLink);
   }
 
+  // Closed with its data on their way to the disk; the commit flushes it.
   const std::string path = CompanionPath(fs, databaseDirectory, "NAME2.NEW");
   std::string reason;
-  if (!fs.WriteFileDurably(path, content, reason)) {
-    error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
-    return false;
-  }
-  return true;
+  std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
+  if (output && output->Write(content, reason) && output->Close(reason)) return true;
+  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
+  return false;
 }
 
 }  // namespace vorkel

@@ -15,11 +15,11 @@
 namespace vorkel::testing {
 
 enum class FileOperation {
-  kRead,    // ReadFile, ReadFilePrefix
-  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateDirectories
+  kRead,    // ReadFile, ReadFilePrefix, OpenForReading
+  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
   kRename,  // RenameFile
   kRemove,  // RemoveFile
-  kFlush,   // SyncDirectory
+  kFlush,   // SyncDirectory, SyncFile
 };
 inline constexpr int kFileOperationCount = 5;
 
@@ -42,7 +42,8 @@ class FaultyFileSystem : public FileSystem {
   void FailCall(FileOperation operation, int n, std::string reason, bool andLater = false);
   // The nth mutating call (writes, renames, removes and flushes counted together)
   // throws HardStop before it does anything. With `tornWrite`, a write stopped this way
-  // leaves the first half of its content in the file, as a write cut short does.
+  // leaves the first half of its content in the file, as a write cut short does (a file
+  // written in pieces: the first half of its first piece).
   void StopAt(int n, bool tornWrite = false);
 
   // Every call of `operation` on a path ending in `name` (for a rename, the path renamed)
@@ -56,7 +57,8 @@ class FaultyFileSystem : public FileSystem {
 
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
   int MutatingCalls() const { return mutatingCalls_; }
-  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order.
+  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order; a flush
+  // of the directory is "flush", one of a file "flush NAME2.NEW".
   const std::vector<std::string>& Log() const { return log_; }
 
   bool IsFile(const std::string& path) override { return inner_.IsFile(path); }
@@ -75,6 +77,9 @@ class FaultyFileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool SyncDirectory(const std::string& path, std::string& error) override;
   // Not a counted call: taking a lock changes nothing a test compares.
