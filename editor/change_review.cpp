@@ -1,8 +1,8 @@
 #include "editor/change_review.h"
 
 #include "editor/change_list_file.h"
-#include "editor/list_screen.h"
 #include "platform/us_keyboard.h"
+#include "ui/list_screen.h"
 #include "ui/screen_services.h"
 
 namespace vorkel {

@@ -2,12 +2,12 @@
 
 #include "editor/change_list_file.h"
 #include "editor/dictionary_append.h"
-#include "editor/line_editor.h"
-#include "editor/list_screen.h"
 #include "editor/message_area.h"
 #include "editor/name_edits.h"
 #include "editor/spelling_text.h"
 #include "platform/us_keyboard.h"
+#include "ui/line_editor.h"
+#include "ui/list_screen.h"
 #include "ui/screen_services.h"
 
 namespace vorkel {

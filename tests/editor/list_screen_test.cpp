@@ -1,7 +1,7 @@
 // The list machinery as both screens show it: layout, paging, the scroll bars, keys and
 // the mouse, the saved and restored screen area.
 
-#include "editor/list_screen.h"
+#include "ui/list_screen.h"
 
 #include <functional>
 

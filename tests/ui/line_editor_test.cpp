@@ -1,6 +1,6 @@
 // The line editor: every key of its table, and what the field shows on the screen.
 
-#include "editor/line_editor.h"
+#include "ui/line_editor.h"
 
 #include <gtest/gtest.h>
 

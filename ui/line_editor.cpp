@@ -1,4 +1,4 @@
-#include "editor/line_editor.h"
+#include "ui/line_editor.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "editor/list_screen.h"
+#include "ui/list_screen.h"
 
 #include <algorithm>
 #include <utility>
