@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "database/sample_database.h"
 #include "driver/driver.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/us_keyboard.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel {
 namespace {

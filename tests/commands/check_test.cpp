@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "commands/database_check.h"
-#include "database/sample_database.h"
 #include "commands/command_run.h"
+#include "commands/database_check.h"
 #include "support/database_builder.h"
 #include "support/temp_dir.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
 namespace {

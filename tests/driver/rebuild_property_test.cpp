@@ -13,10 +13,10 @@
 #include "database/name_record.h"
 #include "database/records.h"
 #include "database/reference_record.h"
-#include "database/sample_database.h"
 #include "names/name_table.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
 namespace {

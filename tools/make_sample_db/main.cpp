@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "database/sample_arguments.h"
-#include "database/sample_database.h"
 #include "platform/file_system.h"
+#include "tools/sample/sample_arguments.h"
+#include "tools/sample/sample_database.h"
 
 int main(int argc, char** argv) {
   using namespace vorkel;

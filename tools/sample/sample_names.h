@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/sample_random.h"
+#include "tools/sample/sample_random.h"
 
 namespace vorkel {
 

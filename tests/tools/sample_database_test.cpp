@@ -14,8 +14,8 @@
 #include "database/name_record.h"
 #include "database/records.h"
 #include "database/reference_record.h"
-#include "database/sample_arguments.h"
-#include "database/sample_database.h"
+#include "tools/sample/sample_arguments.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel {
 namespace {

@@ -1,4 +1,4 @@
-#include "database/sample_arguments.h"
+#include "tools/sample/sample_arguments.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "database/sample_names.h"
+#include "tools/sample/sample_names.h"
 
 #include <algorithm>
 #include <span>
@@ -7,7 +7,7 @@
 
 #include "database/name_record.h"
 #include "database/records.h"
-#include "database/sample_words.h"
+#include "tools/sample/sample_words.h"
 
 namespace vorkel {
 

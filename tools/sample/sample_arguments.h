@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/sample_database.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel {
 

@@ -1,4 +1,4 @@
-#include "database/sample_database.h"
+#include "tools/sample/sample_database.h"
 
 #include <algorithm>
 #include <span>
@@ -7,8 +7,8 @@
 
 #include "database/records.h"
 #include "database/reference_record.h"
-#include "database/sample_names.h"
-#include "database/sample_random.h"
+#include "tools/sample/sample_names.h"
+#include "tools/sample/sample_random.h"
 
 namespace vorkel {
 

@@ -1,4 +1,4 @@
-#include "database/sample_words.h"
+#include "tools/sample/sample_words.h"
 
 #include <array>
 
