@@ -1,5 +1,6 @@
 #include "driver/database_lock.h"
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 
@@ -27,7 +28,7 @@ bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vec
                "Only one run of VORKEL at a time can work on a database."};
   } else {
     refusal = {"VORKEL cannot create its lock file in the directory you have selected:",
-               DisplayPath(path.substr(path.find_last_of('/') + 1)) + ": " + result.error,
+               DisplayPath(BaseName(path)) + ": " + result.error,
                "The change list and the new database files are written there too."};
   }
   return false;

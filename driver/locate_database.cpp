@@ -1,5 +1,6 @@
 #include "driver/locate_database.h"
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "driver/database_lock.h"
 #include "driver/driver.h"
@@ -19,16 +20,6 @@ namespace {
 const std::string kTitle = " Where is the PAF database located? ";
 // With the menu at column 20 a line may hold 57 characters; "9. " leaves 54 for the path.
 constexpr std::size_t kMaxShownDirectory = 54;
-
-std::string DirectoryPart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FilePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A directory as a menu shows it: long ones keep their end, which tells them apart.
 std::string ShownDirectory(const std::string& directory) {
@@ -88,7 +79,7 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
   if (fs.IsWritableDirectory(programDirectory.empty() ? "." : programDirectory)) return beside;
   std::string base = fs.Environment("XDG_CONFIG_HOME").value_or("");
   if (base.empty() || base.front() != '/') base = fs.Environment("HOME").value_or("") + "/.config";
-  return base + "/vorkel/" + FilePart(beside);
+  return base + "/vorkel/" + BaseName(beside);
 }
 
 std::string LocateDatabase(RunState& run) {

@@ -1,12 +1,11 @@
 #include "driver/new_files.h"
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 
 namespace vorkel {
 namespace {
-
-std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // "A", "A and B", "A, B and C".
 std::string Listed(const std::vector<std::string>& names) {
@@ -39,7 +38,7 @@ std::vector<std::string> RemoveNewFiles(RunState& run) {
     const std::optional<FileStamp> now = run.fs.StampOf(note.path);
     if (!now) continue;
     if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
-    present.push_back(NameOfPath(note.path));
+    present.push_back(BaseName(note.path));
     ours.push_back(&note);
   }
   if (ours.empty()) return {};
@@ -51,9 +50,9 @@ std::vector<std::string> RemoveNewFiles(RunState& run) {
   for (const NewFileNote* note : ours) {
     std::string reason;
     if (run.fs.RemoveFile(note->path, reason))
-      deleted.push_back(NameOfPath(note->path));
+      deleted.push_back(BaseName(note->path));
     else
-      lines.push_back("The new file " + DisplayPath(NameOfPath(note->path)) + " could not be deleted: " + reason + ".");
+      lines.push_back("The new file " + DisplayPath(BaseName(note->path)) + " could not be deleted: " + reason + ".");
   }
   if (!deleted.empty())
     lines.insert(lines.begin(), NewFiles(deleted) + (deleted.size() == 1 ? " has" : " have") + " been deleted.");

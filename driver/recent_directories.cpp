@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 
 std::string WithTrailingSlash(std::string directory) {
@@ -39,9 +41,8 @@ void MoveToFront(std::vector<std::string>& entries, const std::string& chosen) {
 }
 
 std::string ConfigurationFileName(const std::string& programPath) {
-  const auto separator = programPath.find_last_of('/');
-  const std::string directory = separator == std::string::npos ? "" : programPath.substr(0, separator + 1);
-  std::string base = separator == std::string::npos ? programPath : programPath.substr(separator + 1);
+  const std::string directory = DirectoryPart(programPath);
+  std::string base = BaseName(programPath);
   const auto dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base = base.substr(0, dot);
   return directory + base + ".CFG";

@@ -1,7 +1,7 @@
 #include "editor/change_list_file.h"
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
-#include "editor/file_names.h"
 
 namespace vorkel {
 
@@ -11,7 +11,7 @@ bool ChangeListFile::OpenForEditing(const std::string& databaseDirectory, std::s
   std::string reason;
   if (FileExists(fs_, path_)) {
     if (fs_.ReadFile(path_, content_, reason)) return true;
-    error = "The change list " + FileNameOf(path_) + " cannot be read: " + reason;
+    error = "The change list " + BaseName(path_) + " cannot be read: " + reason;
     return false;
   }
   return WriteChangeListFile(fs_, path_, content_, error);

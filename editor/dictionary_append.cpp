@@ -1,7 +1,7 @@
 #include "editor/dictionary_append.h"
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
-#include "editor/file_names.h"
 
 namespace vorkel {
 
@@ -11,7 +11,7 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
   std::string content;
   std::string reason;
   if (FileExists(fs, path) && !fs.ReadFile(path, content, reason)) {
-    error = "The dictionary file " + FileNameOf(path) + " cannot be read: " + reason;
+    error = "The dictionary file " + BaseName(path) + " cannot be read: " + reason;
     return false;
   }
   // A last line left without its line end would otherwise run into the new one.
@@ -20,7 +20,7 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
   content += spelling.substr(0, end == std::string_view::npos ? 0 : end + 1);
   content += "\r\n";
   if (!fs.WriteFileAtomically(path, content, reason)) {
-    error = "The dictionary file " + FileNameOf(path) + " cannot be written: " + reason;
+    error = "The dictionary file " + BaseName(path) + " cannot be written: " + reason;
     return false;
   }
   return true;

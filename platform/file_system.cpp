@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 namespace {
 
@@ -406,8 +408,7 @@ bool PosixFileSystem::SyncDirectory(const std::string& path, std::string& error)
 
 LockResult PosixFileSystem::LockFile(const std::string& path) {
   LockResult result;
-  const auto slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = BaseName(path);
   const int dirFd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) {
     result.error = Reason();

@@ -1,17 +1,12 @@
 #include "rebuild/change_list.h"
 
+#include "common/text_rules.h"
 #include "database/records.h"
 
 namespace vorkel {
 namespace {
 
 std::size_t OffsetOf(std::int32_t r) { return static_cast<std::size_t>(r - 1) * kChangeRecordLength; }
-
-// The file's own name, as the user sees it in the database directory.
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return (slash == std::string::npos) ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -54,12 +49,12 @@ bool ReadChangeListFile(FileSystem& fs, const std::string& path, std::int32_t ch
   if (changeCount < 1) return true;
   std::string reason;
   if (!fs.ReadFile(path, content, reason)) {
-    error = "The change list " + FileNameOf(path) + " cannot be read: " + reason;
+    error = "The change list " + BaseName(path) + " cannot be read: " + reason;
     return false;
   }
   if (!HoldsChangeRecords(content, changeCount)) {
     const std::size_t held = content.size() / kChangeRecordLength;
-    error = "The change list " + FileNameOf(path) + " is too short: it holds " + std::to_string(held) +
+    error = "The change list " + BaseName(path) + " is too short: it holds " + std::to_string(held) +
             (held == 1 ? " change record" : " change records") + ", but " + std::to_string(changeCount) +
             (changeCount == 1 ? " was" : " were") + " recorded.";
     return false;
@@ -71,7 +66,7 @@ bool WriteChangeListFile(FileSystem& fs, const std::string& path, const std::str
                          std::string& error) {
   std::string reason;
   if (fs.WriteFileDurably(path, content, reason)) return true;
-  error = "The change list " + FileNameOf(path) + " cannot be written: " + reason;
+  error = "The change list " + BaseName(path) + " cannot be written: " + reason;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
@@ -59,7 +60,7 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
   std::string reason;
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
   if (output && output->Write(content, reason) && output->Close(reason)) return true;
-  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
+  error = "The file " + BaseName(path) + " cannot be written: " + reason + ".";
   return false;
 }
 

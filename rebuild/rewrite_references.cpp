@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
@@ -23,8 +24,6 @@ struct ReferenceFile {
 
 constexpr ReferenceFile kIndividualsFile{"INDIV2.DAT", "INDIV2.NEW", kIndividualLayout, false};
 constexpr ReferenceFile kMarriagesFile{"MARR2.DAT", "MARR2.NEW", kMarriageLayout, true};
-
-std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The new number of every value a name-number field can hold, read from the table once
 // so that the pass over the entries costs one array look-up per field: 0 for 0 and for
@@ -109,7 +108,7 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
   const std::string outputPath = CompanionPath(fs, directory, file.newName);
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(outputPath, reason);
   const auto cannotWrite = [&] {
-    error = "The file " + NameOfPath(outputPath) + " cannot be written: " + reason + ".";
+    error = "The file " + BaseName(outputPath) + " cannot be written: " + reason + ".";
     return false;
   };
   if (!output) return cannotWrite();

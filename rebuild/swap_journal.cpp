@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 
 namespace vorkel {
@@ -11,8 +12,6 @@ constexpr std::string_view kTitle = "VORKEL file swap";
 constexpr std::string_view kEnd = "end";
 constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
                                                        "PR5", "PR6", "PR7", "PR8", "PR9"};
-
-std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::string Upper(std::string_view text) {
   std::string result(text);
@@ -57,11 +56,11 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
               " is missing from the database directory.";
       return std::nullopt;
     }
-    names.oldName = NameOfPath(CompanionPath(fs, databaseDirectory, stem + ".OLD"));
+    names.oldName = BaseName(CompanionPath(fs, databaseDirectory, stem + ".OLD"));
     for (const char* extension : kStashExtensions) {
       const std::string candidate = stem + "." + extension;
       if (FindFileIgnoringCase(fs, databaseDirectory, candidate).empty()) {
-        names.stashName = NameOfPath(CompanionPath(fs, databaseDirectory, candidate));
+        names.stashName = BaseName(CompanionPath(fs, databaseDirectory, candidate));
         break;
       }
     }

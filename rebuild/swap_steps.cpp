@@ -1,5 +1,7 @@
 #include "rebuild/swap_steps.h"
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 namespace {
 
@@ -27,7 +29,7 @@ bool RenameAndFlush(FileSystem& fs, const std::string& directory, const std::str
 bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error) {
   std::string reason;
   if (fs.RemoveFile(path, reason)) return true;
-  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be deleted: " + reason + ".";
+  error = "The file " + BaseName(path) + " cannot be deleted: " + reason + ".";
   return false;
 }
 

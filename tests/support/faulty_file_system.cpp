@@ -1,9 +1,9 @@
 #include "support/faulty_file_system.h"
 
+#include "common/text_rules.h"
+
 namespace vorkel::testing {
 namespace {
-
-std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The writer of a file whose write is stopped hard: the first half of the first piece
 // reaches the file, then the process "dies".
@@ -65,7 +65,7 @@ bool FaultyFileSystem::Admit(FileOperation operation, const std::string& descrip
 }
 
 bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return false;
+  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
     error = failure->reason;
     return false;
@@ -75,7 +75,7 @@ bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, s
 
 bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                       std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return false;
+  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
     error = failure->reason;
     return false;
@@ -85,16 +85,16 @@ bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t max
 
 bool FaultyFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                            std::string& error) {
-  return Admit(FileOperation::kWrite, "write " + NameOfPath(path), error) &&
+  return Admit(FileOperation::kWrite, "write " + BaseName(path), error) &&
          inner_.WriteFileAtomically(path, content, error);
 }
 
 bool FaultyFileSystem::CreateDirectories(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kWrite, "mkdir " + NameOfPath(path), error) && inner_.CreateDirectories(path, error);
+  return Admit(FileOperation::kWrite, "mkdir " + BaseName(path), error) && inner_.CreateDirectories(path, error);
 }
 
 bool FaultyFileSystem::RemoveFile(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kRemove, "remove " + NameOfPath(path), error)) return false;
+  if (!Admit(FileOperation::kRemove, "remove " + BaseName(path), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRemove, path)) {
     error = failure->reason;
     return false;
@@ -107,7 +107,7 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
     std::string ignored;
     inner_.WriteFileDurably(path, content.substr(0, content.size() / 2), ignored);
   };
-  if (!Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, tear)) return false;
+  if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error, tear)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
     if (failure->partialWrite) tear();
     error = failure->reason;
@@ -117,7 +117,7 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
 }
 
 std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return nullptr;
+  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return nullptr;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
     error = failure->reason;
     return nullptr;
@@ -128,7 +128,7 @@ std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& 
 std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string& path, std::string& error) {
   bool torn = false;
   try {
-    if (!Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, [&] { torn = true; })) return nullptr;
+    if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error, [&] { torn = true; })) return nullptr;
   } catch (const HardStop&) {
     if (!torn) throw;
     std::string ignored;
@@ -161,7 +161,7 @@ std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string
 }
 
 bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kFlush, "flush " + NameOfPath(path), error)) return false;
+  if (!Admit(FileOperation::kFlush, "flush " + BaseName(path), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kFlush, path)) {
     error = failure->reason;
     return false;
@@ -170,7 +170,7 @@ bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
 }
 
 bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
-  if (!Admit(FileOperation::kRename, "rename " + NameOfPath(from) + " " + NameOfPath(to), error)) return false;
+  if (!Admit(FileOperation::kRename, "rename " + BaseName(from) + " " + BaseName(to), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRename, from)) {
     error = failure->reason;
     return false;
