@@ -9,7 +9,7 @@
 #include "commands/edit_plan.h"
 #include "commands/name_loading.h"
 #include "commands/progress_line.h"
-#include "editor/dictionary_append.h"
+#include "names/dictionary_append.h"
 #include "platform/program_exit.h"
 #include "platform/stop_signals.h"
 #include "rebuild/final_message.h"

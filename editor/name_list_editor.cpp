@@ -1,10 +1,10 @@
 #include "editor/name_list_editor.h"
 
 #include "editor/change_list_file.h"
-#include "editor/dictionary_append.h"
 #include "editor/message_area.h"
 #include "editor/name_edits.h"
 #include "editor/spelling_text.h"
+#include "names/dictionary_append.h"
 #include "platform/us_keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/list_screen.h"

@@ -1,4 +1,4 @@
-#include "editor/dictionary_append.h"
+#include "names/dictionary_append.h"
 
 #include "common/text_rules.h"
 #include "database/file_queries.h"
