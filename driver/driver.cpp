@@ -109,7 +109,7 @@ void ShowStatus(RunState& run, const std::string& text) {
   ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
 }
 
-void ExitNormally(RunState& run) {
+void ExitNormally(RunState& run, int status) {
   // Only the change list the editor opened in the chosen database directory is the
   // program's own; before that there is nothing of ours to delete.
   if (run.changeListInUse) {
@@ -118,7 +118,7 @@ void ExitNormally(RunState& run) {
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
   }
   run.ui.text.SetColours(7, 0);
-  EndProgram(kExitOk);
+  EndProgram(status);
 }
 
 void ExitAbandoned(RunState& run) {

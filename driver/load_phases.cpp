@@ -147,7 +147,7 @@ void EndForSortFailure(RunState& run, int code, bool clearFirst) {
   ui.text.PrintLine("Hit any key to continue.");
   WaitKeyCode(ui);
   ui.text.Clear();
-  ExitNormally(run);
+  ExitNormally(run, kExitFatal);
 }
 
 void LoadNames(RunState& run) {

@@ -84,7 +84,7 @@ void BuildNameTree(RunState& run, std::int32_t& keptCount) {
     const RootPlacement placement = PlaceRootWord(run.table, run.table.Total(), keptCount, run.ui);
     switch (placement.outcome) {
       case RootOutcome::kAddedRepeatSort: continue;
-      case RootOutcome::kNoFreeElement: ExitNormally(run);
+      case RootOutcome::kNoFreeElement: ExitNormally(run, kExitFatal);
       case RootOutcome::kFound: LinkTree(run.table, placement.rootIndex, keptCount); return;
     }
   }

@@ -126,14 +126,14 @@ TEST(StopBeforeSwap, NewFilesTheSwapJournalStillNamesAreKeptForTheNextStart) {
 }
 
 TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
-  // Every word is used and none is NAME: the run ends with its messages, and the new
-  // individuals and marriages stay for the user to look at.
+  // Every word is used and none is NAME: the run ends with its messages and the failure
+  // status, and the new individuals and marriages stay for the user to look at.
   DatabaseBuilder db;
   db.words = {"SMITH", "JONES"};
   db.individuals = {PersonWith({1, 2})};
   db.marriages = {CoupleWith({2})};
   StoppedRun stopped(db);
-  EXPECT_EQ(stopped.Go(), 0);
+  EXPECT_EQ(stopped.Go(), 1);
   EXPECT_NE(Screen(stopped.run).find("Root name verified not present."), std::string::npos);
   EXPECT_TRUE(stopped.data.Exists("paf/INDIV2.NEW"));
   EXPECT_TRUE(stopped.data.Exists("paf/MARR2.NEW"));
