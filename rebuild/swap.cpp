@@ -28,7 +28,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   std::string error, reason;
   const std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
   if (!plan) return NotStarted({error});
-  if (!fs.SyncDirectory(dir, reason))
+  if (!FlushDirectory(fs, dir, reason))
     return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
   if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
   if (gate.refusal) {
@@ -38,7 +38,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
 
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it.
-  if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !fs.SyncDirectory(dir, reason)) {
+  if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
@@ -48,7 +48,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {
     SwapResult result{SwapOutcome::kStopped, {}, signal};
     std::string ignored;
-    if (!fs.RemoveFile(journal, reason) || !fs.SyncDirectory(dir, ignored))
+    if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     return result;
   }
@@ -71,7 +71,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
                        "The steps already taken have been undone: NAME2.DAT, INDIV2.DAT and MARR2.DAT",
                        "and their .OLD files are as they were before this run."}};
     std::string ignored;
-    if (!fs.RemoveFile(journal, reason) || !fs.SyncDirectory(dir, ignored))
+    if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     return result;
   }

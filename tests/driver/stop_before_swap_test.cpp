@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 
@@ -85,6 +86,36 @@ TEST(StopBeforeSwap, AFailureBeforeTheSwapDeletesThisRunsNewFiles) {
     EXPECT_NE(screen.find("No space left on device"), std::string::npos) << screen;
     EXPECT_NE(screen.find(std::string(c.deleted) + "\n" + kDatabaseUnchanged + "\n"), std::string::npos) << screen;
     EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
+  }
+}
+
+TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComplete) {
+  StoppedRun reference;
+  ASSERT_EQ(reference.Go(), 0);
+  const auto rebuilt = reference.data.Snapshot();
+  ASSERT_TRUE(rebuilt.count("paf/NAME2.OLD"));
+
+  struct Case {
+    int errorNumber;  // every directory flush of the run fails with it
+    bool completes;
+  };
+  for (const Case c : {Case{EINVAL, true}, Case{ENOTSUP, true}, Case{EIO, false}}) {
+    SCOPED_TRACE(c.errorNumber);
+    StoppedRun stopped;
+    stopped.fs.FailCallWithErrno(FileOperation::kFlush, 1, c.errorNumber, /*andLater=*/true);
+    const int status = stopped.Go();
+    ASSERT_GT(stopped.fs.Calls(FileOperation::kFlush), 0);
+    if (c.completes) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(Trimmed(stopped.run.Row(7)).rfind("VORKEL has finished.", 0), 0u) << Screen(stopped.run);
+      EXPECT_EQ(stopped.data.Snapshot(), rebuilt);
+    } else {
+      EXPECT_EQ(status, 1);
+      const std::string screen = Screen(stopped.run);
+      EXPECT_NE(screen.find("cannot be flushed to disk: Input/output error"), std::string::npos) << screen;
+      EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
+      EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/faulty_file_system.h"
 
+#include <cstring>
+
 namespace vorkel::testing {
 namespace {
 
@@ -8,7 +10,11 @@ std::string NameOfPath(const std::string& path) { return path.substr(path.find_l
 }  // namespace
 
 void FaultyFileSystem::FailCall(FileOperation operation, int n, std::string reason, bool andLater) {
-  failures_.push_back({operation, n, std::move(reason), andLater});
+  failures_.push_back({operation, n, std::move(reason), andLater, 0});
+}
+
+void FaultyFileSystem::FailCallWithErrno(FileOperation operation, int n, int errorNumber, bool andLater) {
+  failures_.push_back({operation, n, std::strerror(errorNumber), andLater, errorNumber});
 }
 
 void FaultyFileSystem::StopAt(int n, bool tornWrite) {
@@ -28,8 +34,8 @@ const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, con
   return nullptr;
 }
 
-bool FaultyFileSystem::Admit(FileOperation operation, const std::string& description, std::string& error,
-                             const std::function<void()>& tear) {
+const FaultyFileSystem::Failure* FaultyFileSystem::Failing(FileOperation operation, const std::string& description,
+                                                           std::string& error, const std::function<void()>& tear) {
   const int n = ++calls_[static_cast<int>(operation)];
   if (operation != FileOperation::kRead) {
     ++mutatingCalls_;
@@ -42,10 +48,10 @@ bool FaultyFileSystem::Admit(FileOperation operation, const std::string& descrip
   for (const Failure& failure : failures_) {
     if (failure.operation == operation && (n == failure.n || (failure.andLater && n > failure.n))) {
       error = failure.reason;
-      return false;
+      return &failure;
     }
   }
-  return true;
+  return nullptr;
 }
 
 bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
@@ -109,8 +115,10 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
   return inner_.RenameFile(from, to, error);
 }
 
-bool FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kFlush, "flush", error) && inner_.SyncDirectory(path, error);
+DirectoryFlush FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  if (const Failure* failure = Failing(FileOperation::kFlush, "flush", error))
+    return failure->errorNumber == 0 ? DirectoryFlush::kFailed : DirectoryFlushFailure(failure->errorNumber);
+  return inner_.SyncDirectory(path, error);
 }
 
 LockResult FaultyFileSystem::LockFile(const std::string& path) {

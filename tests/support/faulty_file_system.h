@@ -40,6 +40,9 @@ class FaultyFileSystem : public FileSystem {
   // The nth call (1-based) of `operation` fails with `reason`; with `andLater`, every
   // later call of it fails too.
   void FailCall(FileOperation operation, int n, std::string reason, bool andLater = false);
+  // The same with the errno value `errorNumber`: its text is the reason, and a failing
+  // flush answers as the real file system does for that errno (EINVAL: unsupported).
+  void FailCallWithErrno(FileOperation operation, int n, int errorNumber, bool andLater = false);
   // The nth mutating call (writes, renames, removes and flushes counted together)
   // throws HardStop before it does anything. With `tornWrite`, a write stopped this way
   // leaves the first half of its content in the file, as a write cut short does.
@@ -76,15 +79,27 @@ class FaultyFileSystem : public FileSystem {
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
-  bool SyncDirectory(const std::string& path, std::string& error) override;
+  DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // Not a counted call: taking a lock changes nothing a test compares.
   LockResult LockFile(const std::string& path) override;
 
  private:
-  // Counts the call; answers false (with `error` set) when it is to fail. A hard stop
-  // throws from here, after `tear` has run for a torn write.
+  struct Failure {
+    FileOperation operation;
+    int n;
+    std::string reason;
+    bool andLater;
+    int errorNumber;  // 0: a reason of the test's own words
+  };
+
+  // Counts the call; answers the failure it is to fail with (`error` set to its reason),
+  // or nullptr. A hard stop throws from here, after `tear` has run for a torn write.
+  const Failure* Failing(FileOperation operation, const std::string& description, std::string& error,
+                         const std::function<void()>& tear = {});
   bool Admit(FileOperation operation, const std::string& description, std::string& error,
-             const std::function<void()>& tear = {});
+             const std::function<void()>& tear = {}) {
+    return Failing(operation, description, error, tear) == nullptr;
+  }
   // A failure set by FailPath for this call, or nullptr.
   const PathFailure* PathFailureFor(FileOperation operation, const std::string& path) const;
 
@@ -93,12 +108,6 @@ class FaultyFileSystem : public FileSystem {
   int mutatingCalls_ = 0;
   std::vector<std::string> log_;
 
-  struct Failure {
-    FileOperation operation;
-    int n;
-    std::string reason;
-    bool andLater;
-  };
   std::vector<Failure> failures_;
   std::vector<PathFailure> pathFailures_;
   std::optional<long> lockHolder_;

@@ -48,7 +48,7 @@ class MemoryFileSystem : public FileSystem {
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
-  bool SyncDirectory(const std::string& path, std::string& error) override;
+  DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   LockResult LockFile(const std::string& path) override;
 
  private:
