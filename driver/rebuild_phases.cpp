@@ -1,5 +1,6 @@
 #include "driver/rebuild_phases.h"
 
+#include "database/change_list.h"
 #include "database/checksum.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
@@ -8,7 +9,6 @@
 #include "driver/loaded_files.h"
 #include "driver/new_files.h"
 #include "driver/stop_screen.h"
-#include "rebuild/change_list.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
 #include "rebuild/name_file.h"
