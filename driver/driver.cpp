@@ -67,7 +67,7 @@ void RunEditingScreens(RunState& run) {
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changeListCreated = FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST")) == 0;
+  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST"));
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
   run.changeListInUse = true;

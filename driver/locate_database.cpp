@@ -135,7 +135,7 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
   // The lock comes before everything else done in the directory, the recovery of an
   // interrupted swap included: that swap may be another run's, still going on.
   const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
-  if (DirectoryExists(run.fs, candidate) == 0) {
+  if (!DirectoryExists(run.fs, candidate)) {
     RefuseCandidate(run.ui, {"The directory you have selected does not exist."});
     return CandidateCheck::kRefused;
   }
