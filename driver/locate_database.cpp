@@ -132,8 +132,6 @@ std::optional<std::string> ChooseDirectory(RunState& run, RecentList& recent) {
 // undone. A refusal is shown and waits for a key; a lock refused for a directory from
 // the command line stops the run instead.
 CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool fromCommandLine) {
-  // The lock comes before everything else done in the directory, the recovery of an
-  // interrupted swap included: that swap may be another run's, still going on.
   const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
   if (!DirectoryExists(run.fs, candidate)) {
     RefuseCandidate(run.ui, {"The directory you have selected does not exist."});
@@ -143,6 +141,8 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
     RefuseCandidate(run.ui, {noNameFile});
     return CandidateCheck::kRefused;
   }
+  // The lock comes before everything else done in the directory, the recovery of an
+  // interrupted swap included: that swap may be another run's, still going on.
   std::vector<std::string> refusal;
   if (!LockDatabaseDirectory(run, candidate, refusal)) {
     if (fromCommandLine) {
