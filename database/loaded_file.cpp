@@ -1,5 +1,8 @@
 #include "database/loaded_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "database/checksum.h"
 
 namespace vorkel {
@@ -19,10 +22,22 @@ std::string ChecksumChange(const LoadedFile& file, std::uint64_t checksum) {
 }
 
 std::string ContentChange(FileSystem& fs, const LoadedFile& file) {
-  std::string content, error;
-  if (!fs.ReadFilePrefix(file.path, file.checkedBytes, content, error)) return "it cannot be read: " + error + ".";
-  if (content.size() != file.checkedBytes) return "its size is not the same.";
-  return ChecksumChange(file, ContentChecksum::Of(content));
+  // Read in blocks, whatever the size of the file.
+  std::string error;
+  const std::unique_ptr<FileReader> reader = fs.OpenForReading(file.path, error);
+  if (!reader) return "it cannot be read: " + error + ".";
+  std::vector<char> block(std::min<std::uint64_t>(file.checkedBytes, 256 * 1024));
+  ContentChecksum checksum;
+  std::uint64_t read = 0;
+  while (read < file.checkedBytes) {
+    std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), file.checkedBytes - read));
+    if (!reader->Read(block.data(), want, got, error)) return "it cannot be read: " + error + ".";
+    if (got == 0) return "its size is not the same.";
+    checksum.Feed(std::string_view(block.data(), got));
+    read += got;
+  }
+  return ChecksumChange(file, checksum.Value());
 }
 
 }  // namespace vorkel

@@ -8,6 +8,8 @@
 // the record tables of the individual, marriage and name files.
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -80,5 +82,23 @@ inline void WriteNameNumber(std::span<char> record, int column, std::int32_t n) 
 // the 3 bytes 0,0,2 become 0,0,0; every other 3- or 4-byte value is returned as it
 // is. A field of any other length is answered with 4 zero bytes.
 std::string ClearEmptyMarker(std::string_view value);
+
+// ClearEmptyMarker on a 3- or 4-byte value field within a record, in place: the empty
+// marker becomes zero bytes, every other value (and a field of another length) stays.
+inline void ClearEmptyMarkerInPlace(std::span<char> value) {
+  const std::size_t n = value.size();
+  if (n != 3 && n != 4) return;
+  // The bytes as one number, so that the test has no branch for each byte: a pass over
+  // a large file meets markers and values in no predictable order.
+  std::uint32_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, value.data(), n);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) bytes |= std::uint32_t{static_cast<unsigned char>(value[k])} << (8 * k);
+  }
+  const std::uint32_t marker = std::uint32_t{2} << (8 * (n - 1));
+  const auto keep = static_cast<unsigned char>(-static_cast<int>(bytes != marker));  // 0xFF or 0
+  value[n - 1] = static_cast<char>(static_cast<unsigned char>(value[n - 1]) & keep);
+}
 
 }  // namespace vorkel

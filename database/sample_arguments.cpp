@@ -45,6 +45,8 @@ bool ParseSampleArguments(std::span<const std::string_view> arguments, SampleCom
       good = ParseCount(value, kMaxSampleRecords, command.options.individuals);
     else if (option == "--marriages")
       good = ParseCount(value, kMaxSampleRecords, command.options.marriages);
+    else if (option == "--dictionary")
+      good = ParseCount(value, kMaxSampleDictionaryLines, command.options.dictionaryLines);
     else if (option == "--seed")
       good = ParseWhole(value, command.options.seed);
     else if (option == "--output")
@@ -68,6 +70,7 @@ std::string SampleUsage() {
          "  --names N        words in NAME2.DAT, 0 to 65535 (default 500)\n"
          "  --individuals N  individuals, 0 to 2000000 (default 1000)\n"
          "  --marriages N    marriages, 0 to 2000000 (default 400)\n"
+         "  --dictionary N   also write a VORKEL.DCT of N lines (default 0: none)\n"
          "  --seed N         random seed (default 1)\n"
          "  --lower-case     name the files name2.dat, indiv2.dat, marr2.dat\n"
          "  --output DIR     directory to write into, created when missing (default .)\n";

@@ -2,7 +2,7 @@
 // The command line of the sample-database tool, parsed here so that tests can run the
 // exact command the demo database was made with.
 //
-//   make_sample_db [--names N] [--individuals N] [--marriages N] [--seed N]
+//   make_sample_db [--names N] [--individuals N] [--marriages N] [--dictionary N] [--seed N]
 //                  [--lower-case] [--output DIR] [--help]
 
 #include <span>

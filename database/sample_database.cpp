@@ -19,6 +19,7 @@ namespace {
 constexpr std::uint64_t kNameStream = 0x4E414D45ull;
 constexpr std::uint64_t kIndividualStream = 0x494E4456ull << 32;
 constexpr std::uint64_t kMarriageStream = 0x4D415252ull << 16;
+constexpr std::uint64_t kDictionaryStream = 0x44435400ull << 8;
 
 // A header record: the count in columns 2 to 11, the number of D-marked records as a
 // second number from column 12, blanks after.
@@ -199,6 +200,43 @@ std::string BuildMarriages(const SampleNames& names, int count, int individuals,
   return file;
 }
 
+// Lines a user's corrections leave in VORKEL.DCT: a word of the name file respelled in
+// another letter case (capitals after Mc and Mac, each part of a hyphenated or
+// several-word name capitalised, or all in capitals), and now and then a word the file
+// does not hold.
+std::string BuildDictionary(const SampleNames& names, int lines, SampleRandom& random) {
+  std::string text;
+  if (names.total == 0) return text;
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (int i = 0; i < lines; ++i) {
+    const int k = 1 + random.Below(names.total);
+    const std::string_view entry(names.file.data() + static_cast<std::size_t>(k) * kNameRecordLength,
+                                 kNameRecordLength);
+    std::string word(entry.substr(2, 17));
+    word = word.substr(0, word.find('\0'));
+    const int style = random.Below(10);
+    if (style < 7) {
+      bool start = true;
+      for (std::size_t c = 0; c < word.size(); ++c) {
+        word[c] = start ? upper(word[c]) : lower(word[c]);
+        start = !isLetter(word[c]) || (c >= 1 && word.compare(c - 1, 2, "Mc") == 0) ||
+                (c >= 2 && word.compare(c - 2, 3, "Mac") == 0);
+      }
+    } else if (style < 9) {
+      for (char& c : word) c = upper(c);
+    } else {
+      word = "Zz" + word.substr(0, 10) + std::to_string(i % 100);
+    }
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    if (word.empty()) word = "Blank";
+    text += word;
+    text += "\r\n";
+  }
+  return text;
+}
+
 std::string Joined(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + "/" + name;
@@ -214,17 +252,20 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
   const SampleNames names = BuildSampleNames(options.names, nameRandom);
   SampleRandom individualRandom(options.seed ^ kIndividualStream);
   SampleRandom marriageRandom(options.seed ^ kMarriageStream);
+  SampleRandom dictionaryRandom(options.seed ^ kDictionaryStream);
 
   SampleDatabase database;
   database.names = names.file;
   database.individuals = BuildIndividuals(names, individuals, marriages, individualRandom);
   database.marriages = BuildMarriages(names, marriages, individuals, marriageRandom);
+  database.dictionary = BuildDictionary(
+      names, std::clamp(options.dictionaryLines, 0, kMaxSampleDictionaryLines), dictionaryRandom);
   return database;
 }
 
 SampleFileNames SampleFileNamesFor(bool lowerCase) {
-  if (lowerCase) return {"name2.dat", "indiv2.dat", "marr2.dat"};
-  return {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"};
+  if (lowerCase) return {"name2.dat", "indiv2.dat", "marr2.dat", "vorkel.dct"};
+  return {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "VORKEL.DCT"};
 }
 
 bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
@@ -237,7 +278,9 @@ bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
   return files.WriteFileAtomically(Joined(directory, names.names), database.names, error) &&
          files.WriteFileAtomically(Joined(directory, names.individuals), database.individuals,
                                    error) &&
-         files.WriteFileAtomically(Joined(directory, names.marriages), database.marriages, error);
+         files.WriteFileAtomically(Joined(directory, names.marriages), database.marriages, error) &&
+         (database.dictionary.empty() ||
+          files.WriteFileAtomically(Joined(directory, names.dictionary), database.dictionary, error));
 }
 
 }  // namespace vorkel

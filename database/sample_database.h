@@ -30,6 +30,9 @@ struct SampleOptions {
   int marriages = 400;
   std::uint64_t seed = 1;
   bool lowerCaseFileNames = false;  // name2.dat, indiv2.dat, marr2.dat
+  // Lines of a VORKEL.DCT beside the database, 0 for none: spellings of words of the
+  // name file with their letter case changed, and now and then a word it lacks.
+  int dictionaryLines = 0;
 };
 
 // The complete contents of the three files.
@@ -37,24 +40,27 @@ struct SampleDatabase {
   std::string names;
   std::string individuals;
   std::string marriages;
+  std::string dictionary;  // the lines of VORKEL.DCT, each ended by CR LF; empty for none
 };
 
 struct SampleFileNames {
   std::string names;
   std::string individuals;
   std::string marriages;
+  std::string dictionary;
 };
 
 inline constexpr int kMaxSampleRecords = 2'000'000;
+inline constexpr int kMaxSampleDictionaryLines = 1'000'000;
 
-// Counts outside 0..65535 (names) or 0..kMaxSampleRecords (individuals, marriages)
-// are clamped into range.
+// Counts outside 0..65535 (names), 0..kMaxSampleRecords (individuals, marriages) or
+// 0..kMaxSampleDictionaryLines are clamped into range.
 SampleDatabase BuildSampleDatabase(const SampleOptions& options);
 
 SampleFileNames SampleFileNamesFor(bool lowerCase);
 
-// Builds the database and writes its three files into `directory` (created when
-// missing), replacing files of the same names. On failure answers false with the
+// Builds the database and writes its three files, and VORKEL.DCT when it has lines,
+// into `directory` (created when missing), replacing files of the same names. On failure answers false with the
 // reason in `error`.
 bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
                          const SampleOptions& options, std::string& error);

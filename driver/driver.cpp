@@ -82,11 +82,11 @@ void RunEditingScreens(RunState& run) {
 }
 
 void RunPhases(RunState& run) {
-  ShowStatus(run, "Gathering information");
+  ShowStatus(run, "Gathering information", PhaseMeter::kFollows);
   LoadNames(run);
-  ShowStatus(run, "Search each individual and count the names");
+  ShowStatus(run, "Search each individual and count the names", PhaseMeter::kFollows);
   CountIndividuals(run);
-  ShowStatus(run, "Search the marriages and count the names");
+  ShowStatus(run, "Search the marriages and count the names", PhaseMeter::kFollows);
   CountMarriages(run);
   ShowStatus(run, "Alphabetizing the names");
   AlphabetiseNames(run);
@@ -102,11 +102,13 @@ void RunPhases(RunState& run) {
 
 std::string DisplayPath(const std::string& path) { return Utf8ToCp437(path); }
 
-void ShowStatus(RunState& run, const std::string& text) {
+void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
   run.statusText = text;
   run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
   DrawBackground(run.ui);
   ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
+  // A phase without a meter may be over before the terminal's next frame would come.
+  if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
 
 void ExitNormally(RunState& run, int status) {

@@ -22,8 +22,15 @@ int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunRe
 [[noreturn]] void ExitNormally(RunState& run, int status = kExitOk);
 // The banner with the three lines saying nothing was changed, then ExitNormally.
 [[noreturn]] void ExitAbandoned(RunState& run);
+// Whether the phase an announcement starts shows a progress meter at once.
+enum class PhaseMeter {
+  kNone,     // no meter: the announcement is presented at once
+  kFollows,  // the meter's first display presents the status window with it, an
+             // instant later, in one frame
+};
+
 // Announces a phase in the status window on the background screen.
-void ShowStatus(RunState& run, const std::string& text);
+void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter = PhaseMeter::kNone);
 
 // A file-system path (UTF-8) as code page 437 text for the screen.
 std::string DisplayPath(const std::string& path);

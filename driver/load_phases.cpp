@@ -3,7 +3,9 @@
 #include "database/checksum.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
 #include "driver/header_check.h"
@@ -57,26 +59,44 @@ DatabaseFile CheckDatabaseFile(RunState& run, const char* name, int recordLength
   return file;
 }
 
-// The counted records of a checked file, read in one pass.
-std::string ReadRecords(RunState& run, const DatabaseFile& file) {
-  std::string content, error;
-  const auto needed = static_cast<std::uint64_t>(file.count + 1) * static_cast<std::uint64_t>(file.recordLength);
-  if (!run.fs.ReadFilePrefix(file.path, needed, content, error))
-    StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + error, DisplayPath(file.path)});
-  if (content.size() < needed)
+// Reads the header and the counted entries of a checked file in blocks and hands each
+// entry to `entry` with its number (1 to the count); the records after them are not
+// read. A file that cannot be read, or that has become shorter since it was checked,
+// stops the run.
+template <typename EntryFunction>
+std::uint64_t ForEachEntry(RunState& run, const DatabaseFile& file, ContentChecksum& checksum, EntryFunction&& entry) {
+  RecordBlockReader reader;
+  std::string reason;
+  const auto length = static_cast<std::size_t>(file.recordLength);
+  if (!reader.Open(run.fs, file.path, file.recordLength, file.count, reason, &checksum))
+    StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
+  std::span<char> block;
+  for (;;) {
+    const RecordBlockReader::Result result = reader.Next(block, reason);
+    if (result == RecordBlockReader::Result::kFailed)
+      StopForBadInput(run, {std::string("The file ") + file.name + " cannot be read: " + reason, DisplayPath(file.path)});
+    if (result == RecordBlockReader::Result::kEnd) break;
+    const std::string_view records(block.data(), block.size());
+    // Record r of the file is entry r - 1; record 1 is the header.
+    std::int64_t record = reader.FirstRecord();
+    for (std::size_t at = 0; at < records.size(); at += length, ++record)
+      if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
+  }
+  if (reader.RecordsRead() < file.count + 1)
     StopForBadInput(run, {std::string("The file ") + file.name + " became shorter while it was read.",
                           DisplayPath(file.path)});
-  return content;
+  return static_cast<std::uint64_t>(reader.RecordsRead()) * length;
 }
 
-// Reads the counted records of a checked file and notes what was read: the file's stamp
-// before the read, and the checksum of the bytes. The rebuild replaces the file only
-// while it is still that file with those bytes.
-std::string ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loaded) {
+// Reads the counted records of a checked file as ForEachEntry does and notes what was
+// read: the file's stamp before the read, and the checksum of the bytes. The rebuild
+// replaces the file only while it is still that file with those bytes.
+template <typename EntryFunction>
+void ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loaded, EntryFunction&& entry) {
   const std::optional<FileStamp> stamp = run.fs.StampOf(file.path);
-  std::string content = ReadRecords(run, file);
-  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), content.size(), ContentChecksum::Of(content)};
-  return content;
+  ContentChecksum checksum;
+  const std::uint64_t bytes = ForEachEntry(run, file, checksum, entry);
+  loaded = {file.name, file.path, stamp.value_or(FileStamp{}), bytes, checksum.Value()};
 }
 
 // The table could not be created: the reason, and the program ends at once.
@@ -108,19 +128,18 @@ std::string ReadAndNote(RunState& run, const DatabaseFile& file, LoadedFile& loa
 // Counts the references of every counted record that has no D mark.
 void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRecordLayout& layout,
                      bool scalePerStep, LoadedFile& loaded) {
-  const std::string content = ReadAndNote(run, file, loaded);
-  const auto n = static_cast<std::int32_t>(file.count);
-  const std::string_view all(content);
-  if (!scalePerStep) ShowProgressHeader(run.ui);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (scalePerStep) ShowProgressHeader(run.ui);
-    ShowProgress(run.ui, i, n);
-    const std::string_view record =
-        all.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(layout.length),
-                   static_cast<std::size_t>(layout.length));
-    if (HasDMark(record, layout)) continue;
-    for (const int column : layout.nameColumns) run.table.CountReference(ReadNameNumber(record, column));
-  }
+  ProgressMeter meter(run.ui, static_cast<std::int32_t>(file.count), scalePerStep);
+  ReferenceTally tally(run.table);
+  WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
+    ReadAndNote(run, file, loaded, [&](std::int32_t i, std::string_view record) {
+      meter.Step(i);
+      if (HasDMark(record, L)) return;
+      NameNumbers<L> numbers;
+      ReadNameNumbers<L>(record.data(), numbers);
+      for (const std::uint16_t n : numbers) tally.Count(n);
+    });
+  });
+  tally.AddToTable();
 }
 
 }  // namespace
@@ -159,18 +178,19 @@ void LoadNames(RunState& run) {
   const std::int16_t handle = run.table.Create(total);
   if (handle < 0) StopForTableFailure(run, handle, total);
 
-  const std::string content = ReadAndNote(run, names, run.loaded.names);
-  const std::string_view all(content);
-  ShowProgressHeader(run.ui);
-  for (std::int32_t i = 1; i <= total; ++i) {
-    ShowProgress(run.ui, i, total);
-    const std::string_view entry = all.substr(static_cast<std::size_t>(i) * kNameRecordLength, kNameRecordLength);
+  ProgressMeter meter(run.ui, total);
+  ReadAndNote(run, names, run.loaded.names, [&](std::int32_t i, std::string_view entry) {
+    meter.Step(i);
+    const std::string_view read = ReadNameWord(entry);
+    char word[kNameWordWidth];
+    read.copy(word, read.size());
+    const std::size_t length = Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst != 0,
+                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0);
     NameRecord record;
-    SetSpelling(record, ApplyCapitalisation(ReadNameWord(entry), run.capitaliseFirst != 0,
-                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0));
+    SetSpelling(record, std::string_view(word, length));
     record.oldNumber = i;
     run.table.Put(i, record);
-  }
+  });
   run.individualsCount = static_cast<std::int32_t>(individuals.count);
   run.marriagesCount = static_cast<std::int32_t>(marriages.count);
 }

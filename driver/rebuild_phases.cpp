@@ -129,11 +129,11 @@ void RebuildDatabase(RunState& run) {
   const std::int32_t numbersNeeded = AssignNewNumbers(run.table, changes);
   if (!NameNumbersFit(numbersNeeded, error)) StopBeforeSwap(run, error);
 
-  ShowStatus(run, "Establishing the new INDIV2.DAT");
+  ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, "INDIV2.NEW", run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
     return RewriteIndividuals(run.fs, run.ui, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
   });
-  ShowStatus(run, "Establishing the new MARR2.DAT");
+  ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, "MARR2.NEW", run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
     return RewriteMarriages(run.fs, run.ui, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
   });
@@ -142,7 +142,7 @@ void RebuildDatabase(RunState& run) {
   std::int32_t keptCount = DropUnusedNames(run.table, run.table.Total());
   BuildNameTree(run, keptCount);
 
-  ShowStatus(run, "Writing the new NAME2.DAT file");
+  ShowStatus(run, "Writing the new NAME2.DAT file", PhaseMeter::kFollows);
   if (!WriteNewFile(run, "NAME2.NEW",
                     [&] { return WriteNameFile(run.fs, run.ui, run.databaseDirectory, run.table, keptCount, error); }))
     StopBeforeSwap(run, error);

@@ -6,9 +6,14 @@
 namespace vorkel {
 namespace {
 
-// A character after one of these starts a new part of the word. The order is the
-// order of the scans; it has no effect on the result because none of them is a letter.
-constexpr std::string_view kSeparators = " ,()?[].-/<>*#_{}@\"";
+// A character after one of these starts a new part of the word: " ,()?[].-/<>*#_{}@\"".
+// None of them is a letter, so capitalising after them in one pass gives what one scan
+// per separator gives.
+constexpr std::array<bool, 256> kStartsPart = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view(" ,()?[].-/<>*#_{}@\"")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 struct SpecialWord {
   std::string_view upper;
@@ -23,19 +28,22 @@ constexpr std::array<SpecialWord, 3> kSpecialWords{{
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Uppered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = Upper(c);
-  return result;
+// The first place where the word, read in upper case, holds `upper`.
+std::size_t FindUpper(std::string_view word, std::string_view upper) {
+  for (std::size_t at = 0; at + upper.size() <= word.size(); ++at) {
+    std::size_t k = 0;
+    while (k < upper.size() && Upper(word[at + k]) == upper[k]) ++k;
+    if (k == upper.size()) return at;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
 
-std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, bool capitaliseAfterMac,
-                                bool capitaliseAfterMc) {
-  std::size_t length = text.find_last_not_of(' ');
-  length = (length == std::string_view::npos) ? 0 : length + 1;
-  std::string word(text.substr(0, length));
+std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capitaliseAfterMac,
+                         bool capitaliseAfterMc) {
+  std::size_t length = word.size();
+  while (length > 0 && word[length - 1] == ' ') --length;
 
   // One- and two-character words (initials, JR, de) keep their case here.
   if (length > 2) {
@@ -43,16 +51,17 @@ std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, boo
     for (std::size_t i = 1; i < length; ++i) word[i] = Lower(word[i]);
   }
 
-  for (char separator : kSeparators) {
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-      if (word[i] == separator) word[i + 1] = Upper(word[i + 1]);
-    }
-  }
+  for (std::size_t i = 0; i + 1 < length; ++i)
+    if (kStartsPart[static_cast<unsigned char>(word[i])]) word[i + 1] = Upper(word[i + 1]);
 
-  // Only the first occurrence of each joining word goes back to lower case.
-  for (const SpecialWord& special : kSpecialWords) {
-    std::size_t at = Uppered(word).find(special.upper);
-    if (at != std::string::npos) word.replace(at, special.replacement.size(), special.replacement);
+  // Only the first occurrence of each joining word goes back to lower case. Each of
+  // them starts with a blank, so a word without one holds none.
+  const std::string_view text(word.data(), length);
+  if (text.find(' ') != std::string_view::npos) {
+    for (const SpecialWord& special : kSpecialWords) {
+      const std::size_t at = FindUpper(text, special.upper);
+      if (at != std::string_view::npos) special.replacement.copy(word.data() + at, special.replacement.size());
+    }
   }
 
   if (length > 2 && capitaliseAfterMc && Upper(word[0]) == 'M' && Upper(word[1]) == 'C') {
@@ -62,6 +71,13 @@ std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, boo
       Upper(word[2]) == 'C') {
     word[3] = Upper(word[3]);
   }
+  return length;
+}
+
+std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, bool capitaliseAfterMac,
+                                bool capitaliseAfterMc) {
+  std::string word(text);
+  word.resize(Recapitalise(word, capitaliseFirst, capitaliseAfterMac, capitaliseAfterMc));
   return word;
 }
 

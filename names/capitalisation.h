@@ -1,6 +1,8 @@
 #pragma once
 // The fixed rule set that recapitalises every word as the name table is loaded.
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,10 @@ namespace vorkel {
 //   capitaliseAfterMc:  the third character of a word starting with Mc (any case)
 std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, bool capitaliseAfterMac,
                                 bool capitaliseAfterMc);
+
+// The same on a word in place, without a copy: answers the length of the result, the
+// word without its trailing blanks.
+std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capitaliseAfterMac,
+                         bool capitaliseAfterMc);
 
 }  // namespace vorkel

@@ -15,7 +15,8 @@ namespace vorkel {
 // the file exists but cannot be read.
 bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error);
 
-// Applies dictionary file content; the search is by the table's own order.
+// Applies dictionary file content; the search is by the table's own order (the table
+// must be alphabetised).
 void ApplyDictionaryText(const std::string& content, NameTable& table);
 
 }  // namespace vorkel

@@ -1,6 +1,9 @@
 #include "names/name_record.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace vorkel {
 namespace {
@@ -18,7 +21,9 @@ std::uint32_t GetLittleEndian(std::span<const std::uint8_t, kNameRecordSize> byt
 
 }  // namespace
 
-PackedNameRecord Pack(const NameRecord& record) {
+namespace name_record_internal {
+
+PackedNameRecord PackByFields(const NameRecord& record) {
   PackedNameRecord bytes{};
   std::copy(record.spelling.begin(), record.spelling.end(), bytes.begin() + kNameSpellingOffset);
   PutLittleEndian(bytes, kNameUseCountOffset, static_cast<std::uint32_t>(record.useCount), 4);
@@ -30,7 +35,7 @@ PackedNameRecord Pack(const NameRecord& record) {
   return bytes;
 }
 
-NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
+NameRecord UnpackByFields(std::span<const std::uint8_t, kNameRecordSize> bytes) {
   NameRecord record;
   std::copy_n(bytes.begin() + kNameSpellingOffset, kNameSpellingLength, record.spelling.begin());
   record.useCount = static_cast<std::int32_t>(GetLittleEndian(bytes, kNameUseCountOffset, 4));
@@ -41,6 +46,8 @@ NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
   record.editMark = static_cast<std::int16_t>(GetLittleEndian(bytes, kNameEditMarkOffset, 2));
   return record;
 }
+
+}  // namespace name_record_internal
 
 void SetSpelling(NameRecord& record, std::string_view text) {
   record.spelling.fill(' ');

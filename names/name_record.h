@@ -4,6 +4,8 @@
 // layout below is fixed: spelling in bytes 0-15, then the numbers little-endian.
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,8 +49,40 @@ struct NameRecord {
 
 using PackedNameRecord = std::array<std::uint8_t, kNameRecordSize>;
 
-PackedNameRecord Pack(const NameRecord& record);
-NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes);
+namespace name_record_internal {
+// On a little-endian host the record's members lie exactly as in the packed form, so
+// packing and unpacking are one copy (inline: the table is read and written by the
+// hundred thousand).
+constexpr bool kPackedAsInMemory = std::endian::native == std::endian::little &&
+                                   offsetof(NameRecord, spelling) == kNameSpellingOffset &&
+                                   offsetof(NameRecord, useCount) == kNameUseCountOffset &&
+                                   offsetof(NameRecord, oldNumber) == kNameOldNumberOffset &&
+                                   offsetof(NameRecord, leftLink) == kNameLeftLinkOffset &&
+                                   offsetof(NameRecord, rightLink) == kNameRightLinkOffset &&
+                                   offsetof(NameRecord, newNumber) == kNameNewNumberOffset &&
+                                   offsetof(NameRecord, editMark) == kNameEditMarkOffset &&
+                                   sizeof(NameRecord) >= kNameRecordSize;
+PackedNameRecord PackByFields(const NameRecord& record);
+NameRecord UnpackByFields(std::span<const std::uint8_t, kNameRecordSize> bytes);
+}  // namespace name_record_internal
+
+inline PackedNameRecord Pack(const NameRecord& record) {
+  if constexpr (name_record_internal::kPackedAsInMemory) {
+    PackedNameRecord bytes;
+    std::memcpy(bytes.data(), &record, kNameRecordSize);
+    return bytes;
+  }
+  return name_record_internal::PackByFields(record);
+}
+
+inline NameRecord Unpack(std::span<const std::uint8_t, kNameRecordSize> bytes) {
+  if constexpr (name_record_internal::kPackedAsInMemory) {
+    NameRecord record;
+    std::memcpy(static_cast<void*>(&record), bytes.data(), kNameRecordSize);  // trivially copyable
+    return record;
+  }
+  return name_record_internal::UnpackByFields(bytes);
+}
 
 // Puts text into the spelling: cut to 16 characters or padded with blanks.
 void SetSpelling(NameRecord& record, std::string_view text);

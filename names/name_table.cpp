@@ -15,17 +15,6 @@ std::int16_t NameTable::Create(std::int32_t total) {
   return handle;
 }
 
-NameRecord NameTable::Get(std::int32_t index) const {
-  PackedNameRecord bytes{};
-  store_.GetElement(handle_, index, bytes);
-  return Unpack(bytes);
-}
-
-void NameTable::Put(std::int32_t index, const NameRecord& record) {
-  const PackedNameRecord bytes = Pack(record);
-  store_.PutElement(handle_, index, bytes);
-}
-
 void NameTable::CountReference(std::uint32_t n) {
   if (n < 1 || n > static_cast<std::uint32_t>(total_)) return;
   PackedNameRecord bytes{};
@@ -37,9 +26,29 @@ void NameTable::CountReference(std::uint32_t n) {
   store_.PutElement(handle_, static_cast<std::int32_t>(n), bytes);
 }
 
+void ReferenceTally::AddToTable() {
+  const auto total = static_cast<std::uint32_t>(table_.Total());
+  RecordArrayStore& store = table_.Store();
+  PackedNameRecord bytes{};
+  for (std::uint32_t n = 1; n <= total && n < kNameNumbers; ++n) {
+    if (counts_[n] == 0) continue;
+    store.GetElement(table_.Handle(), static_cast<std::int32_t>(n), bytes);
+    std::int32_t count = 0;
+    std::memcpy(&count, bytes.data() + kNameUseCountOffset, sizeof count);  // little-endian host
+    count += static_cast<std::int32_t>(counts_[n]);
+    std::memcpy(bytes.data() + kNameUseCountOffset, &count, sizeof count);
+    store.PutElement(table_.Handle(), static_cast<std::int32_t>(n), bytes);
+    counts_[n] = 0;
+  }
+}
+
 std::int32_t NameTable::NewNumberOf(std::uint32_t n) const {
   if (n > static_cast<std::uint32_t>(total_)) return 0;
-  return Get(static_cast<std::int32_t>(n)).newNumber;
+  PackedNameRecord bytes{};
+  store_.GetElement(handle_, static_cast<std::int32_t>(n), bytes);
+  std::int32_t newNumber = 0;
+  std::memcpy(&newNumber, bytes.data() + kNameNewNumberOffset, sizeof newNumber);  // little-endian host
+  return newNumber;
 }
 
 std::int16_t NameTable::SortAlphabetically() {

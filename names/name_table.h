@@ -5,6 +5,7 @@
 // their oldNumber tells where each word came from.
 
 #include <cstdint>
+#include <vector>
 
 #include "names/name_record.h"
 #include "names/record_array.h"
@@ -24,12 +25,19 @@ class NameTable {
   std::int16_t Handle() const { return handle_; }
   RecordArrayStore& Store() { return store_; }
 
-  NameRecord Get(std::int32_t index) const;
-  void Put(std::int32_t index, const NameRecord& record);
+  NameRecord Get(std::int32_t index) const {
+    PackedNameRecord bytes;
+    if (store_.GetElement(handle_, index, bytes) != 0) bytes.fill(0);
+    return Unpack(bytes);
+  }
+  void Put(std::int32_t index, const NameRecord& record) { store_.PutElement(handle_, index, Pack(record)); }
 
   // One reference from a database file: adds 1 to the use count of name number n when
   // 1 <= n <= total; any other number is no name and changes nothing.
   void CountReference(std::uint32_t n);
+
+  // A pass that counts many references (all those of one database file) counts them
+  // with a ReferenceTally instead: the same result, far cheaper.
 
   // The new number of old name number n: 0 above the total, and 0 for n = 0.
   std::int32_t NewNumberOf(std::uint32_t n) const;
@@ -42,6 +50,26 @@ class NameTable {
   RecordArrayStore& store_;
   std::int16_t handle_ = 0;
   std::int32_t total_ = 0;
+};
+
+// The references of one pass over a file, counted as CountReference counts them: each
+// name number n with 1 <= n <= total adds one to the use count of name n, any other
+// number nothing. The counts are kept in a plain counter per name number (256 KB) while
+// the file is read, and added to the table's use counts at the end, one element read
+// and write per name referred to.
+class ReferenceTally {
+ public:
+  explicit ReferenceTally(NameTable& table) : table_(table), counts_(kNameNumbers, 0) {}
+
+  void Count(std::uint16_t n) { ++counts_[n]; }
+
+  // Adds the counts to the table. Call once, when the pass is complete.
+  void AddToTable();
+
+ private:
+  static constexpr std::size_t kNameNumbers = 65536;  // every value a 16-bit field holds
+  NameTable& table_;
+  std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace vorkel

@@ -22,46 +22,13 @@ constexpr std::uint16_t kLargestExpandedElement = 16384;
 constexpr std::uint16_t kLargestConventionalElement = 32768;
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
-// Handle = slot * 256 + (256 - slot): its two bytes add up to 256. Answers the slot
-// (1 to 9), or 0 when the value is no handle.
-int SlotOfHandle(std::int16_t handle) {
-  const auto value = static_cast<std::uint16_t>(handle);
-  const int high = value >> 8;
-  const int low = value & 0xFF;
-  if ((high + low) % 256 != 0) return 0;
-  if (high < 1 || high > RecordArrayStore::kSlotCount) return 0;
-  return high;
-}
-
 std::int16_t HandleOfSlot(int slot) { return static_cast<std::int16_t>(slot * 256 + (256 - slot)); }
 
 }  // namespace
 
-struct RecordArrayStore::Array {
-  std::int16_t kind;
-  std::uint16_t storage;
-  std::uint16_t elementSize;
-  std::int32_t count;
-  std::uint32_t perPage;
-  std::uint32_t units;
-  std::vector<std::uint8_t> elements;  // count * elementSize bytes, element i at i * elementSize
-
-  std::uint8_t* At(std::int64_t index) { return elements.data() + static_cast<std::size_t>(index) * elementSize; }
-  const std::uint8_t* At(std::int64_t index) const {
-    return elements.data() + static_cast<std::size_t>(index) * elementSize;
-  }
-  std::uint64_t StorageBytes() const {
-    return std::uint64_t{units} * (kind < 0 ? kExpandedPageBytes : 16);
-  }
-
-  // Clamps first and last to the array (a negative first becomes 0, a last beyond
-  // the array becomes its last index); answers -4 when no element is left, else 0.
-  std::int16_t AdjustRange(std::int32_t& first, std::int32_t& last) const {
-    if (first < 0) first = 0;
-    if (last >= count) last = count - 1;
-    return (last < first) ? -4 : 0;
-  }
-};
+std::uint64_t RecordArrayStore::Array::StorageBytes() const {
+  return std::uint64_t{units} * (kind < 0 ? kExpandedPageBytes : 16);
+}
 
 RecordArrayStore::RecordArrayStore(RecordArrayOptions options)
     : options_(std::move(options)),
@@ -69,16 +36,6 @@ RecordArrayStore::RecordArrayStore(RecordArrayOptions options)
       conventionalLeft_(options_.conventionalBytes) {}
 
 RecordArrayStore::~RecordArrayStore() = default;
-
-const RecordArrayStore::Array* RecordArrayStore::Find(std::int16_t handle) const {
-  const int slot = SlotOfHandle(handle);
-  return (slot == 0) ? nullptr : slots_[slot - 1].get();
-}
-
-RecordArrayStore::Array* RecordArrayStore::Find(std::int16_t handle) {
-  const int slot = SlotOfHandle(handle);
-  return (slot == 0) ? nullptr : slots_[slot - 1].get();
-}
 
 bool RecordArrayStore::Obtain(StorageUse use, std::uint64_t bytes) {
   std::uint64_t& left = (use == StorageUse::kExpandedPages) ? expandedLeft_ : conventionalLeft_;
@@ -148,24 +105,6 @@ std::int16_t RecordArrayStore::CreateArray(std::span<const std::uint8_t> templat
   array->storage = ++storageIssued_[kindIndex];
   slots_[slot - 1] = std::move(array);
   return HandleOfSlot(slot);
-}
-
-std::int16_t RecordArrayStore::GetElement(std::int16_t handle, std::int32_t index,
-                                          std::span<std::uint8_t> record) const {
-  const Array* array = Find(handle);
-  if (array == nullptr || record.size() < array->elementSize) return -1;
-  if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
-  std::memcpy(record.data(), array->At(index), array->elementSize);
-  return 0;
-}
-
-std::int16_t RecordArrayStore::PutElement(std::int16_t handle, std::int32_t index,
-                                          std::span<const std::uint8_t> record) {
-  Array* array = Find(handle);
-  if (array == nullptr || record.size() < array->elementSize) return -1;
-  if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
-  std::memcpy(array->At(index), record.data(), array->elementSize);
-  return 0;
 }
 
 std::int16_t RecordArrayStore::SortArray(std::int16_t handle, std::int32_t first, std::int32_t last,

@@ -9,6 +9,7 @@
 // page, units, bytes) that its kind implies.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -97,11 +98,24 @@ class RecordArrayStore {
 
   // Copies element index into record (at least elementSize bytes). -1 not a handle or
   // record too short, -2 index not below n (every negative index); record unchanged then.
-  std::int16_t GetElement(std::int16_t handle, std::int32_t index, std::span<std::uint8_t> record) const;
+  // (Inline: the passes over the name table read and write elements by the million.)
+  std::int16_t GetElement(std::int16_t handle, std::int32_t index, std::span<std::uint8_t> record) const {
+    const Array* array = Find(handle);
+    if (array == nullptr || record.size() < array->elementSize) return -1;
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
+    std::memcpy(record.data(), array->At(index), array->elementSize);
+    return 0;
+  }
 
   // Copies record (at least elementSize bytes) into element index. Codes as GetElement;
   // the array is unchanged on failure.
-  std::int16_t PutElement(std::int16_t handle, std::int32_t index, std::span<const std::uint8_t> record);
+  std::int16_t PutElement(std::int16_t handle, std::int32_t index, std::span<const std::uint8_t> record) {
+    Array* array = Find(handle);
+    if (array == nullptr || record.size() < array->elementSize) return -1;
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
+    std::memcpy(array->At(index), record.data(), array->elementSize);
+    return 0;
+  }
 
   // Sorts elements first to last in place by key, ascending or descending. A negative
   // first is taken as 0, a last of n or more as n - 1. Equal keys end in the order the
@@ -133,15 +147,53 @@ class RecordArrayStore {
   std::int16_t ArrayInfo(std::int16_t handle, ArrayLayout& layout) const;
 
  private:
-  struct Array;
+  static constexpr int SlotOfHandle(std::int16_t handle) {
+    // Handle = slot * 256 + (256 - slot): its two bytes add up to 256. Answers the slot
+    // (1 to 9), or 0 when the value is no handle.
+    const auto value = static_cast<std::uint16_t>(handle);
+    const int high = value >> 8;
+    const int low = value & 0xFF;
+    if ((high + low) % 256 != 0) return 0;
+    if (high < 1 || high > kSlotCount) return 0;
+    return high;
+  }
 
-  const Array* Find(std::int16_t handle) const;
+  struct Array {
+    std::int16_t kind;
+    std::uint16_t storage;
+    std::uint16_t elementSize;
+    std::int32_t count;
+    std::uint32_t perPage;
+    std::uint32_t units;
+    std::vector<std::uint8_t> elements;  // count * elementSize bytes, element i at i * elementSize
+
+    std::uint8_t* At(std::int64_t index) { return elements.data() + static_cast<std::size_t>(index) * elementSize; }
+    const std::uint8_t* At(std::int64_t index) const {
+      return elements.data() + static_cast<std::size_t>(index) * elementSize;
+    }
+    std::uint64_t StorageBytes() const;
+    // Clamps first and last to the array (a negative first becomes 0, a last beyond
+    // the array becomes its last index); answers -4 when no element is left, else 0.
+    std::int16_t AdjustRange(std::int32_t& first, std::int32_t& last) const {
+      if (first < 0) first = 0;
+      if (last >= count) last = count - 1;
+      return (last < first) ? -4 : 0;
+    }
+  };
+
+  const Array* Find(std::int16_t handle) const {
+    const int slot = SlotOfHandle(handle);
+    return (slot == 0) ? nullptr : slots_[slot - 1].get();
+  }
+  Array* Find(std::int16_t handle) {
+    const int slot = SlotOfHandle(handle);
+    return (slot == 0) ? nullptr : slots_[slot - 1].get();
+  }
   // The checks both searches make before comparing: 0 when the search can go on (with
   // the array, the key and the adjusted range), else the code to answer.
   std::int32_t PrepareSearch(std::int16_t handle, std::int32_t& first, std::int32_t& last, const RecordKey& key,
                              std::span<const std::uint8_t> keyRecord, const Array*& array,
                              record_array_internal::ResolvedKey& resolved) const;
-  Array* Find(std::int16_t handle);
   bool Obtain(StorageUse use, std::uint64_t bytes);
   void GiveBack(StorageUse use, std::uint64_t bytes);
 

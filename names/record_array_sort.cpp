@@ -1,6 +1,11 @@
 #include "names/record_array_sort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace vorkel::record_array_internal {
 namespace {
@@ -36,8 +41,8 @@ struct Elements {
 // that pivot, up to the value one level below (level 1 holds last + 1).
 // Answers false when the stack would overflow; the elements then keep the order
 // reached so far.
-template <class Compare>
-bool QuickSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last, std::span<std::int32_t> stack) {
+template <class Sorted>
+bool QuickSort(const Sorted& e, std::int64_t first, std::int64_t last, std::span<std::int32_t> stack) {
   const std::int64_t capacity = static_cast<std::int64_t>(stack.size()) - 1;
   std::int64_t depth = 1;
   stack[1] = static_cast<std::int32_t>(last + 1);
@@ -79,8 +84,8 @@ bool QuickSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last
 
 // Comb sort with the gap shrinking by 16/21 and gaps 9 and 10 taken as 11; it ends
 // after a pass with gap 1 that swapped nothing.
-template <class Compare>
-void CombSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last) {
+template <class Sorted>
+void CombSort(const Sorted& e, std::int64_t first, std::int64_t last) {
   std::int64_t gap = last - first + 1;
   for (;;) {
     gap = gap * 16 / 21;
@@ -97,6 +102,173 @@ void CombSort(const Elements<Compare>& e, std::int64_t first, std::int64_t last)
   }
 }
 
+// A key as two 64-bit numbers that compare as the comparator compares the keys: text of
+// up to 16 bytes big-endian (letters folded for the case-blind order), integers with the
+// sign bit flipped. Floating keys and longer texts have none.
+struct OrderKey {
+  std::uint64_t high = 0, low = 0;
+  bool operator<(const OrderKey& other) const { return high != other.high ? high < other.high : low < other.low; }
+  bool operator==(const OrderKey&) const = default;
+};
+
+bool HasOrderKey(const ResolvedKey& key) {
+  switch (key.kind) {
+    case KeyKind::kTextFolded:
+    case KeyKind::kTextExact: return key.length <= 16;
+    case KeyKind::kInteger16:
+    case KeyKind::kInteger32:
+    case KeyKind::kInteger64: return true;
+    default: return false;
+  }
+}
+
+OrderKey OrderKeyOf(const std::uint8_t* element, const ResolvedKey& key) {
+  const std::uint8_t* bytes = element + key.offset;
+  OrderKey order;
+  switch (key.kind) {
+    case KeyKind::kTextFolded:
+    case KeyKind::kTextExact: {
+      // The key's bytes, NUL-padded to 16, as two numbers whose first byte is the most
+      // significant: folding keeps NUL as NUL, so the padding compares equal.
+      std::uint8_t text[16] = {};
+      std::memcpy(text, bytes, key.length);
+      std::memcpy(&order.high, text, 8);
+      std::memcpy(&order.low, text + 8, 8);
+      if (key.kind == KeyKind::kTextFolded) {
+        order.high = FoldEightBytes(order.high);
+        order.low = FoldEightBytes(order.low);
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        order.high = __builtin_bswap64(order.high);
+        order.low = __builtin_bswap64(order.low);
+      }
+      return order;
+    }
+    case KeyKind::kInteger16:
+      order.high = static_cast<std::uint16_t>(LoadLittleEndian<std::int16_t>(bytes)) ^ 0x8000u;
+      return order;
+    case KeyKind::kInteger32:
+      order.high = static_cast<std::uint32_t>(LoadLittleEndian<std::int32_t>(bytes)) ^ 0x80000000u;
+      return order;
+    default:
+      order.high = static_cast<std::uint64_t>(LoadLittleEndian<std::int64_t>(bytes)) ^ (std::uint64_t{1} << 63);
+      return order;
+  }
+}
+
+// Moves elements first..last so that element first + k becomes the one that stood at
+// first + entries[k].from: each cycle of the permutation is followed once, every element
+// copied once, with one element held aside.
+template <class Entry>
+void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<const Entry> entries) {
+  std::vector<bool> placed(entries.size(), false);
+  std::vector<std::uint8_t> held(size);
+  const auto at = [&](std::size_t k) { return data + (static_cast<std::size_t>(first) + k) * size; };
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (placed[start] || entries[start].from == start) continue;
+    std::memcpy(held.data(), at(start), size);
+    std::size_t k = start;
+    for (;;) {
+      placed[k] = true;
+      const std::size_t source = entries[k].from;
+      if (source == start) {
+        std::memcpy(at(k), held.data(), size);
+        break;
+      }
+      std::memcpy(at(k), at(source), size);
+      k = source;
+    }
+  }
+}
+
+// The quicksort and the comb sort above, run on stand-ins of the elements: one entry
+// per element with its key as two numbers and where the element stood. Comparing the
+// numbers decides every step exactly as comparing the elements' keys would, so the
+// entries end in the order the elements would have reached.
+struct KeyEntry {
+  OrderKey key;
+  std::uint32_t from;
+};
+
+template <bool Descending>
+struct KeyedEntries {
+  KeyEntry* entries;  // entries[i - first] stands for element i
+  std::int64_t first;
+  int Compare2(std::int64_t a, std::int64_t b) const {
+    const OrderKey& x = entries[a - first].key;
+    const OrderKey& y = entries[b - first].key;
+    int order = 0;
+    if (x.high != y.high)
+      order = x.high < y.high ? -1 : 1;
+    else if (x.low != y.low)
+      order = x.low < y.low ? -1 : 1;
+    return Descending ? -order : order;
+  }
+  void Swap(std::int64_t a, std::int64_t b) const { std::swap(entries[a - first], entries[b - first]); }
+};
+
+// Integer keys that all differ and lie close together (the old numbers of a table,
+// say) have one sorted order, whatever steps reach it: each entry's place follows from
+// its key. Puts the entries in that order and answers true; answers false, changing
+// nothing, when two keys are equal, the keys spread too wide, or the key is text.
+bool PlaceDistinctIntegers(std::vector<KeyEntry>& entries, const ResolvedKey& key, bool descending) {
+  if (key.kind != KeyKind::kInteger16 && key.kind != KeyKind::kInteger32 && key.kind != KeyKind::kInteger64)
+    return false;
+  const auto [low, high] = std::minmax_element(entries.begin(), entries.end(),
+                                               [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+  const std::uint64_t span = high->key.high - low->key.high;
+  if (span >= 2 * static_cast<std::uint64_t>(entries.size())) return false;
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> slot;
+  try {
+    slot.assign(static_cast<std::size_t>(span) + 1, kEmpty);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::uint64_t base = low->key.high;
+  for (const KeyEntry& entry : entries) {
+    std::uint32_t& place = slot[static_cast<std::size_t>(entry.key.high - base)];
+    if (place != kEmpty) return false;
+    place = entry.from;
+  }
+  std::size_t k = descending ? entries.size() : 0;
+  for (const std::uint32_t from : slot) {
+    if (from == kEmpty) continue;
+    if (descending) --k;
+    entries[k].from = from;
+    if (!descending) ++k;
+  }
+  return true;
+}
+
+// Sorts through key entries; false when the memory for them cannot be had (nothing has
+// moved then).
+bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::int32_t last, const ResolvedKey& key,
+               bool descending, std::span<std::int32_t> stack) {
+  const auto n = static_cast<std::size_t>(last - first + 1);
+  std::vector<KeyEntry> entries;
+  try {
+    entries.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    entries[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
+  if (PlaceDistinctIntegers(entries, key, descending)) {
+    Permute(data, size, first, std::span<const KeyEntry>(entries));
+    return true;
+  }
+  const auto sort = [&](const auto& e) {
+    if (stack.size() < 2 || !QuickSort(e, first, last, stack)) CombSort(e, first, last);
+  };
+  if (descending)
+    sort(KeyedEntries<true>{entries.data(), first});
+  else
+    sort(KeyedEntries<false>{entries.data(), first});
+  Permute(data, size, first, std::span<const KeyEntry>(entries));
+  return true;
+}
+
 }  // namespace
 
 std::int32_t QuickSortStackCapacity(std::int32_t first, std::int32_t last) {
@@ -105,6 +277,10 @@ std::int32_t QuickSortStackCapacity(std::int32_t first, std::int32_t last) {
 
 void SortElements(std::uint8_t* data, std::size_t elementSize, std::int32_t first, std::int32_t last,
                   const ResolvedKey& key, bool descending, std::span<std::int32_t> stack) {
+  // Keys that fit in 128 bits are taken out of the elements first, so that the steps
+  // compare numbers and move small entries instead of whole elements; the elements move
+  // once at the end.
+  if (HasOrderKey(key) && KeyedSort(data, elementSize, first, last, key, descending, stack)) return;
   WithComparator(key, descending, [&](auto compare) {
     const Elements<decltype(compare)> e{data, elementSize, compare};
     if (stack.size() >= 2 && QuickSort(e, first, last, stack)) return;

@@ -62,9 +62,12 @@ class Console {
   // A sound effect (the numbers of the screens that ask for one); returns at once.
   virtual void Sound(int effect) = 0;
 
-  // Pushes the screen to the user during a long pass; cheap to call often (back ends
-  // present at most about 30 times a second).
+  // Pushes the screen to the user during a long pass; cheap to call often: back ends
+  // present at most about 30 times a second and skip a call that comes sooner.
   virtual void Present() = 0;
+  // Pushes the screen to the user now, whenever the last push was: for a state that must
+  // be seen (a phase announced, the last state of a pass).
+  virtual void PresentNow() = 0;
 
   // The signal (SIGINT, SIGTERM, SIGHUP) of a stop that was asked for and has not ended
   // the run yet, or 0. Waiting for input ends the run at once on such a stop; a long

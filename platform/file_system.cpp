@@ -76,7 +76,7 @@ int OpenRegular(const std::string& path, int flags, std::string& error) {
   return fd;
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -129,6 +129,83 @@ class PosixFileLock : public FileLock {
   int dirFd_;
   std::string name_;
   int fd_;
+};
+
+class PosixFileReader : public FileReader {
+ public:
+  explicit PosixFileReader(int fd) : fd_(fd) {}
+  ~PosixFileReader() override { ::close(fd_); }
+
+  bool Read(char* buffer, std::size_t size, std::size_t& got, std::string& error) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (errno == EINTR) continue;
+      error = Reason();
+      return false;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileWriter : public FileWriter {
+ public:
+  explicit PosixFileWriter(int fd) : fd_(fd) {}
+  ~PosixFileWriter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Write(std::string_view data, std::string& error) override {
+    if (fd_ < 0 || !WriteAll(fd_, data)) {
+      error = fd_ >= 0 ? Reason() : std::strerror(EBADF);
+      return false;
+    }
+    // Every few megabytes the pages written are set on their way to the disk, so that a
+    // large file is mostly there by the time it is flushed.
+    written_ += data.size();
+    if (written_ - started_ >= kStartEvery) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+    return true;
+  }
+  bool Finish(std::string& error) override {
+    if (fd_ < 0) {
+      error = std::strerror(EBADF);
+      return false;
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    if (!synced) error = Reason();
+    const bool closed = ::close(fd_) == 0;
+    if (synced && !closed) error = Reason();
+    fd_ = -1;
+    return synced && closed;
+  }
+  bool Close(std::string& error) override {
+    if (fd_ < 0) {
+      error = std::strerror(EBADF);
+      return false;
+    }
+    // Starts the writing back of every page without waiting for it; a file system that
+    // cannot do that leaves it all to the flush that follows.
+    ::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
+    const bool closed = ::close(fd_) == 0;
+    if (!closed) error = Reason();
+    fd_ = -1;
+    return closed;
+  }
+
+ private:
+  static constexpr std::uint64_t kStartEvery = 2 * 1024 * 1024;
+  int fd_;
+  std::uint64_t written_ = 0;  // bytes written so far
+  std::uint64_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 }  // namespace
@@ -274,6 +351,34 @@ bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::strin
     return false;
   }
   return true;
+}
+
+std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& path, std::string& error) {
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFileReader>(fd);
+}
+
+std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string& path, std::string& error) {
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+  if (fd < 0) return nullptr;
+  if (::ftruncate(fd, 0) != 0) {
+    error = Reason();
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFileWriter>(fd);
+}
+
+bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
+  // fsync flushes the file's data whichever descriptor wrote them.
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = Reason();
+  ::close(fd);
+  return ok;
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {

@@ -7,9 +7,33 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorkel {
+
+// A file read from its start in pieces (FileSystem::OpenForReading); closed when
+// destroyed.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Reads up to `size` bytes into `buffer`; `got` is 0 only at the end of the file. On
+  // failure answers false and sets `error` to the reason in words.
+  virtual bool Read(char* buffer, std::size_t size, std::size_t& got, std::string& error) = 0;
+};
+
+// A file written from its start in pieces (FileSystem::CreateForWriting). Finish flushes
+// it to disk and closes it. Close closes it once its data are on their way to the disk,
+// without waiting for them: whoever relies on the file flushes it first
+// (FileSystem::SyncFile), and by then little or nothing is left to wait for. A writer
+// destroyed unfinished closes the file as it stands, without flushing.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  virtual bool Write(std::string_view data, std::string& error) = 0;
+  virtual bool Finish(std::string& error) = 0;
+  virtual bool Close(std::string& error) = 0;
+};
 
 // What identifies one version of a file: its size, its modification time and the file
 // itself (inode on its device). A file written to, or replaced by another, has another
@@ -91,6 +115,14 @@ class FileSystem {
   // Writes a whole file in place: created when absent, emptied when present, then
   // written, flushed to disk and closed. Any failing step answers false.
   virtual bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) = 0;
+  // The same in pieces, for files too large to hold whole: OpenForReading opens a file
+  // to read from its start; CreateForWriting creates a file, or empties an existing one,
+  // to be written and then finished (flushed to disk and closed). They answer nullptr
+  // and set `error` when the file cannot be opened or created.
+  virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) = 0;
+  virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
+  // Flushes the data of a file written earlier (and closed) to disk.
+  virtual bool SyncFile(const std::string& path, std::string& error) = 0;
   // Renames a file within its directory (replacing an existing target).
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
@@ -126,6 +158,9 @@ class PosixFileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // flock(2) on the file. Between opening the file and locking it, the holder before may

@@ -67,10 +67,17 @@ class HeadlessConsole : public Console {
   std::uint32_t Ticks() override;
   void Sound(int effect) override { sounds_.push_back(effect); }
   void Present() override {
+    if (onPresent && !skipBoundedPresents_) onPresent(screen_);
+  }
+  void PresentNow() override {
     if (onPresent) onPresent(screen_);
   }
-  // Called whenever the program pushes the screen out during a long pass.
+  // Called whenever the program pushes the screen out (Present or PresentNow).
   std::function<void(const ScreenMemory&)> onPresent;
+  // Drops every Present() as a terminal drops those that come within its frame interval
+  // of the last frame, so that onPresent sees what a user sees when each pass is over
+  // sooner than one frame interval: only the PresentNow() frames.
+  void SkipBoundedPresents(bool skip = true) { skipBoundedPresents_ = skip; }
   int PendingStop() override { return pendingStop_; }
 
  private:
@@ -85,6 +92,7 @@ class HeadlessConsole : public Console {
   void EndIfStopPending() const;
 
   int gapMilliseconds_ = 50;
+  bool skipBoundedPresents_ = false;
   int mouseButtons_;
   bool monochrome_;
   std::deque<Step> script_;

@@ -60,6 +60,7 @@ class TerminalConsole : public Console {
   std::uint32_t Ticks() override;
   void Sound(int effect) override;
   void Present() override;
+  void PresentNow() override;
   int PendingStop() override;
 
  private:
@@ -81,7 +82,6 @@ class TerminalConsole : public Console {
   void MouseReporting(bool on);
   void Bell();
 
-  void PresentNow();
   bool TooSmall() const;
   void ShowTooSmall();
   void DrawCell(int row, int column, const Cell& cell);

@@ -1,5 +1,9 @@
 #include "rebuild/kept_sort.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "names/name_record.h"
@@ -13,19 +17,28 @@ std::uint8_t Capital(char c) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
 }
 
+// Eight bytes of a spelling with a-z capitalised, as a number whose first byte is the
+// most significant. The letters are found eight at a time: a byte below 128 at 'a' or
+// above and at 'z' or below loses its 0x20 bit.
 std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
-  std::uint64_t value = 0;
-  for (int k = 0; k < 8; ++k) value = (value << 8) | Capital(static_cast<char>(spelling[k]));
-  return value;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t x;
+  std::memcpy(&x, spelling, 8);
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t aboveZ = low7 + (0x7F - 'z') * kOnes;  // top bit: byte above 'z'
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;   // top bit: byte from 'a' up
+  const std::uint64_t lower = fromA & ~aboveZ & ~x & (0x80 * kOnes);
+  x &= ~(lower >> 2);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
 // A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
-// numbers, so that comparing the pairs compares the 16 bytes in order, and the index of
-// its record.
+// numbers, so that comparing the pairs compares the 16 bytes in order, and the
+// position it was read from.
 struct SortEntry {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
-  std::uint32_t record = 0;
+  std::uint32_t from = 0;
 
   bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
 };
@@ -46,15 +59,17 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   if (n < 2) return;
   RecordArrayStore& store = table.Store();
   const std::int16_t handle = table.Handle();
+  const auto count = static_cast<std::size_t>(n);
 
-  std::vector<PackedNameRecord> records(static_cast<std::size_t>(n));
-  // entries[j - 1] is the word at position j; it starts as record j - 1.
-  std::vector<SortEntry> entries(static_cast<std::size_t>(n));
-  for (std::int32_t j = 1; j <= n; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    store.GetElement(handle, j, records[k]);
-    const std::uint8_t* spelling = records[k].data() + kNameSpellingOffset;
-    entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
+  // entries[j - 1] is the word at position j; it starts as the word read from there.
+  std::vector<SortEntry> entries(count);
+  {
+    PackedNameRecord record{};
+    for (std::size_t k = 0; k < count; ++k) {
+      store.GetElement(handle, static_cast<std::int32_t>(k) + 1, record);
+      const std::uint8_t* spelling = record.data() + kNameSpellingOffset;
+      entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
+    }
   }
   const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
@@ -75,7 +90,27 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
     }
   }
 
-  for (std::int32_t j = 1; j <= n; ++j) store.PutElement(handle, j, records[at(j).record]);
+  // Every word to its place, one cycle of the permutation at a time: each element is
+  // read and written once, with one record held aside per cycle.
+  std::vector<bool> placed(count, false);
+  PackedNameRecord held{}, moving{};
+  for (std::size_t start = 0; start < count; ++start) {
+    const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k].from); };
+    if (placed[start] || from(start) == start) continue;
+    store.GetElement(handle, static_cast<std::int32_t>(start) + 1, held);
+    std::size_t k = start;
+    for (;;) {
+      placed[k] = true;
+      const std::size_t source = from(k);
+      if (source == start) {
+        store.PutElement(handle, static_cast<std::int32_t>(k) + 1, held);
+        break;
+      }
+      store.GetElement(handle, static_cast<std::int32_t>(source) + 1, moving);
+      store.PutElement(handle, static_cast<std::int32_t>(k) + 1, moving);
+      k = source;
+    }
+  }
 }
 
 }  // namespace vorkel

@@ -20,9 +20,10 @@ bool CapitalisedGreater(std::string_view a, std::string_view b);
 // at the first pair in order, and shows each pass on the progress meter as it starts.
 // Words whose capitalised spellings are equal end in the order these exact steps leave
 // them, which decides what the new name file holds. Positions are 32-bit, so any kept
-// count works. The words are read once, sorted in memory with the same comparisons
-// (each run of exchanges done as one shift, which leaves every word in the same place),
-// and written back once.
+// count works. The words are read once and stand in the sort as their capitalised
+// spellings; the sort makes the same comparisons (each run of exchanges done as one
+// shift, which leaves every word in the same place), and each word is then moved to
+// its place once.
 void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui);
 
 }  // namespace vorkel

@@ -32,9 +32,9 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
   content.resize((static_cast<std::size_t>(keptCount) + 1) * length, '\0');
   std::vector<bool> placed(static_cast<std::size_t>(keptCount) + 1, false);
 
-  ShowProgressHeader(ui);
+  ProgressMeter meter(ui, keptCount);
   for (std::int32_t b = 1; b <= keptCount; ++b) {
-    ShowProgress(ui, b, keptCount);
+    meter.Step(b);
     const NameRecord word = table.Get(b);
     const std::string_view spelling = SpellingOf(word);
     if (word.newNumber < 1 || word.newNumber > keptCount) {
@@ -55,13 +55,13 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
                    word.leftLink, spelling, word.rightLink);
   }
 
+  // Closed with its data on their way to the disk; the commit flushes it.
   const std::string path = CompanionPath(fs, databaseDirectory, "NAME2.NEW");
   std::string reason;
-  if (!fs.WriteFileDurably(path, content, reason)) {
-    error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
-    return false;
-  }
-  return true;
+  std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
+  if (output && output->Write(content, reason) && output->Close(reason)) return true;
+  error = "The file " + path.substr(path.find_last_of('/') + 1) + " cannot be written: " + reason + ".";
+  return false;
 }
 
 }  // namespace vorkel

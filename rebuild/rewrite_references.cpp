@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "database/file_queries.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "ui/progress.h"
 
@@ -25,12 +27,12 @@ constexpr ReferenceFile kMarriagesFile{"MARR2.DAT", "MARR2.NEW", kMarriageLayout
 
 std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// The new number of every old name number 0 to total, read from the table once so that
-// the pass over the entries costs one array look-up per field. Numbers above the total
-// are no name and are mapped to 0 by the caller.
+// The new number of every value a name-number field can hold, read from the table once
+// so that the pass over the entries costs one array look-up per field: 0 for 0 and for
+// the numbers above the total, which are no name.
 bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::string& error) {
   const std::int32_t total = table.Total();
-  map.assign(static_cast<std::size_t>(total) + 1, 0);
+  map.assign(std::size_t{kMaxNameNumber} + 1, 0);
   for (std::int32_t n = 1; n <= total; ++n) {
     const std::int32_t newNumber = table.NewNumberOf(static_cast<std::uint32_t>(n));
     if (newNumber < 0 || newNumber > kMaxNameNumber) {
@@ -43,21 +45,17 @@ bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::
   return true;
 }
 
-// Rewrites one entry in place. `record` starts as a copy of the input entry, so the
-// D-marked entries and every column that is neither a name number nor a value field
-// keep their bytes.
-void RewriteEntry(std::span<char> record, const ReferenceRecordLayout& layout,
-                  const std::vector<std::uint16_t>& newNumbers) {
-  const std::string_view input(record.data(), record.size());
-  if (HasDMark(input, layout)) return;
-  for (const int column : layout.nameColumns) {
-    const std::uint16_t old = ReadNameNumber(input, column);
-    WriteNameNumber(record, column, old < newNumbers.size() ? newNumbers[old] : 0);
-  }
-  for (const ValueField field : layout.valueFields) {
-    const std::string cleared = ClearEmptyMarker(ValueBytes(input, field));
-    std::memcpy(record.data() + field.column - 1, cleared.data(), static_cast<std::size_t>(field.width));
-  }
+// Rewrites one entry in place. `record` holds the input entry, so the D-marked entries
+// and every column that is neither a name number nor a value field keep their bytes.
+template <const ReferenceRecordLayout& Layout>
+void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
+  if (HasDMark(std::string_view(record, Layout.length), Layout)) return;
+  NameNumbers<Layout> numbers;
+  ReadNameNumbers<Layout>(record, numbers);
+  for (std::uint16_t& n : numbers) n = newNumbers[n];
+  WriteNameNumbers<Layout>(record, numbers);
+  for (const ValueField field : Layout.valueFields)
+    ClearEmptyMarkerInPlace(std::span<char>(record + field.column - 1, static_cast<std::size_t>(field.width)));
 }
 
 bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
@@ -73,24 +71,32 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     return false;
   }
   const std::string inputPath = directory + found;
-
-  const std::size_t needed = (static_cast<std::size_t>(count) + 1) * length;
-  std::string content, reason;
-  if (!fs.ReadFilePrefix(inputPath, needed, content, reason)) {
-    error = "The file " + found + " cannot be read: " + reason + ".";
-    return false;
-  }
-  if (input) input->Feed(content);
-  if (content.size() < needed) {
-    const std::size_t records = content.size() / length;
+  const std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * length;
+  const auto shorter = [&](std::uint64_t bytes) {
+    const std::uint64_t records = bytes / length;
     error = "The file " + found + " is shorter than its header says: it holds " +
             std::to_string(records == 0 ? 0 : records - 1) + " complete entries, not " + std::to_string(count) + ".";
     return false;
+  };
+  if (const auto size = fs.FileSize(inputPath); size && *size < needed) return shorter(*size);
+
+  std::string reason;
+  RecordBlockReader reader;
+  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input)) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return false;
   }
+  std::span<char> block;
+  RecordBlockReader::Result result = reader.Next(block, reason);
+  if (result == RecordBlockReader::Result::kFailed) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return false;
+  }
+  if (result == RecordBlockReader::Result::kEnd) return shorter(reader.TrailingBytes());
   // The count comes from the header read when the names were loaded; a different
   // header now means the file was replaced in the meantime, and the copied header
   // would not match the entries written.
-  const std::int64_t headerCount = ReadHeaderCount(std::string_view(content).substr(0, kHeaderReadLength));
+  const std::int64_t headerCount = ReadHeaderCount(std::string_view(block.data(), kHeaderReadLength));
   if (headerCount != count) {
     error = "The file " + found + " has changed since the names were loaded: its header now counts " +
             std::to_string(headerCount) + " entries, not " + std::to_string(count) + ".";
@@ -100,19 +106,50 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
   std::vector<std::uint16_t> newNumbers;
   if (!NewNumberMap(table, newNumbers, error)) return false;
 
-  // The output is the input's header and counted entries, rewritten in place.
-  if (!file.scaleEveryStep) ShowProgressHeader(ui);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (file.scaleEveryStep) ShowProgressHeader(ui);
-    ShowProgress(ui, i, count);
-    RewriteEntry(std::span<char>(content.data() + static_cast<std::size_t>(i) * length, length), file.layout,
-                 newNumbers);
-  }
-
+  // The output is the input's header and counted entries, rewritten block by block.
   const std::string outputPath = CompanionPath(fs, directory, file.newName);
-  if (!fs.WriteFileDurably(outputPath, content, reason)) {
+  std::unique_ptr<FileWriter> output = fs.CreateForWriting(outputPath, reason);
+  const auto cannotWrite = [&] {
     error = "The file " + NameOfPath(outputPath) + " cannot be written: " + reason + ".";
     return false;
+  };
+  if (!output) return cannotWrite();
+  // What was written stays: the caller deletes the .NEW files of a rebuild that stops.
+  const auto abandon = [&] {
+    output.reset();
+    return false;
+  };
+  ProgressMeter meter(ui, count, file.scaleEveryStep);
+  const auto rewriteBlock = [&]<const ReferenceRecordLayout& L>() {
+    // Record r of the file is entry r - 1; record 1, the header, is copied unchanged.
+    std::int64_t record = reader.FirstRecord();
+    for (std::size_t at = 0; at < block.size(); at += length, ++record) {
+      if (record == 1) continue;
+      meter.Step(static_cast<std::int32_t>(record - 1));
+      RewriteEntry<L>(block.data() + at, newNumbers.data());
+    }
+  };
+  while (result == RecordBlockReader::Result::kBlock) {
+    WithReferenceLayout(file.layout, rewriteBlock);
+    if (!output->Write(std::string_view(block.data(), block.size()), reason)) {
+      cannotWrite();
+      return abandon();
+    }
+    result = reader.Next(block, reason);
+  }
+  if (result == RecordBlockReader::Result::kFailed) {
+    error = "The file " + found + " cannot be read: " + reason + ".";
+    return abandon();
+  }
+  if (reader.RecordsRead() < count + 1) {
+    shorter(static_cast<std::uint64_t>(reader.RecordsRead()) * length + reader.TrailingBytes());
+    return abandon();
+  }
+  // The commit flushes the file before it relies on it; closing it here sets its data
+  // on their way to the disk meanwhile.
+  if (!output->Close(reason)) {
+    cannotWrite();
+    return abandon();
   }
   return true;
 }

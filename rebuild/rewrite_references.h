@@ -18,9 +18,12 @@ namespace vorkel {
 // unchanged, entries with the D mark byte for byte, every other entry with its 24 name
 // numbers mapped through the table's NewNumberOf and its value fields cleared of the
 // empty marker. The table must be in old-number order with its final new numbers.
-// Shows the progress meter. The file is built in memory and written whole and flushed,
-// so a longer INDIV2.NEW left by an earlier run leaves nothing behind. On failure
-// answers false and sets `error` to one line naming the file and the reason.
+// Shows the progress meter. The file is read, rewritten and written in blocks, never
+// held whole; a longer INDIV2.NEW left by an earlier run is emptied first. It is closed
+// with its data on their way to the disk, not waited for: the commit flushes it before
+// it relies on it (SwapDatabaseFiles). On failure answers false and sets `error` to one
+// line naming the file and the reason; a partly written INDIV2.NEW stays for the caller
+// to delete.
 // When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
 // counted entries), so that the caller can tell they are the bytes it loaded.
 bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,

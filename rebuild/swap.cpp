@@ -28,16 +28,21 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   std::string error, reason;
   const std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
   if (!plan) return NotStarted({error});
-  if (!FlushDirectory(fs, dir, reason))
-    return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
+  // The new files are read back and checked, and the gate asked, while their data are
+  // still on the way to the disk (their writers set them going); then the flushes wait
+  // for whatever is left of that.
   if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
   if (gate.refusal) {
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
   }
+  for (const FamilyNames& names : plan->families)
+    if (!fs.SyncFile(dir + names.newName, reason))
+      return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
 
   // The journal must be on disk before the first rename: a start after an interruption
-  // finds the swap through it.
+  // finds the swap through it. One flush of the directory takes both its entry and the
+  // new files' entries there.
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);

@@ -39,12 +39,13 @@ struct SwapGate {
   std::function<int()> pendingStop;
 };
 
-// Swaps the three families of database files. First flushes the directory (so the .NEW
-// files' entries are on disk) and reads the three .NEW files back to verify them; a
-// failure there changes nothing, and so does a refusal by the gate. Then writes the
-// journal VORKEL.SWP, flushes it, asks the gate for a pending stop (which deletes the
-// journal again and answers kStopped), and takes NAME2, INDIV2 and MARR2 in turn
-// through their renames, flushing the directory after each. A failing rename or flush stops the swap and undoes the steps already
+// Swaps the three families of database files. First reads the three .NEW files back to
+// verify them and flushes them to disk; a failure there changes nothing, and so does a
+// refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
+// directory (the entries of the journal and of the .NEW files), asks the gate for a
+// pending stop (which deletes the journal again and answers kStopped), and takes NAME2,
+// INDIV2 and MARR2 in turn through their renames, flushing the directory after each. A
+// failing rename or flush stops the swap and undoes the steps already
 // taken. Only once every family is replaced are the .OLD files of an earlier run
 // (set aside under .PRV during the swap) and the journal deleted. The final state is
 // the new .DAT files, the previous ones as .OLD, and no .NEW file.

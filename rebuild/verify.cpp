@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "database/file_queries.h"
 #include "database/name_record.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
+#include "database/reference_fields.h"
 #include "names/root_word.h"
 
 namespace vorkel {
@@ -21,28 +24,122 @@ using SortKey = std::array<unsigned char, kSpellingWidth>;
 SortKey KeyOf(std::string_view word) {
   SortKey key;
   key.fill(' ');
-  for (std::size_t i = 0; i < word.size() && i < kSpellingWidth; ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key[i] = static_cast<unsigned char>(c);
+  std::memcpy(key.data(), word.data(), std::min(word.size(), kSpellingWidth));
+  // a-z capitalised eight bytes at a time: a byte below 128 from 'a' to 'z' loses 0x20.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  for (std::size_t half = 0; half < kSpellingWidth; half += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, key.data() + half, 8);
+    const std::uint64_t low7 = x & (0x7F * kOnes);
+    const std::uint64_t lower = (low7 + (0x80 - 'a') * kOnes) & ~(low7 + (0x7F - 'z') * kOnes) & ~x & (0x80 * kOnes);
+    x &= ~(lower >> 2);
+    std::memcpy(key.data() + half, &x, 8);
   }
   return key;
 }
 
-// The file holds exactly its header and the entries its header counts.
-bool LengthMatchesHeader(std::string_view content, int recordLength, std::int64_t& count, std::string& error) {
-  if (content.size() < static_cast<std::size_t>(recordLength)) {
-    error = "it has no complete header record (" + std::to_string(content.size()) + " bytes)";
-    return false;
-  }
-  count = ReadHeaderCount(content.substr(0, kHeaderReadLength));
+std::string NoHeader(std::uint64_t size) {
+  return "it has no complete header record (" + std::to_string(size) + " bytes)";
+}
+
+// A file of `size` bytes holds exactly its header and the `count` entries it counts.
+bool LengthMatchesCount(std::uint64_t size, std::int64_t count, int recordLength, std::string& error) {
   const std::uint64_t expected = static_cast<std::uint64_t>(count + 1) * static_cast<std::uint64_t>(recordLength);
-  if (content.size() != expected) {
-    error = "its header counts " + std::to_string(count) + " entries, which take " + std::to_string(expected) +
-            " bytes, but it holds " + std::to_string(content.size()) + " bytes";
+  if (size == expected) return true;
+  error = "its header counts " + std::to_string(count) + " entries, which take " + std::to_string(expected) +
+          " bytes, but it holds " + std::to_string(size) + " bytes";
+  return false;
+}
+
+// A file of `size` bytes, beginning with `header`, holds exactly its header and the
+// entries its header counts.
+bool LengthMatchesHeader(std::uint64_t size, std::string_view header, int recordLength, std::int64_t& count,
+                         std::string& error) {
+  if (size < static_cast<std::uint64_t>(recordLength)) {
+    error = NoHeader(size);
     return false;
   }
-  return true;
+  count = ReadHeaderCount(header.substr(0, kHeaderReadLength));
+  return LengthMatchesCount(size, count, recordLength, error);
+}
+
+bool LengthMatchesHeader(std::string_view content, int recordLength, std::int64_t& count, std::string& error) {
+  return LengthMatchesHeader(content.size(), content, recordLength, count, error);
+}
+
+// Every name number of the entries without the D mark, entry `first` being the first
+// record of `records`, is 0 or a word of a name file of `nameCount` words.
+bool ReferencesInRange(std::string_view records, std::int64_t first, const ReferenceRecordLayout& layout,
+                       std::int64_t nameCount, std::string& error) {
+  const auto length = static_cast<std::size_t>(layout.length);
+  return WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
+    for (std::size_t at = 0; at + length <= records.size(); at += length) {
+      const char* record = records.data() + at;
+      if (HasDMark(std::string_view(record, length), L)) continue;
+      NameNumbers<L> numbers;
+      ReadNameNumbers<L>(record, numbers);
+      std::uint16_t highest = 0;
+      for (const std::uint16_t n : numbers) highest = std::max(highest, n);
+      if (highest <= nameCount) continue;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (numbers[k] <= nameCount) continue;
+        error = "entry " + std::to_string(first + static_cast<std::int64_t>(at / length)) + " refers in column " +
+                std::to_string(L.nameColumns[k]) + " to name number " + std::to_string(numbers[k]) +
+                ", but the new name file holds " + std::to_string(nameCount) + " words";
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+// Reads a new individuals or marriages file back in blocks and checks it as
+// VerifyReferenceFileContent does. `error` is set to the file's name and the reason.
+bool VerifyReferenceFile(FileSystem& fs, const std::string& directory, const char* canonical,
+                         const ReferenceRecordLayout& layout, std::int64_t nameCount, std::string& error) {
+  const std::string name = FindFileIgnoringCase(fs, directory, canonical);
+  if (name.empty()) {
+    error = std::string("The file ") + canonical + " is missing from the database directory.";
+    return false;
+  }
+  const std::string path = directory + name;
+  std::string reason;
+  const auto cannotRead = [&] {
+    error = "The file " + name + " cannot be read back for its check: " + reason + ".";
+    return false;
+  };
+  const auto failed = [&] {
+    error = "The new file " + name + " failed its check: " + reason + ".";
+    return false;
+  };
+  RecordBlockReader reader;
+  if (!reader.Open(fs, path, layout.length, -1, reason)) return cannotRead();
+  const auto length = static_cast<std::size_t>(layout.length);
+  std::int64_t count = 0;
+  std::uint64_t bytesRead = 0;
+  std::span<char> block;
+  for (;;) {
+    const RecordBlockReader::Result result = reader.Next(block, reason);
+    if (result == RecordBlockReader::Result::kFailed) return cannotRead();
+    if (result == RecordBlockReader::Result::kEnd) break;
+    std::string_view records(block.data(), block.size());
+    bytesRead += records.size();
+    if (reader.FirstRecord() == 1) {
+      // The length the header implies, against the file's size before a word of it is
+      // checked (and against the bytes read, once all are).
+      const std::uint64_t size = fs.FileSize(path).value_or(records.size());
+      if (!LengthMatchesHeader(size, records, layout.length, count, reason)) return failed();
+      records.remove_prefix(length);
+    }
+    const std::int64_t first = reader.FirstRecord() == 1 ? 1 : reader.FirstRecord() - 1;
+    if (!ReferencesInRange(records, first, layout, nameCount, reason)) return failed();
+  }
+  bytesRead += reader.TrailingBytes();
+  if (reader.RecordsRead() == 0) {
+    reason = NoHeader(bytesRead);
+    return failed();
+  }
+  return LengthMatchesCount(bytesRead, count, layout.length, reason) || failed();
 }
 
 std::string_view Entry(std::string_view content, std::int64_t k, int recordLength) {
@@ -154,22 +251,12 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
                                 std::int64_t nameCount, std::string& error) {
   std::int64_t count = 0;
   if (!LengthMatchesHeader(content, layout.length, count, error)) return false;
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const std::string_view record = Entry(content, i, layout.length);
-    if (HasDMark(record, layout)) continue;
-    for (const int column : layout.nameColumns) {
-      const std::uint16_t n = ReadNameNumber(record, column);
-      if (n > nameCount) {
-        error = "entry " + std::to_string(i) + " refers in column " + std::to_string(column) + " to name number " +
-                std::to_string(n) + ", but the new name file holds " + std::to_string(nameCount) + " words";
-        return false;
-      }
-    }
-  }
-  return true;
+  return ReferencesInRange(content.substr(static_cast<std::size_t>(layout.length)), 1, layout, nameCount, error);
 }
 
 bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
+  // The name file is held whole for the walk of its tree: at most 65,536 records of 21
+  // bytes, whatever the size of the other two files.
   std::string content, name, reason;
   if (!ReadBack(fs, databaseDirectory, "NAME2.NEW", content, name, error)) return false;
   if (!VerifyNameFileContent(content, reason)) {
@@ -177,19 +264,9 @@ bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::s
     return false;
   }
   const std::int64_t nameCount = ReadHeaderCount(std::string_view(content).substr(0, kHeaderReadLength));
-
-  struct Check {
-    const char* canonical;
-    const ReferenceRecordLayout& layout;
-  };
-  for (const Check& check : {Check{"INDIV2.NEW", kIndividualLayout}, Check{"MARR2.NEW", kMarriageLayout}}) {
-    if (!ReadBack(fs, databaseDirectory, check.canonical, content, name, error)) return false;
-    if (!VerifyReferenceFileContent(content, check.layout, nameCount, reason)) {
-      error = "The new file " + name + " failed its check: " + reason + ".";
-      return false;
-    }
-  }
-  return true;
+  std::string().swap(content);
+  return VerifyReferenceFile(fs, databaseDirectory, "INDIV2.NEW", kIndividualLayout, nameCount, error) &&
+         VerifyReferenceFile(fs, databaseDirectory, "MARR2.NEW", kMarriageLayout, nameCount, error);
 }
 
 }  // namespace vorkel

@@ -213,7 +213,11 @@ class Menu {
 void Finish(Ui& ui, int cursorRow, int cursorColumn) {
   ui.text.Locate(cursorRow, cursorColumn, true);
   ConfinePointer(ui, ScreenRect{1, 1, kScreenRows, kScreenColumns});
-  // At least one read, so that one keystroke waiting now is taken and dropped.
+  // At least one read, so that one keystroke waiting now is taken and dropped. The first
+  // is a single look and never waits for input (the look of the window shown before may
+  // have found nothing, and a display-only window is often shown right after one); only
+  // while a button is held does the loop wait between reads.
+  ui.lastPollEmpty = false;
   while (ReadInputEvent(ui).LeftButton()) {
   }
   HidePointer(ui);

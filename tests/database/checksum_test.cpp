@@ -7,21 +7,29 @@
 namespace vorkel {
 namespace {
 
-TEST(ContentChecksum, IsFnv1a64AndTheSameHoweverTheBytesAreCut) {
-  EXPECT_EQ(ContentChecksum::Of(""), 0xcbf29ce484222325ull);
-  EXPECT_EQ(ContentChecksum::Of("a"), 0xaf63dc4c8601ec8cull);
-  EXPECT_EQ(ContentChecksum::Of("foobar"), 0x85944171f73967e8ull);
+TEST(ContentChecksum, IsXxh64AndTheSameHoweverTheBytesAreCut) {
+  EXPECT_EQ(ContentChecksum::Of(""), 0xef46db3751d8e999ull);
+  EXPECT_EQ(ContentChecksum::Of("a"), 0xd24ec4f1a98c6e5bull);
+  EXPECT_EQ(ContentChecksum::Of("abc"), 0x44bc2cf5ad770999ull);
 
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i * 7));
-  for (const std::size_t piece : {1u, 92u, 999u}) {
+  // Pieces that end inside a 32-byte step, on its end and just after it.
+  for (const std::size_t piece : {1u, 7u, 31u, 32u, 33u, 92u, 999u}) {
     ContentChecksum fed;
     for (std::size_t at = 0; at < bytes.size(); at += piece) fed.Feed(std::string_view(bytes).substr(at, piece));
     EXPECT_EQ(fed.Value(), ContentChecksum::Of(bytes)) << piece;
   }
-  std::string changed = bytes;
-  changed[500] ^= 1;
-  EXPECT_NE(ContentChecksum::Of(changed), ContentChecksum::Of(bytes));
+  // A change of one bit anywhere shows, and so do two words changing places.
+  for (std::size_t at = 0; at < bytes.size(); at += 37) {
+    std::string changed = bytes;
+    changed[at] ^= 1;
+    EXPECT_NE(ContentChecksum::Of(changed), ContentChecksum::Of(bytes)) << at;
+  }
+  std::string swapped = bytes;
+  swapped.replace(0, 8, bytes, 8, 8);
+  swapped.replace(8, 8, bytes, 0, 8);
+  EXPECT_NE(ContentChecksum::Of(swapped), ContentChecksum::Of(bytes));
 }
 
 }  // namespace

@@ -177,7 +177,14 @@ TEST(EmptyMarker, OnlyTheExactMarkersAreCleared) {
       {"", Bytes({0, 0, 0, 0})},
       {Bytes({0, 0, 0, 0, 2}), Bytes({0, 0, 0, 0})},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClearEmptyMarker(c.value), c.written);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClearEmptyMarker(c.value), c.written);
+    // In place, within a record: the same bytes for the 3- and 4-byte fields.
+    if (c.value.size() != 3 && c.value.size() != 4) continue;
+    std::string field = c.value;
+    ClearEmptyMarkerInPlace(field);
+    EXPECT_EQ(field, c.written);
+  }
 }
 
 TEST(ReferenceRecords, DMarkIsAnExactCapitalInTheMarkColumn) {

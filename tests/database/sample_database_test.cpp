@@ -191,10 +191,11 @@ TEST(SampleDatabase, SizesFromEmptyToTheLargest) {
 }
 
 TEST(SampleDatabase, SameOptionsSameBytes) {
-  const SampleOptions options{.names = 400, .individuals = 300, .marriages = 100, .seed = 77};
+  const SampleOptions options{.names = 400, .individuals = 300, .marriages = 100, .seed = 77, .dictionaryLines = 50};
   const SampleDatabase a = BuildSampleDatabase(options);
   const SampleDatabase b = BuildSampleDatabase(options);
-  EXPECT_TRUE(a.names == b.names && a.individuals == b.individuals && a.marriages == b.marriages);
+  EXPECT_TRUE(a.names == b.names && a.individuals == b.individuals && a.marriages == b.marriages &&
+              a.dictionary == b.dictionary);
   SampleOptions otherSeed = options;
   otherSeed.seed = 78;
   EXPECT_NE(BuildSampleDatabase(otherSeed).names, a.names);
@@ -229,6 +230,38 @@ TEST_F(SampleFiles, WritesTheThreeFilesInTheChosenCaseIntoANewDirectory) {
   EXPECT_EQ(Read(dir_ / "db" / "indiv2.dat"), db.individuals);
   EXPECT_EQ(Read(dir_ / "db" / "marr2.dat"), db.marriages);
   EXPECT_FALSE(fs::exists(dir_ / "db" / "NAME2.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / "db" / "vorkel.dct"));  // no dictionary asked for
+}
+
+// The dictionary lines respell words of the name file in another letter case; a few
+// name no word of it.
+TEST_F(SampleFiles, DictionaryRespellsWordsOfTheNameFile) {
+  PosixFileSystem files;
+  const SampleOptions options{.names = 300, .individuals = 5, .marriages = 5, .dictionaryLines = 200};
+  std::string error;
+  ASSERT_TRUE(WriteSampleDatabase(files, (dir_ / "db").string(), options, error)) << error;
+  const SampleDatabase db = BuildSampleDatabase(options);
+  EXPECT_EQ(Read(dir_ / "db" / "VORKEL.DCT"), db.dictionary);
+  const auto folded = [](std::string_view word) {
+    std::string out(word.substr(0, 16));
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  };
+  std::set<std::string> words;
+  for (int k = 1; k <= 300; ++k) words.insert(folded(ReadNameWord(std::string_view(db.names).substr(k * 21, 21))));
+  int lines = 0, matching = 0;
+  for (std::size_t at = 0; at < db.dictionary.size(); ++lines) {
+    const std::size_t end = db.dictionary.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " does not end in CR LF";
+    const std::string line = db.dictionary.substr(at, end - at);
+    EXPECT_FALSE(line.empty() || line.back() == ' ') << lines;
+    matching += words.count(folded(line)) > 0;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, 200);
+  EXPECT_GT(matching, 150);
+  EXPECT_LT(matching, 200);
 }
 
 TEST_F(SampleFiles, UnwritableTargetIsReported) {
@@ -273,7 +306,7 @@ TEST(SampleArguments, OptionsAndMistakes) {
   const std::vector<std::string_view> good{
       "--names",      "65535",    "--individuals", "200000",
       "--marriages",  "0",        "--seed",        "18446744073709551615",
-      "--lower-case", "--output", "out/db"};
+      "--lower-case", "--output", "out/db",        "--dictionary", "20000"};
   SampleCommand command;
   std::string error;
   ASSERT_TRUE(ParseSampleArguments(good, command, error)) << error;
@@ -283,6 +316,7 @@ TEST(SampleArguments, OptionsAndMistakes) {
   EXPECT_EQ(command.options.seed, 18446744073709551615ull);
   EXPECT_TRUE(command.options.lowerCaseFileNames);
   EXPECT_EQ(command.outputDirectory, "out/db");
+  EXPECT_EQ(command.options.dictionaryLines, 20000);
 
   const std::vector<std::vector<std::string_view>> bad{
       {"--names", "65536"}, {"--names", "-1"},   {"--names", "12x"}, {"--names"},

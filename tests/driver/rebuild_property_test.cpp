@@ -79,13 +79,18 @@ void CheckTree(const std::string& name2, std::vector<std::string>& words) {
 
 TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
   int mergedReferences = 0, droppedReferences = 0;
-  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+  for (std::uint64_t seed = 1; seed <= 26; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 random(seed * 7919);
     SampleOptions sample;
     sample.names = 40 + static_cast<int>(random() % 300);
     sample.individuals = static_cast<int>(random() % 400);
     sample.marriages = static_cast<int>(random() % 150);
+    if (seed > 24) {
+      // Files of several blocks as the passes read and write them (256 KB).
+      sample.individuals += 6000;
+      sample.marriages += 20000;
+    }
     sample.seed = seed;
     const SampleDatabase db = BuildSampleDatabase(sample);
     TempDir data;

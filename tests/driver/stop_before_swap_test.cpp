@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -96,23 +97,36 @@ TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComple
   ASSERT_TRUE(rebuilt.count("paf/NAME2.OLD"));
 
   struct Case {
-    int errorNumber;  // every directory flush of the run fails with it
-    bool completes;
+    const char* name;
+    int directoryErrno;            // every directory flush of the run fails with it
+    const char* failingFileFlush;  // a file whose own flush fails with EINVAL, or null
+    const char* reason;            // the reason the stop shows, or null: the rebuild completes
   };
-  for (const Case c : {Case{EINVAL, true}, Case{ENOTSUP, true}, Case{EIO, false}}) {
-    SCOPED_TRACE(c.errorNumber);
+  const Case cases[] = {
+      {"EINVAL", EINVAL, nullptr, nullptr},
+      {"ENOTSUP", ENOTSUP, nullptr, nullptr},
+      {"EIO", EIO, nullptr, "The swap journal VORKEL.SWP cannot be written to disk: Input/output error."},
+      {"EINVAL, and a file's flush fails with it too", EINVAL, "/MARR2.NEW",
+       "The file MARR2.NEW cannot be flushed to disk: Invalid argument."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     StoppedRun stopped;
-    stopped.fs.FailCallWithErrno(FileOperation::kFlush, 1, c.errorNumber, /*andLater=*/true);
+    stopped.fs.FailDirectoryFlushes(c.directoryErrno);
+    if (c.failingFileFlush) stopped.fs.FailPath(FileOperation::kFlush, c.failingFileFlush, "Invalid argument");
     const int status = stopped.Go();
-    ASSERT_GT(stopped.fs.Calls(FileOperation::kFlush), 0);
-    if (c.completes) {
+    const std::string screen = Screen(stopped.run);
+    const std::vector<std::string>& log = stopped.fs.Log();
+    if (!c.failingFileFlush) {
+      ASSERT_NE(std::count(log.begin(), log.end(), "flush"), 0) << "no directory flush";
+    }
+    if (!c.reason) {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(Trimmed(stopped.run.Row(7)).rfind("VORKEL has finished.", 0), 0u) << Screen(stopped.run);
+      EXPECT_EQ(Trimmed(stopped.run.Row(7)).rfind("VORKEL has finished.", 0), 0u) << screen;
       EXPECT_EQ(stopped.data.Snapshot(), rebuilt);
     } else {
       EXPECT_EQ(status, 1);
-      const std::string screen = Screen(stopped.run);
-      EXPECT_NE(screen.find("cannot be flushed to disk: Input/output error"), std::string::npos) << screen;
+      EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
       EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
       EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
     }

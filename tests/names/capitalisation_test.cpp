@@ -99,5 +99,53 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Rules, CapitalisationTest, testing::ValuesIn(AllCases()));
 
+// The rules written out step by step as they are stated: one scan per separator, in
+// their order, and each joining word looked up in a capitalised copy of the word.
+std::string StepByStep(std::string_view text, bool first, bool afterMac, bool afterMc) {
+  const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  std::size_t length = text.find_last_not_of(' ');
+  length = length == std::string_view::npos ? 0 : length + 1;
+  std::string word(text.substr(0, length));
+  if (length > 2) {
+    if (first) word[0] = upper(word[0]);
+    for (std::size_t i = 1; i < length; ++i) word[i] = lower(word[i]);
+  }
+  for (char separator : std::string_view(" ,()?[].-/<>*#_{}@\""))
+    for (std::size_t i = 0; i + 1 < length; ++i)
+      if (word[i] == separator) word[i + 1] = upper(word[i + 1]);
+  for (const auto& [find, put] : {std::pair{" OF ", " of "}, {" OR ", " or "}, {" AND ", " and "}}) {
+    std::string capitals = word;
+    for (char& c : capitals) c = upper(c);
+    const std::size_t at = capitals.find(find);
+    if (at != std::string::npos) word.replace(at, std::string_view(put).size(), put);
+  }
+  if (length > 2 && afterMc && upper(word[0]) == 'M' && upper(word[1]) == 'C') word[2] = upper(word[2]);
+  if (length > 3 && afterMac && upper(word[0]) == 'M' && upper(word[1]) == 'A' && upper(word[2]) == 'C')
+    word[3] = upper(word[3]);
+  return word;
+}
+
+TEST(Capitalisation, RandomWordsFollowTheRulesStepByStep) {
+  const std::string_view alphabet = "aAcCmMoOfFrRnNdDz ,.-'(_\x81";
+  std::uint64_t state = 12345;
+  const auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % n;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string word;
+    const std::size_t length = next(18);
+    for (std::size_t i = 0; i < length; ++i) word += alphabet[next(alphabet.size())];
+    if (next(4) == 0) word.replace(next(word.size() + 1), 0, next(2) ? " of " : " AND ");
+    const int flags = static_cast<int>(next(8));
+    const bool first = flags & 1, mac = flags & 2, mc = flags & 4;
+    ASSERT_EQ(ApplyCapitalisation(word, first, mac, mc), StepByStep(word, first, mac, mc)) << '"' << word << '"' << flags;
+    std::string inPlace = word;
+    inPlace.resize(Recapitalise(inPlace, first, mac, mc));
+    ASSERT_EQ(inPlace, StepByStep(word, first, mac, mc));
+  }
+}
+
 }  // namespace
 }  // namespace vorkel

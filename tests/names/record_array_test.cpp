@@ -726,6 +726,34 @@ INSTANTIATE_TEST_SUITE_P(KeyKinds, RecordArraySortTest, testing::ValuesIn(kKeyKi
                            return name;
                          });
 
+// Integer keys that all differ and lie close together, as the old numbers of the name
+// table do, and the same with one key twice or with negative keys: the literal steps'
+// order every time.
+TEST(RecordArraySortPathTest, CloseDistinctIntegerKeysSortAsTheLiteralSteps) {
+  std::mt19937 rng(4);
+  for (const int variant : {0, 1, 2}) {
+    for (const bool descending : {false, true}) {
+      for (const std::int16_t type : {kIntegerKey, std::int16_t{5}}) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant << (descending ? " descending" : "") << " type " << type);
+        const RecordKey key{kKeyPosition, type == kIntegerKey ? 4 : 2, type, false};
+        const std::size_t n = 3000;
+        std::vector<std::int32_t> numbers(n);
+        for (std::size_t i = 0; i < n; ++i) numbers[i] = static_cast<std::int32_t>(i) + (variant == 2 ? -1500 : 1);
+        std::shuffle(numbers.begin(), numbers.end(), rng);
+        if (variant == 1) numbers[17] = numbers[2000];  // one key twice
+        std::vector<Bytes> elements = RandomElements(rng, key, n, n);
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(elements[i].data() + kKeyPosition - 1, &numbers[i], static_cast<std::size_t>(key.length));
+        RecordArrayStore store;
+        const std::int16_t handle = MakeArray(store, elements);
+        ASSERT_EQ(store.SortArray(handle, 0, static_cast<std::int32_t>(n) - 1, key, descending), 0);
+        std::vector<Bytes> literal = elements;
+        LiteralSort(literal, 0, static_cast<long>(n) - 1, key, descending, true);
+        EXPECT_EQ(ReadAll(store, handle), literal);
+      }
+    }
+  }
+}
+
 TEST(RecordArraySortPathTest, QuicksortAndFallbackGiveTheSameKeys) {
   std::mt19937 rng(99);
   const RecordKey key = kKeyKinds[0].key;

@@ -146,6 +146,48 @@ TEST(VerifyNewFiles, ReferencesMustBeNoNameOrAWordOfTheNewNameFile) {
   }
 }
 
+// The files read back in blocks: a fault anywhere in a long file is found, and so is a
+// length that the header does not account for.
+TEST(VerifyNewFiles, LongFilesAreCheckedToTheirLastEntry) {
+  testing::DatabaseBuilder db;
+  testing::Individual person;
+  person.names = {1, 2, 0, 2, 1};
+  db.individuals.assign(7000, person);
+  db.marriages.assign(20000, testing::CoupleWith({2, 1}));
+  const std::string name2 = NameFile({Entry(0, "NAME", 2), Entry(0, "SMITH", 0)});
+  const std::string sound = db.IndividualFile();
+  std::string late = sound;
+  WriteNameNumber(std::span<char>(late.data() + 6999 * 92, 92), 63, 3);  // entry 6999, column 63
+  std::string lateMarriage = db.MarriageFile();
+  WriteNameNumber(std::span<char>(lateMarriage.data() + 19999 * 28, 28), 22, 7);  // entry 19999
+  struct Case {
+    const char* what;
+    std::string individuals, marriages;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"sound", sound, db.MarriageFile(), nullptr},
+      {"a reference past the words near the end", late, db.MarriageFile(), "INDIV2.NEW failed its check: entry 6999 refers in column 63 to name number 3"},
+      {"a marriage past the words at the end", sound, lateMarriage, "MARR2.NEW failed its check: entry 19999 refers in column 22 to name number 7"},
+      {"a byte more than the header counts", sound + "x", db.MarriageFile(), "which take 644092 bytes, but it holds 644093 bytes"},
+      {"an entry fewer", sound.substr(0, sound.size() - 92), db.MarriageFile(), "but it holds 644000 bytes"},
+      {"no header record", "abc", db.MarriageFile(), "no complete header record (3 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("NAME2.NEW", name2);
+    dir.Write("INDIV2.NEW", c.individuals);
+    dir.Write("MARR2.NEW", c.marriages);
+    PosixFileSystem fs;
+    std::string error;
+    EXPECT_EQ(VerifyNewFiles(fs, dir.Path(), error), c.complaint == nullptr) << error;
+    if (c.complaint != nullptr) {
+      EXPECT_TRUE(Contains(error, c.complaint)) << error;
+    }
+  }
+}
+
 // --- the commit: new files, verification, swap --------------------------------------
 
 // A database of five words (NAME, SMYTH merged into SMITH, Adams, SMITH, the unused
@@ -310,6 +352,16 @@ TEST(Commit, ReplacesTheThreeFilesKeepingThePreviousOnesAsOld) {
       ASSERT_GE(firstRename, 2u);
       EXPECT_EQ(log[firstRename - 2], "write " + f.Name("VORKEL.SWP"));
       EXPECT_EQ(log[firstRename - 1], "flush");
+      // The three new files' data are flushed after they are written and before the
+      // journal: nothing relies on them before.
+      for (const char* stem : {"NAME2", "INDIV2", "MARR2"}) {
+        const auto at = [&](const std::string& line) {
+          return static_cast<std::size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+        };
+        const std::string name = f.Name(std::string(stem) + ".NEW");
+        EXPECT_LT(at("write " + name), at("flush " + name)) << stem;
+        EXPECT_LT(at("flush " + name), firstRename - 2) << stem;
+      }
       for (std::size_t i = firstRename; i < log.size(); ++i)
         if (log[i].starts_with("rename")) {
           EXPECT_EQ(log.at(i + 1), "flush") << log[i];

@@ -242,5 +242,47 @@ TEST(RewriteReferences, FailuresNameTheFileAndTheReasonAndLeaveTheInputAlone) {
   }
 }
 
+// A file system whose new files take their first block and then refuse the next, as a
+// disk that fills up does.
+class FillingDisk : public PosixFileSystem {
+ public:
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override {
+    class Writer : public FileWriter {
+     public:
+      explicit Writer(std::unique_ptr<FileWriter> inner) : inner_(std::move(inner)) {}
+      bool Write(std::string_view data, std::string& error) override {
+        if (++writes_ == 1) return inner_->Write(data, error);
+        error = "No space left on device";
+        return false;
+      }
+      bool Finish(std::string& error) override { return inner_->Finish(error); }
+      bool Close(std::string& error) override { return inner_->Close(error); }
+
+     private:
+      std::unique_ptr<FileWriter> inner_;
+      int writes_ = 0;
+    };
+    auto inner = PosixFileSystem::CreateForWriting(path, error);
+    return inner ? std::make_unique<Writer>(std::move(inner)) : nullptr;
+  }
+};
+
+TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
+  Files f;
+  const std::string person = IndividualCase().input;
+  std::string input = HeaderRecord(7000, 92);
+  for (int i = 0; i < 7000; ++i) input += person;  // three blocks
+  f.dir.Write("INDIV2.DAT", input);
+  FillingDisk disk;
+  const Table table = MappingTable();
+  std::string error;
+  EXPECT_FALSE(RewriteIndividuals(disk, f.ui, f.dir.Path(), *table, 7000, error));
+  EXPECT_NE(error.find("INDIV2.NEW cannot be written: No space left on device"), std::string::npos) << error;
+  // The first block reached the file; deleting what a stopped rebuild wrote is the
+  // driver's part.
+  EXPECT_EQ(f.dir.Read("INDIV2.NEW").size(), 2849u * 92u);
+  EXPECT_EQ(f.dir.Read("INDIV2.DAT"), input);
+}
+
 }  // namespace
 }  // namespace vorkel

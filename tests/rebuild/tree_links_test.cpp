@@ -201,6 +201,28 @@ TEST_F(TreeTest, SortHandlesKeptCountsPastSixteenBitPositions) {
                              [](const NameRecord& a, const NameRecord& b) { return GreaterWithCapitals(b, a); }));
 }
 
+// Every kind of byte the capitalised order treats apart: letters at both ends of the
+// alphabet in both cases, the six characters between the capitals and the small
+// letters, braces, accented letters above 127 and blanks.
+TEST_F(TreeTest, SortFollowsTheElementStepsForEveryKindOfByte) {
+  const std::int32_t n = 6000;
+  std::mt19937 rng(61);
+  const std::string alphabet = std::string("aAzZ@[`{_ ^\x81\x9a\xe1") + '\xff';
+  std::vector<NameRecord> words;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    std::string spelling(1 + rng() % 16, ' ');
+    for (char& c : spelling) c = alphabet[rng() % alphabet.size()];
+    words.push_back(Word(spelling, 1, k, k));
+  }
+  RecordArrayStore literalStore;
+  NameTable literal(literalStore);
+  FillInto(literal, words);
+  Fill(words);
+  SortByElementSteps(literal, n);
+  SortKeptNames(table, n, ui);
+  EXPECT_EQ(Elements(table, n), Elements(literal, n));
+}
+
 TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
   std::vector<std::string> shown;
   con.onPresent = [&](const ScreenMemory& screen) {

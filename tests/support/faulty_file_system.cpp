@@ -7,14 +7,26 @@ namespace {
 
 std::string NameOfPath(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// The writer of a file whose write is stopped hard: the first half of the first piece
+// reaches the file, then the process "dies".
+class TornWriter : public FileWriter {
+ public:
+  explicit TornWriter(std::unique_ptr<FileWriter> inner) : inner_(std::move(inner)) {}
+  bool Write(std::string_view data, std::string& error) override {
+    if (inner_) inner_->Write(data.substr(0, data.size() / 2), error);
+    throw HardStop{};
+  }
+  bool Finish(std::string&) override { throw HardStop{}; }
+  bool Close(std::string&) override { throw HardStop{}; }
+
+ private:
+  std::unique_ptr<FileWriter> inner_;
+};
+
 }  // namespace
 
 void FaultyFileSystem::FailCall(FileOperation operation, int n, std::string reason, bool andLater) {
-  failures_.push_back({operation, n, std::move(reason), andLater, 0});
-}
-
-void FaultyFileSystem::FailCallWithErrno(FileOperation operation, int n, int errorNumber, bool andLater) {
-  failures_.push_back({operation, n, std::strerror(errorNumber), andLater, errorNumber});
+  failures_.push_back({operation, n, std::move(reason), andLater});
 }
 
 void FaultyFileSystem::StopAt(int n, bool tornWrite) {
@@ -34,8 +46,8 @@ const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, con
   return nullptr;
 }
 
-const FaultyFileSystem::Failure* FaultyFileSystem::Failing(FileOperation operation, const std::string& description,
-                                                           std::string& error, const std::function<void()>& tear) {
+bool FaultyFileSystem::Admit(FileOperation operation, const std::string& description, std::string& error,
+                             const std::function<void()>& tear) {
   const int n = ++calls_[static_cast<int>(operation)];
   if (operation != FileOperation::kRead) {
     ++mutatingCalls_;
@@ -48,10 +60,10 @@ const FaultyFileSystem::Failure* FaultyFileSystem::Failing(FileOperation operati
   for (const Failure& failure : failures_) {
     if (failure.operation == operation && (n == failure.n || (failure.andLater && n > failure.n))) {
       error = failure.reason;
-      return &failure;
+      return false;
     }
   }
-  return nullptr;
+  return true;
 }
 
 bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
@@ -106,6 +118,59 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
   return inner_.WriteFileDurably(path, content, error);
 }
 
+std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& path, std::string& error) {
+  if (!Admit(FileOperation::kRead, "read " + NameOfPath(path), error)) return nullptr;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
+    error = failure->reason;
+    return nullptr;
+  }
+  return inner_.OpenForReading(path, error);
+}
+
+std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string& path, std::string& error) {
+  bool torn = false;
+  try {
+    if (!Admit(FileOperation::kWrite, "write " + NameOfPath(path), error, [&] { torn = true; })) return nullptr;
+  } catch (const HardStop&) {
+    if (!torn) throw;
+    std::string ignored;
+    return std::make_unique<TornWriter>(inner_.CreateForWriting(path, ignored));
+  }
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
+    error = failure->reason;
+    if (!failure->partialWrite) return nullptr;
+    // A disk that fills up: the first half of the first piece is written, then it fails.
+    class FailingWriter : public FileWriter {
+     public:
+      FailingWriter(std::unique_ptr<FileWriter> inner, std::string reason)
+          : inner_(std::move(inner)), reason_(std::move(reason)) {}
+      bool Write(std::string_view data, std::string& error) override {
+        if (inner_) inner_->Write(data.substr(0, data.size() / 2), error);
+        error = reason_;
+        return false;
+      }
+      bool Finish(std::string& error) override { return Write({}, error); }
+      bool Close(std::string& error) override { return Write({}, error); }
+
+     private:
+      std::unique_ptr<FileWriter> inner_;
+      std::string reason_;
+    };
+    std::string ignored;
+    return std::make_unique<FailingWriter>(inner_.CreateForWriting(path, ignored), failure->reason);
+  }
+  return inner_.CreateForWriting(path, error);
+}
+
+bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
+  if (!Admit(FileOperation::kFlush, "flush " + NameOfPath(path), error)) return false;
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kFlush, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.SyncFile(path, error);
+}
+
 bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
   if (!Admit(FileOperation::kRename, "rename " + NameOfPath(from) + " " + NameOfPath(to), error)) return false;
   if (const PathFailure* failure = PathFailureFor(FileOperation::kRename, from)) {
@@ -116,8 +181,11 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
 }
 
 DirectoryFlush FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  if (const Failure* failure = Failing(FileOperation::kFlush, "flush", error))
-    return failure->errorNumber == 0 ? DirectoryFlush::kFailed : DirectoryFlushFailure(failure->errorNumber);
+  if (!Admit(FileOperation::kFlush, "flush", error)) return DirectoryFlush::kFailed;
+  if (directoryFlushErrno_ != 0) {
+    error = std::strerror(directoryFlushErrno_);
+    return DirectoryFlushFailure(directoryFlushErrno_);
+  }
   return inner_.SyncDirectory(path, error);
 }
 

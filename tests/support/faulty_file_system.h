@@ -15,11 +15,11 @@
 namespace vorkel::testing {
 
 enum class FileOperation {
-  kRead,    // ReadFile, ReadFilePrefix
-  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateDirectories
+  kRead,    // ReadFile, ReadFilePrefix, OpenForReading
+  kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
   kRename,  // RenameFile
   kRemove,  // RemoveFile
-  kFlush,   // SyncDirectory
+  kFlush,   // SyncDirectory, SyncFile
 };
 inline constexpr int kFileOperationCount = 5;
 
@@ -40,12 +40,10 @@ class FaultyFileSystem : public FileSystem {
   // The nth call (1-based) of `operation` fails with `reason`; with `andLater`, every
   // later call of it fails too.
   void FailCall(FileOperation operation, int n, std::string reason, bool andLater = false);
-  // The same with the errno value `errorNumber`: its text is the reason, and a failing
-  // flush answers as the real file system does for that errno (EINVAL: unsupported).
-  void FailCallWithErrno(FileOperation operation, int n, int errorNumber, bool andLater = false);
   // The nth mutating call (writes, renames, removes and flushes counted together)
   // throws HardStop before it does anything. With `tornWrite`, a write stopped this way
-  // leaves the first half of its content in the file, as a write cut short does.
+  // leaves the first half of its content in the file, as a write cut short does (a file
+  // written in pieces: the first half of its first piece).
   void StopAt(int n, bool tornWrite = false);
 
   // Every call of `operation` on a path ending in `name` (for a rename, the path renamed)
@@ -56,10 +54,15 @@ class FaultyFileSystem : public FileSystem {
   void HoldLocks(long pid) { lockHolder_ = pid; }
   // LockFile answers that the lock file cannot be created, for `reason`.
   void FailLocks(std::string reason) { lockFailure_ = std::move(reason); }
+  // Every flush of a directory (not of a file) that no other failure stops fails with
+  // the errno value `errorNumber`, answered as the real file system answers it: EINVAL
+  // and ENOTSUP as a file system that keeps no directory flush.
+  void FailDirectoryFlushes(int errorNumber) { directoryFlushErrno_ = errorNumber; }
 
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
   int MutatingCalls() const { return mutatingCalls_; }
-  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order.
+  // One line per mutating call, e.g. "rename NAME2.DAT NAME2.OLD", in order; a flush
+  // of the directory is "flush", one of a file "flush NAME2.NEW".
   const std::vector<std::string>& Log() const { return log_; }
 
   bool IsFile(const std::string& path) override { return inner_.IsFile(path); }
@@ -78,28 +81,19 @@ class FaultyFileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // Not a counted call: taking a lock changes nothing a test compares.
   LockResult LockFile(const std::string& path) override;
 
  private:
-  struct Failure {
-    FileOperation operation;
-    int n;
-    std::string reason;
-    bool andLater;
-    int errorNumber;  // 0: a reason of the test's own words
-  };
-
-  // Counts the call; answers the failure it is to fail with (`error` set to its reason),
-  // or nullptr. A hard stop throws from here, after `tear` has run for a torn write.
-  const Failure* Failing(FileOperation operation, const std::string& description, std::string& error,
-                         const std::function<void()>& tear = {});
+  // Counts the call; answers false (with `error` set) when it is to fail. A hard stop
+  // throws from here, after `tear` has run for a torn write.
   bool Admit(FileOperation operation, const std::string& description, std::string& error,
-             const std::function<void()>& tear = {}) {
-    return Failing(operation, description, error, tear) == nullptr;
-  }
+             const std::function<void()>& tear = {});
   // A failure set by FailPath for this call, or nullptr.
   const PathFailure* PathFailureFor(FileOperation operation, const std::string& path) const;
 
@@ -108,10 +102,17 @@ class FaultyFileSystem : public FileSystem {
   int mutatingCalls_ = 0;
   std::vector<std::string> log_;
 
+  struct Failure {
+    FileOperation operation;
+    int n;
+    std::string reason;
+    bool andLater;
+  };
   std::vector<Failure> failures_;
   std::vector<PathFailure> pathFailures_;
   std::optional<long> lockHolder_;
   std::optional<std::string> lockFailure_;
+  int directoryFlushErrno_ = 0;
   int stopAt_ = 0;
   bool tornWrite_ = false;
 };

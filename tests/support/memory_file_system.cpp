@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace vorkel::testing {
@@ -33,6 +34,50 @@ class MemoryFileSystem::Lock : public FileLock {
  private:
   MemoryFileSystem& fs_;
   std::string path_;
+};
+
+namespace {
+
+// Reads a copy of the file's content as it was when opened.
+class ContentReader : public FileReader {
+ public:
+  explicit ContentReader(std::string content) : content_(std::move(content)) {}
+  bool Read(char* buffer, std::size_t size, std::size_t& got, std::string&) override {
+    got = content_.copy(buffer, size, at_);
+    at_ += got;
+    return true;
+  }
+
+ private:
+  std::string content_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+// Appends to a file of the memory file system while its name still names it.
+class MemoryFileSystem::Writer : public FileWriter {
+ public:
+  Writer(MemoryFileSystem& fs, std::string path, std::uint64_t inode) : fs_(fs), path_(std::move(path)), inode_(inode) {}
+  bool Write(std::string_view data, std::string& error) override {
+    const auto stamp = fs_.stamps_.find(path_);
+    if (stamp == fs_.stamps_.end() || stamp->second.inode != inode_) {
+      error = kNoEntry;  // renamed or deleted meanwhile: not followed here
+      return false;
+    }
+    std::string& content = fs_.files_[path_];
+    content.append(data);
+    stamp->second.size = content.size();
+    stamp->second.modifiedNanoseconds = ++fs_.clock_;
+    return true;
+  }
+  bool Finish(std::string& error) override { return Write({}, error); }
+  bool Close(std::string& error) override { return Write({}, error); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  std::uint64_t inode_;
 };
 
 MemoryFileSystem::MemoryFileSystem(std::string executablePath) : executablePath_(std::move(executablePath)) {
@@ -187,6 +232,30 @@ bool MemoryFileSystem::WriteFileDurably(const std::string& path, const std::stri
   if (!CanCreate(p, error)) return false;
   Store(p, content);
   return true;
+}
+
+std::unique_ptr<FileReader> MemoryFileSystem::OpenForReading(const std::string& path, std::string& error) {
+  const std::string p = Normalise(path);
+  const auto it = files_.find(p);
+  if (it == files_.end()) {
+    error = directories_.count(p) != 0 ? kIsDirectory : kNoEntry;
+    return nullptr;
+  }
+  return std::make_unique<ContentReader>(it->second);
+}
+
+std::unique_ptr<FileWriter> MemoryFileSystem::CreateForWriting(const std::string& path, std::string& error) {
+  const std::string p = Normalise(path);
+  if (!CanCreate(p, error)) return nullptr;
+  Store(p, "");
+  return std::make_unique<Writer>(*this, p, stamps_[p].inode);
+}
+
+bool MemoryFileSystem::SyncFile(const std::string& path, std::string& error) {
+  const std::string p = Normalise(path);
+  if (files_.count(p) != 0) return true;
+  error = directories_.count(p) != 0 ? kIsDirectory : kNoEntry;
+  return false;
 }
 
 bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {

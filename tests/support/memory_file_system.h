@@ -6,8 +6,10 @@
 //
 // Paths are normalised before use: relative paths are taken from "/", repeated and
 // trailing slashes are dropped, "." and ".." are resolved by name. A file's stamp
-// changes whenever it is written; a rename keeps it, as an inode does. Locks exclude
-// each other within this file system; it must outlive the locks it hands out.
+// changes whenever it is written; a rename keeps it, as an inode does. A file opened for
+// reading reads what it held when it was opened, as an open descriptor does when the
+// name is given to another file. Locks exclude each other within this file system; it
+// must outlive the locks and writers it hands out.
 
 #include <map>
 #include <set>
@@ -47,12 +49,16 @@ class MemoryFileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path, std::string& error) override;
   bool RemoveFile(const std::string& path, std::string& error) override;
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
+  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   LockResult LockFile(const std::string& path) override;
 
  private:
   class Lock;
+  class Writer;
 
   // Whether a file may be created at the normalised path: its directory exists and no
   // directory has that name. Sets `error` when not.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,6 +83,70 @@ TEST_F(ProgressTest, NoStepsShowOnlyTheScaleAndStepsOutOfRangeStayOnIt) {
   EXPECT_EQ(Row(25), std::string(kScreenColumns, '.'));
   ShowProgress(ui, 12, 8);  // past the end: held at 100 %
   EXPECT_EQ(Row(25), StepRow("  100 ", 50));
+}
+
+// A console that tells the two kinds of presentation apart.
+class PresentCounting : public HeadlessConsole {
+ public:
+  struct Frame {
+    bool now;
+    std::string row24, row25;
+  };
+  std::vector<Frame> frames;
+  void Present() override { Record(false); }
+  void PresentNow() override { Record(true); }
+
+ private:
+  void Record(bool now) { frames.push_back({now, Screen().RowText(24), Screen().RowText(25)}); }
+};
+
+// The meter leaves exactly the cells that the scale and a step display at every step
+// leave, and presents once per change of the display: the first and the last always.
+TEST(ProgressMeter, ShowsWhatEveryStepWouldShowAndPresentsEachChangeOnce) {
+  for (const bool scaleEveryStep : {false, true}) {
+    for (const std::int32_t n : {1, 2, 3, 7, 8, 99, 100, 101, 199, 1000, 65535, 200001}) {
+      if (scaleEveryStep && n > 65535) continue;
+      SCOPED_TRACE(std::to_string(n) + " steps" + (scaleEveryStep ? ", scale every step" : ""));
+      PresentCounting meterConsole;
+      HeadlessConsole everyStepConsole;
+      Ui meterUi(meterConsole), everyStepUi(everyStepConsole);
+      ProgressMeter meter(meterUi, n, scaleEveryStep);
+      ShowProgressHeader(everyStepUi);
+      std::vector<int> changes;  // the steps at which the percentage changes
+      int lastPercent = -1;
+      for (std::int32_t i = 1; i <= n; ++i) {
+        meter.Step(i);
+        ShowProgress(everyStepUi, i, n);
+        if (ProgressPercent(i, n) != lastPercent) changes.push_back(i);
+        lastPercent = ProgressPercent(i, n);
+        // Characters and colours of the meter's 56 columns on both rows.
+        const Cell* shown = &meterConsole.Screen().At(24, 1);
+        const Cell* expected = &everyStepConsole.Screen().At(24, 1);
+        ASSERT_TRUE(std::equal(shown, shown + 56, expected) && std::equal(shown + 80, shown + 136, expected + 80))
+            << "after step " << i;
+      }
+      const auto& frames = meterConsole.frames;
+      ASSERT_EQ(frames.size(), changes.size());
+      EXPECT_TRUE(frames.front().now);
+      EXPECT_TRUE(frames.back().now);
+      EXPECT_EQ(frames.back().row25.substr(0, 56), "  100 " + std::string(50, kBar));
+      for (std::size_t k = 1; k < frames.size(); ++k) {
+        EXPECT_NE(frames[k].row25, frames[k - 1].row25) << k;
+        EXPECT_EQ(frames[k].now, k + 1 == frames.size()) << k;
+      }
+      EXPECT_LE(frames.size(), 101u);
+    }
+  }
+}
+
+TEST(ProgressMeter, APassWithoutStepsPresentsTheScale) {
+  PresentCounting console;
+  Ui ui(console);
+  ProgressMeter meter(ui, 0);
+  ASSERT_EQ(console.frames.size(), 1u);
+  EXPECT_TRUE(console.frames[0].now);
+  EXPECT_EQ(console.frames[0].row24.substr(0, 56), kProgressScale);
+  EXPECT_EQ(console.frames[0].row25, std::string(kScreenColumns, ' '));
 }
 
 TEST_F(ProgressTest, HalvingPassesShowDoublingPercentages) {

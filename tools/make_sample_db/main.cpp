@@ -32,5 +32,7 @@ int main(int argc, char** argv) {
               names.names.c_str(), command.options.names, names.individuals.c_str(),
               command.options.individuals, names.marriages.c_str(), command.options.marriages,
               command.outputDirectory.c_str());
+  if (command.options.dictionaryLines > 0)
+    std::printf("Wrote %s (%d lines)\n", names.dictionary.c_str(), command.options.dictionaryLines);
   return 0;
 }
