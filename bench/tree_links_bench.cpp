@@ -11,12 +11,11 @@
 #include "names/name_record.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
-#include "platform/headless_console.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
+#include "rebuild/rebuild_progress.h"
 #include "rebuild/root_word.h"
 #include "rebuild/tree_links.h"
-#include "ui/ui.h"
 
 namespace vorkel {
 namespace {
@@ -58,8 +57,7 @@ std::vector<NameRecord> RenumberedNames() {
 struct Fixture {
   RecordArrayStore store;
   NameTable table{store};
-  HeadlessConsole console;
-  Ui ui{console};
+  SilentProgress progress;
   std::vector<NameRecord> names = RenumberedNames();
 
   Fixture() { table.Create(kTotal); }
@@ -75,8 +73,8 @@ void BM_DropSortAndLink(benchmark::State& state) {
     f.Load();
     state.ResumeTiming();
     std::int32_t kept = DropUnusedNames(f.table, kTotal);
-    SortKeptNames(f.table, kept, f.ui);
-    const RootPlacement root = PlaceRootWord(f.table, kTotal, kept, f.ui);
+    SortKeptNames(f.table, kept, f.progress);
+    const RootPlacement root = PlaceRootWord(f.table, kTotal, kept);
     LinkTree(f.table, root.rootIndex, kept);
     benchmark::DoNotOptimize(kept);
   }
@@ -124,7 +122,7 @@ void BM_SortKeptNames(benchmark::State& state) {
     state.PauseTiming();
     for (std::int32_t k = 1; k <= kept; ++k) f.table.Put(k, dropped[k - 1]);
     state.ResumeTiming();
-    SortKeptNames(f.table, kept, f.ui);
+    SortKeptNames(f.table, kept, f.progress);
   }
   state.counters["kept"] = kept;
 }
@@ -148,7 +146,7 @@ void BM_SortKeptNamesInterleaved(benchmark::State& state) {
     state.PauseTiming();
     for (std::int32_t k = 1; k <= n; ++k) f.table.Put(k, interleaved[k - 1]);
     state.ResumeTiming();
-    SortKeptNames(f.table, n, f.ui);
+    SortKeptNames(f.table, n, f.progress);
   }
 }
 BENCHMARK(BM_SortKeptNamesInterleaved)->Unit(benchmark::kMillisecond)->Arg(65535)->Arg(49152)->Arg(32768);
@@ -157,8 +155,8 @@ void BM_LinkTree(benchmark::State& state) {
   Fixture f;
   f.Load();
   std::int32_t kept = DropUnusedNames(f.table, kTotal);
-  SortKeptNames(f.table, kept, f.ui);
-  const RootPlacement root = PlaceRootWord(f.table, kTotal, kept, f.ui);
+  SortKeptNames(f.table, kept, f.progress);
+  const RootPlacement root = PlaceRootWord(f.table, kTotal, kept);
   std::vector<NameRecord> sorted;
   for (std::int32_t k = 1; k <= kept; ++k) sorted.push_back(f.table.Get(k));
   for (auto _ : state) {

@@ -33,6 +33,10 @@ bool ParseSampleArguments(std::span<const std::string_view> arguments, SampleCom
       command.options.lowerCaseFileNames = true;
       continue;
     }
+    if (option == "--stray-references") {
+      command.options.strayReferences = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) {
       error = "unknown option or missing value: " + std::string(option);
       return false;
@@ -73,6 +77,8 @@ std::string SampleUsage() {
          "  --dictionary N   also write a VORKEL.DCT of N lines (default 0: none)\n"
          "  --seed N         random seed (default 1)\n"
          "  --lower-case     name the files name2.dat, indiv2.dat, marr2.dat\n"
+         "  --stray-references  a few name numbers past the last word in records in use\n"
+         "                   (a damaged database; otherwise the database checks clean)\n"
          "  --output DIR     directory to write into, created when missing (default .)\n";
 }
 

@@ -34,13 +34,17 @@ std::string Header(int length, std::int64_t count, int marked) {
 // Fills records of one file with the help of the name lists.
 class RecordMaker {
  public:
-  RecordMaker(const SampleNames& names, SampleRandom& random) : names_(names), random_(random) {}
+  RecordMaker(const SampleNames& names, SampleRandom& random, bool strayReferences)
+      : names_(names), random_(random), strayReferences_(strayReferences) {}
 
   // A name number from a kind's list: nearly always one of its words, now and then a
-  // number past the end of the name file.
+  // number past the end of the name file when strays are asked for (else no name in
+  // its place, so that the other fields come out the same either way).
   int From(const std::vector<int>& kind) {
-    if (names_.total < kMaxNameNumber && random_.Chance(5))
-      return names_.total + 1 + random_.Below(kMaxNameNumber - names_.total);
+    if (names_.total < kMaxNameNumber && random_.Chance(5)) {
+      const int stray = names_.total + 1 + random_.Below(kMaxNameNumber - names_.total);
+      return strayReferences_ ? stray : 0;
+    }
     if (!kind.empty()) return kind[random_.Below(static_cast<int>(kind.size()))];
     return names_.total == 0 ? 0 : 1 + random_.Below(names_.total);
   }
@@ -109,6 +113,7 @@ class RecordMaker {
  private:
   const SampleNames& names_;
   SampleRandom& random_;
+  bool strayReferences_;
 };
 
 // An event of an individual: a date at `valueColumn` and up to four place words.
@@ -123,8 +128,8 @@ void Event(RecordMaker& maker, std::span<char> record, int valueColumn, int firs
 }
 
 std::string BuildIndividuals(const SampleNames& names, int count, int marriages,
-                             SampleRandom& random) {
-  RecordMaker maker(names, random);
+                             SampleRandom& random, bool strays) {
+  RecordMaker maker(names, random, strays);
   std::string file(static_cast<std::size_t>(count + 1) * kIndividualRecordLength, '\0');
   int marked = 0;
   for (int i = 1; i <= count; ++i) {
@@ -169,8 +174,8 @@ std::string BuildIndividuals(const SampleNames& names, int count, int marriages,
 }
 
 std::string BuildMarriages(const SampleNames& names, int count, int individuals,
-                           SampleRandom& random) {
-  RecordMaker maker(names, random);
+                           SampleRandom& random, bool strays) {
+  RecordMaker maker(names, random, strays);
   std::string file(static_cast<std::size_t>(count + 1) * kMarriageRecordLength, '\0');
   int marked = 0;
   for (int i = 1; i <= count; ++i) {
@@ -256,8 +261,10 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
 
   SampleDatabase database;
   database.names = names.file;
-  database.individuals = BuildIndividuals(names, individuals, marriages, individualRandom);
-  database.marriages = BuildMarriages(names, marriages, individuals, marriageRandom);
+  database.individuals = BuildIndividuals(names, individuals, marriages, individualRandom,
+                                          options.strayReferences);
+  database.marriages = BuildMarriages(names, marriages, individuals, marriageRandom,
+                                      options.strayReferences);
   database.dictionary = BuildDictionary(
       names, std::clamp(options.dictionaryLines, 0, kMaxSampleDictionaryLines), dictionaryRandom);
   return database;

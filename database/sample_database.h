@@ -10,8 +10,9 @@
 // code page 437 accented letters, words that fill all 17 bytes of the field with no
 // NUL, and words followed after their NUL by leftovers of a longer word.
 //
-// INDIV2.DAT and MARR2.DAT refer to those words: mostly valid name numbers, many 0,
-// a few above the total; a few records carry the D mark and a few a lower-case d;
+// INDIV2.DAT and MARR2.DAT refer to those words: mostly valid name numbers, many 0;
+// numbers above the total only in the records that carry the D mark, unless stray
+// references are asked for; a few records carry the D mark and a few a lower-case d;
 // value fields hold the empty markers 0,0,0,2 and 0,0,2 among other values.
 //
 // The output depends on the options alone: the same options give the same bytes on
@@ -30,6 +31,10 @@ struct SampleOptions {
   int marriages = 400;
   std::uint64_t seed = 1;
   bool lowerCaseFileNames = false;  // name2.dat, indiv2.dat, marr2.dat
+  // A few name numbers past the end of NAME2.DAT in records without the D mark too: a
+  // damaged database, which vorkel --check reports. Without them every database made
+  // checks clean.
+  bool strayReferences = false;
   // Lines of a VORKEL.DCT beside the database, 0 for none: spellings of words of the
   // name file with their letter case changed, and now and then a word it lacks.
   int dictionaryLines = 0;

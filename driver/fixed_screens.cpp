@@ -2,6 +2,7 @@
 
 #include "driver/driver.h"
 #include "driver/texts.h"
+#include "rebuild/final_message.h"
 #include "ui/input.h"
 
 namespace vorkel {
@@ -122,19 +123,10 @@ void ShowNotice(RunState& run) {
 void ShowFinalMessage(RunState& run) {
   Ui& ui = run.ui;
   DrawBanner(ui);
-  PrintAt(ui, 7, 1, "VORKEL has finished.  Check the results with FRCHK");
-  const std::string& dir = run.databaseDirectory;
-  if (dir.size() > 1) {
-    const std::string shown = dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
-    ui.text.Print(" ");
-    ui.text.Print(DisplayPath(shown));
-  }
-  ui.text.PrintLine(".");
-  ui.text.PrintLine("The original copies of INDIV2.DAT, MARR2.DAT, and NAME2.DAT have been renamed");
-  ui.text.PrintLine("to INDIV2.OLD, MARR2.OLD, and NAME2.OLD.  If there are any problems reported");
-  ui.text.PrintLine("by FRCHK, you can delete the new files VORKEL has made and rename the .OLD");
-  ui.text.PrintLine("files to their original names (see your DOS manual for details).");
-  ui.text.Print("If you have any questions, read the VORKELxx.DOC file.");
+  const std::vector<std::string> lines = FinalMessageLines(run.databaseDirectory);
+  ui.text.Locate(7, 1);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) ui.text.PrintLine(DisplayPath(lines[i]));
+  ui.text.Print(lines.back());
   ExitNormally(run);
 }
 

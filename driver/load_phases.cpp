@@ -8,7 +8,7 @@
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
-#include "driver/header_check.h"
+#include "database/header_check.h"
 #include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"

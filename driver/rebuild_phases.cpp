@@ -8,6 +8,7 @@
 #include "driver/load_phases.h"
 #include "driver/loaded_files.h"
 #include "driver/new_files.h"
+#include "driver/screen_progress.h"
 #include "driver/stop_screen.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
@@ -79,9 +80,11 @@ std::vector<ChangeRecord> PrepareChanges(RunState& run) {
 void BuildNameTree(RunState& run, std::int32_t& keptCount) {
   for (;;) {
     ShowStatus(run, "Alphabetizing the names");
-    SortKeptNames(run.table, keptCount, run.ui);
+    ScreenProgress progress(run.ui);
+    SortKeptNames(run.table, keptCount, progress);
     ShowStatus(run, "Developing new left and right links");
-    const RootPlacement placement = PlaceRootWord(run.table, run.table.Total(), keptCount, run.ui);
+    const RootPlacement placement = PlaceRootWord(run.table, run.table.Total(), keptCount);
+    ShowRootSearch(run.ui, placement);
     switch (placement.outcome) {
       case RootOutcome::kAddedRepeatSort: continue;
       case RootOutcome::kNoFreeElement: ExitNormally(run, kExitFatal);
@@ -131,11 +134,13 @@ void RebuildDatabase(RunState& run) {
 
   ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, "INDIV2.NEW", run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
-    return RewriteIndividuals(run.fs, run.ui, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
+    ScreenProgress progress(run.ui);
+    return RewriteIndividuals(run.fs, progress, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
   });
   ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, "MARR2.NEW", run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
-    return RewriteMarriages(run.fs, run.ui, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
+    ScreenProgress progress(run.ui);
+    return RewriteMarriages(run.fs, progress, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
   });
 
   ShowStatus(run, "Clearing names no longer required");
@@ -143,9 +148,9 @@ void RebuildDatabase(RunState& run) {
   BuildNameTree(run, keptCount);
 
   ShowStatus(run, "Writing the new NAME2.DAT file", PhaseMeter::kFollows);
-  if (!WriteNewFile(run, "NAME2.NEW",
-                    [&] { return WriteNameFile(run.fs, run.ui, run.databaseDirectory, run.table, keptCount, error); }))
-    StopBeforeSwap(run, error);
+  ScreenProgress progress(run.ui);
+  const auto write = [&] { return WriteNameFile(run.fs, progress, run.databaseDirectory, run.table, keptCount, error); };
+  if (!WriteNewFile(run, "NAME2.NEW", write)) StopBeforeSwap(run, error);
   CommitNewFiles(run);
 
   ShowFinalMessage(run);

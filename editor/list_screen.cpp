@@ -221,6 +221,26 @@ bool ListScreen::Navigate(int scanCode) {
   }
 }
 
+void ListScreen::Wheel(int notch) {
+  // As Up or Down, with the page moving by one item off its ends, but silent at the ends
+  // of the list: a wheel turned on past them is no mistake.
+  const std::int32_t n = setup_.count;
+  const std::int32_t h = highlighted_;
+  const bool wrap = ctx_.wrapAround;
+  lastScan_ = notch < 0 ? scan::kUp : scan::kDown;
+  if (notch < 0) {
+    if (h > 1)
+      requested_ = h - 1;
+    else if (wrap)
+      requested_ = n;
+  } else {
+    if (h < n)
+      requested_ = h + 1;
+    else if (wrap)
+      requested_ = 1;
+  }
+}
+
 bool ListScreen::Click(const MouseEvent& press, ListAction& action) {
   const int zone = FindHotZone(ui_, zones_, 1, ZoneRange{1, static_cast<int>(zones_.size())}, press.At());
   if (zone >= 1 && zone <= perPage_) {
@@ -253,10 +273,12 @@ ListAction ListScreen::NextAction() {
   for (;;) {
     InputEvent event;
     do {
-      event = ReadInputEvent(ui_);
+      event = ReadInputEvent(ui_, true);
     } while (event.IsNone());
 
-    if (event.IsMouse()) {
+    if (event.IsWheel()) {
+      Wheel(event.wheel);
+    } else if (event.IsMouse()) {
       if (!event.mouse.Left()) continue;  // the right button alone does nothing
       lastScan_ = 0;
       ListAction action;

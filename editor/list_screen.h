@@ -95,8 +95,9 @@ class ListScreen {
   // off the page, else only the old and the new highlighted items; then the scroll bar.
   void Update();
 
-  // Reads input until something for the screen comes: navigation keys, clicks and drags
-  // on the items and the scroll bar are handled here (each followed by Update).
+  // Reads input until something for the screen comes: navigation keys, the mouse wheel,
+  // clicks and drags on the items and the scroll bar are handled here (each followed by
+  // Update).
   ListAction NextAction();
 
   // Leaves the screen: waits for a held mouse button to come up (so that a click that
@@ -142,6 +143,9 @@ class ListScreen {
   void Write(int row, int column, const std::string& text, int attr);
   // Handles a key; false when it is not a navigation key.
   bool Navigate(int scan);
+  // A notch of the mouse wheel (-1 up, +1 down): the highlight moves as Up and Down move
+  // it, one item a notch, without the error sound at the ends.
+  void Wheel(int notch);
   // Handles a left-button press; true when it chose a menu item (put into `action`).
   bool Click(const MouseEvent& press, ListAction& action);
   std::int32_t Limit(std::int32_t position) const;

@@ -5,8 +5,8 @@
 #include "editor/line_editor.h"
 #include "editor/list_screen.h"
 #include "editor/message_area.h"
+#include "editor/name_edits.h"
 #include "editor/spelling_text.h"
-#include "names/root_word.h"
 #include "platform/us_keyboard.h"
 #include "ui/screen_services.h"
 
@@ -17,10 +17,6 @@ constexpr int kStartingColumnWidth = 18;
 constexpr int kMaxSpelling = static_cast<int>(kNameSpellingLength);
 
 enum MenuItem { kProceed = 1, kDeleteName, kEditName, kQuit };
-
-// Markers of a name's state in editMark.
-constexpr std::int16_t kSlated = -1;
-constexpr std::int16_t kRespelled = 1;
 
 void ShowRootWordRefusal(Ui& ui) {
   PrintMessage(ui, 21, 25, "Sorry");
@@ -124,40 +120,41 @@ class NameListEditor {
   }
 
   bool DeleteName(std::int32_t p) {
-    NameRecord record = table_.Get(p);
     ui_.text.SetColours(7, 0);
     list_.ForceRedraw();
-    if (IsRootWord(record)) {
-      ShowRootWordRefusal(ui_);
-    } else if (record.useCount == 0) {
-      PrintMessage(ui_, 21, 25, "Reminder");
-      PrintMessage(ui_, 22, 25, "Any name with a zero (0) count will be deleted");
-      PrintMessage(ui_, 23, 25, "from NAME2.DAT without any action on your part.");
-      record.editMark = kSlated;
-      table_.Put(p, record);
-      WaitForKeyAndClear(ui_);
-    } else if (record.useCount < 0 || record.editMark == kSlated) {
-      PrintMessage(ui_, 21, 25, "Sorry");
-      PrintMessage(ui_, 22, 25, "This name is already slated for replacement or editing.");
-      PrintMessage(ui_, 23, 25, "Therefore, you can not delete it.");
-      WaitForKeyAndClear(ui_);
-    } else {
-      if (!RecordChange(p, 0)) return false;
-      record.useCount = -record.useCount;
-      record.editMark = kSlated;
-      table_.Put(p, record);
+    switch (JudgeDelete(table_.Get(p))) {
+      case DeleteVerdict::kRootWord:
+        ShowRootWordRefusal(ui_);
+        break;
+      case DeleteVerdict::kNotUsed:
+        PrintMessage(ui_, 21, 25, "Reminder");
+        PrintMessage(ui_, 22, 25, "Any name with a zero (0) count will be deleted");
+        PrintMessage(ui_, 23, 25, "from NAME2.DAT without any action on your part.");
+        MarkNotUsed(table_, p);
+        WaitForKeyAndClear(ui_);
+        break;
+      case DeleteVerdict::kAlreadySlated:
+        PrintMessage(ui_, 21, 25, "Sorry");
+        PrintMessage(ui_, 22, 25, "This name is already slated for replacement or editing.");
+        PrintMessage(ui_, 23, 25, "Therefore, you can not delete it.");
+        WaitForKeyAndClear(ui_);
+        break;
+      case DeleteVerdict::kDelete:
+        if (!RecordChange(p, 0)) return false;
+        SlateWord(table_, p);
+        break;
     }
     return true;
   }
 
   bool EditName(std::int32_t p) {
-    NameRecord record = table_.Get(p);
-    if (IsRootWord(record)) {
-      ShowRootWordRefusal(ui_);
-      return true;
-    }
-    if (record.editMark == kSlated) {
-      list_.ErrorSound();
+    const NameRecord record = table_.Get(p);
+    // NAME and slated words are refused before anything is typed.
+    if (const std::optional<EditVerdict> refusal = EditRefusal(record)) {
+      if (*refusal == EditVerdict::kRootWord)
+        ShowRootWordRefusal(ui_);
+      else
+        list_.ErrorSound();
       return true;
     }
     PrintMessage(ui_, 21, 35, "Old Name: " + std::string(SpellingOf(record)));
@@ -170,49 +167,34 @@ class NameListEditor {
       ClearMessageArea(ui_);
       return true;
     }
-    NameRecord wanted;
-    SetSpelling(wanted, typed);
-
-    if (SameLetters(SpellingOf(wanted), SpellingOf(record))) {
-      // A change of letter case alone: kept in the table and in the dictionary file, so
-      // that later runs, whose rules recapitalise every word, bring it back.
-      if (!AppendDictionaryLine(fs_, directory_, SpellingOf(wanted), error_)) return false;
-      record.spelling = wanted.spelling;
-      table_.Put(p, record);
-      ClearMessageArea(ui_);
-      return true;
+    const EditJudgement edit = JudgeEdit(table_, p, typed);
+    switch (edit.verdict) {
+      case EditVerdict::kSameLetters:
+        // A change of letter case alone: kept in the table and in the dictionary file, so
+        // that later runs, whose rules recapitalise every word, bring it back.
+        if (!AppendDictionaryLine(fs_, directory_, SpellingOf(edit.wanted), error_)) return false;
+        RespellWord(table_, p, edit);
+        break;
+      case EditVerdict::kRespell:
+        RespellWord(table_, p, edit);
+        break;
+      case EditVerdict::kTargetNotLive:
+        // Under "Sorry" like every other message: from column 35 these lines would run
+        // past the end of their rows.
+        PrintMessage(ui_, 21, 25, "Sorry");
+        PrintMessage(ui_, 22, 25, "The replacement name is marked for replacement or");
+        PrintMessage(ui_, 23, 25, "deletion.  You can't do this because it causes errors.");
+        WaitForKeyAndClear(ui_);
+        return true;
+      case EditVerdict::kMerge:
+        if (!RecordChange(p, edit.target)) return false;
+        list_.ForceRedraw();
+        SlateWord(table_, p);
+        break;
+      case EditVerdict::kRootWord:
+      case EditVerdict::kSlated:
+        break;
     }
-
-    // The table keeps its order while the user edits, but a respelled word stands where
-    // its old spelling stood, so the search looks at every element. Element 0, the
-    // all-zero record, never matches a typed spelling.
-    const PackedNameRecord key = Pack(wanted);
-    const std::int32_t q = table_.Store().FindElement(table_.Handle(), 0, table_.Total(), kSpellingKey, key);
-    if (q < 1) {
-      record = table_.Get(p);
-      record.spelling = wanted.spelling;
-      record.editMark = kRespelled;
-      table_.Put(p, record);
-      ClearMessageArea(ui_);
-      return true;
-    }
-
-    const NameRecord target = table_.Get(q);
-    if (target.useCount <= 0 || target.editMark == kSlated) {
-      // Under "Sorry" like every other message: from column 35 these lines would run
-      // past the end of their rows.
-      PrintMessage(ui_, 21, 25, "Sorry");
-      PrintMessage(ui_, 22, 25, "The replacement name is marked for replacement or");
-      PrintMessage(ui_, 23, 25, "deletion.  You can't do this because it causes errors.");
-      WaitForKeyAndClear(ui_);
-      return true;
-    }
-    if (!RecordChange(p, q)) return false;
-    record = table_.Get(p);
-    record.useCount = -record.useCount;
-    record.editMark = kSlated;
-    list_.ForceRedraw();
-    table_.Put(p, record);
     ClearMessageArea(ui_);
     return true;
   }

@@ -27,9 +27,12 @@ struct MouseReport {
 
 // One item of pending input, in the order the user produced it.
 struct InputReport {
-  enum class Kind { Key, Mouse } kind = Kind::Key;
+  // Wheel: one notch of the mouse wheel (the terminal's buttons 4 and 5), at the pointer
+  // cell in `mouse`; it holds or lets go of no button.
+  enum class Kind { Key, Mouse, Wheel } kind = Kind::Key;
   KeyStroke key;
   MouseReport mouse;
+  int wheel = 0;  // Wheel: -1 a notch up (away from the user), +1 a notch down
 };
 
 class Console {
@@ -44,7 +47,8 @@ class Console {
   // Removes the report Peek returned.
   virtual void Pop() = 0;
   // Takes the earliest pending mouse report, wherever it stands among the keystrokes
-  // (the mouse is read on its own, without looking at the keyboard). False if none.
+  // (the mouse is read on its own, without looking at the keyboard); wheel notches are
+  // left where they are. False if none.
   virtual bool TakeMouse(MouseReport& report) = 0;
   // Called by a polling loop that found nothing waiting: presents the screen and waits a
   // few milliseconds for input, so that polling does not spin a processor. A back end may

@@ -51,6 +51,16 @@ void HeadlessConsole::MoveTo(int row, int column) {
 
 void HeadlessConsole::Release() { PushMouse(0); }
 
+void HeadlessConsole::Wheel(int notches, int row, int column) {
+  for (int k = 0; k < (notches < 0 ? -notches : notches); ++k) {
+    InputReport report;
+    report.kind = InputReport::Kind::Wheel;
+    report.mouse = MouseReport{row, column, pointer_.buttons};
+    report.wheel = notches < 0 ? -1 : 1;
+    PushInput(report);
+  }
+}
+
 void HeadlessConsole::Pause(int milliseconds) {
   Step step;
   step.pause = true;

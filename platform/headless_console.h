@@ -38,6 +38,8 @@ class HeadlessConsole : public Console {
   void Press(int row, int column, int button = 1);
   void MoveTo(int row, int column);
   void Release();
+  // Notches of the mouse wheel at a cell: negative up, positive down, one report each.
+  void Wheel(int notches, int row = 10, int column = 40);
   // A left click: press and release at a cell.
   void Click(int row, int column) {
     Press(row, column);

@@ -265,6 +265,10 @@ void TerminalConsole::Deliver(const std::vector<DecodedInput>& decoded) {
         break;
       case DecodedInput::Kind::Mouse:
         if (!mouse_ || TooSmall()) break;
+        if (const auto notch = MouseTracker::WheelNotch(d.mouse, d.row, d.column)) {
+          queue_.push_back(*notch);
+          break;
+        }
         if (const auto report = pointer_.Apply(d.mouse, d.row, d.column))
           queue_.push_back(InputReport{InputReport::Kind::Mouse, {}, *report});
         break;

@@ -32,6 +32,17 @@ std::optional<MouseChange> MouseChangeFor(int code, bool released) {
   return MouseChange{released ? Kind::Release : Kind::Press, bit};
 }
 
+std::optional<InputReport> MouseTracker::WheelNotch(const MouseChange& change, int row, int column) {
+  using Kind = MouseChange::Kind;
+  if (change.kind != Kind::WheelUp && change.kind != Kind::WheelDown) return std::nullopt;
+  if (!ScreenMemory::Inside(row, column)) return std::nullopt;
+  InputReport report;
+  report.kind = InputReport::Kind::Wheel;
+  report.mouse = MouseReport{row, column, 0};
+  report.wheel = change.kind == Kind::WheelUp ? -1 : 1;
+  return report;
+}
+
 std::optional<MouseReport> MouseTracker::Apply(const MouseChange& change, int row, int column) {
   using Kind = MouseChange::Kind;
   switch (change.kind) {

@@ -26,9 +26,12 @@ class MouseTracker {
   // beyond the screen): a press on the screen, motion while a button is held, and a
   // release of a held button each give one, with the buttons held after it. A pointer
   // off the screen while a button is held is taken to the nearest edge cell. The wheel
-  // gives none: no screen takes it yet.
+  // gives none: the console delivers its notches as reports of their own (WheelNotch).
   std::optional<MouseReport> Apply(const MouseChange& change, int row, int column);
   int Held() const { return held_; }
+  // A notch of the wheel as its report (-1 up, +1 down) at the pointer cell, when the
+  // pointer is on the screen; else none.
+  static std::optional<InputReport> WheelNotch(const MouseChange& change, int row, int column);
 
  private:
   int held_ = 0;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "names/name_record.h"
-#include "ui/progress.h"
 
 namespace vorkel {
 namespace {
@@ -54,7 +53,7 @@ bool CapitalisedGreater(std::string_view a, std::string_view b) {
   return false;
 }
 
-void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
+void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress) {
   const std::int32_t n = keptCount;
   if (n < 2) return;
   RecordArrayStore& store = table.Store();
@@ -73,9 +72,9 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, Ui& ui) {
   }
   const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
-  HalvingPassProgress progress(n);
+  progress.BeginSortPasses(n);
   for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
-    progress.ShowPass(ui);
+    progress.SortPass();
     for (std::int32_t p = gap; p <= n - 1; ++p) {
       // The exchanges that carry the word at p + 1 down its chain, done as one shift:
       // every greater word it passes moves up one gap, and it lands where the exchanges

@@ -6,7 +6,6 @@
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
-#include "ui/progress.h"
 
 namespace vorkel {
 namespace {
@@ -20,8 +19,8 @@ bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; 
 
 }  // namespace
 
-bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                   std::int32_t keptCount, std::string& error) {
+bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                   const NameTable& table, std::int32_t keptCount, std::string& error) {
   if (keptCount < 0 || keptCount > table.Total() || keptCount > kMaxNameNumber) {
     error = "The count of names to write (" + std::to_string(keptCount) + ") does not fit the name table of " +
             std::to_string(table.Total()) + " names.";
@@ -32,9 +31,9 @@ bool WriteNameFile(FileSystem& fs, Ui& ui, const std::string& databaseDirectory,
   content.resize((static_cast<std::size_t>(keptCount) + 1) * length, '\0');
   std::vector<bool> placed(static_cast<std::size_t>(keptCount) + 1, false);
 
-  ProgressMeter meter(ui, keptCount);
+  progress.BeginPass(keptCount);
   for (std::int32_t b = 1; b <= keptCount; ++b) {
-    meter.Step(b);
+    progress.Step(b);
     const NameRecord word = table.Get(b);
     const std::string_view spelling = SpellingOf(word);
     if (word.newNumber < 1 || word.newNumber > keptCount) {

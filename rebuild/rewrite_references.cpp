@@ -9,7 +9,6 @@
 #include "database/records.h"
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
-#include "ui/progress.h"
 
 namespace vorkel {
 namespace {
@@ -58,8 +57,8 @@ void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
     ClearEmptyMarkerInPlace(std::span<char>(record + field.column - 1, static_cast<std::size_t>(field.width)));
 }
 
-bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTable& table, std::int32_t count,
-             const ReferenceFile& file, std::string& error, ContentChecksum* input) {
+bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table,
+             std::int32_t count, const ReferenceFile& file, std::string& error, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
     error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
@@ -119,13 +118,13 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
     output.reset();
     return false;
   };
-  ProgressMeter meter(ui, count, file.scaleEveryStep);
+  progress.BeginPass(count, file.scaleEveryStep);
   const auto rewriteBlock = [&]<const ReferenceRecordLayout& L>() {
     // Record r of the file is entry r - 1; record 1, the header, is copied unchanged.
     std::int64_t record = reader.FirstRecord();
     for (std::size_t at = 0; at < block.size(); at += length, ++record) {
       if (record == 1) continue;
-      meter.Step(static_cast<std::int32_t>(record - 1));
+      progress.Step(static_cast<std::int32_t>(record - 1));
       RewriteEntry<L>(block.data() + at, newNumbers.data());
     }
   };
@@ -156,14 +155,16 @@ bool Rewrite(FileSystem& fs, Ui& ui, const std::string& directory, const NameTab
 
 }  // namespace
 
-bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error, ContentChecksum* input) {
-  return Rewrite(fs, ui, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
+bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                        const NameTable& table, std::int32_t individualsCount, std::string& error,
+                        ContentChecksum* input) {
+  return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
 }
 
-bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input) {
-  return Rewrite(fs, ui, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
+bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                      const NameTable& table, std::int32_t marriagesCount, std::string& error,
+                      ContentChecksum* input) {
+  return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
 }
 
 }  // namespace vorkel

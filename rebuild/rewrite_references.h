@@ -9,7 +9,7 @@
 #include "database/checksum.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
-#include "ui/ui.h"
+#include "rebuild/rebuild_progress.h"
 
 namespace vorkel {
 
@@ -18,7 +18,7 @@ namespace vorkel {
 // unchanged, entries with the D mark byte for byte, every other entry with its 24 name
 // numbers mapped through the table's NewNumberOf and its value fields cleared of the
 // empty marker. The table must be in old-number order with its final new numbers.
-// Shows the progress meter. The file is read, rewritten and written in blocks, never
+// Reports its progress, a step an entry. The file is read, rewritten and written in blocks, never
 // held whole; a longer INDIV2.NEW left by an earlier run is emptied first. It is closed
 // with its data on their way to the disk, not waited for: the commit flushes it before
 // it relies on it (SwapDatabaseFiles). On failure answers false and sets `error` to one
@@ -26,12 +26,14 @@ namespace vorkel {
 // to delete.
 // When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
 // counted entries), so that the caller can tell they are the bytes it loaded.
-bool RewriteIndividuals(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                        std::int32_t individualsCount, std::string& error, ContentChecksum* input = nullptr);
+bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                        const NameTable& table, std::int32_t individualsCount, std::string& error,
+                        ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
-// name numbers. The progress scale is reprinted before every step.
-bool RewriteMarriages(FileSystem& fs, Ui& ui, const std::string& databaseDirectory, const NameTable& table,
-                      std::int32_t marriagesCount, std::string& error, ContentChecksum* input = nullptr);
+// name numbers. Its pass is reported with the scale drawn again before every step.
+bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+                      const NameTable& table, std::int32_t marriagesCount, std::string& error,
+                      ContentChecksum* input = nullptr);
 
 }  // namespace vorkel

@@ -14,40 +14,35 @@ NameRecord AddedRootWord() {
 
 }  // namespace
 
-RootPlacement PlaceRootWord(NameTable& table, std::int32_t total, std::int32_t& keptCount, Ui& ui) {
+RootPlacement PlaceRootWord(NameTable& table, std::int32_t total, std::int32_t& keptCount) {
   // The store's search, letters without case, over the whole spelling.
   NameRecord key;
   SetSpelling(key, kRootSpelling);
   const std::int32_t found =
       table.Store().FindElement(table.Handle(), 1, keptCount, kSpellingKey, Pack(key));
-  if (found >= 1) return {RootOutcome::kFound, found};
+  if (found >= 1) return {RootOutcome::kFound, found, false};
 
-  ui.text.Locate(1, 1);
-  ui.text.PrintLine("The root name was not found.  Initiating a detailed search to verify.");
-  for (std::int32_t i = 1; i <= keptCount; ++i) {
-    if (!IsRootWord(table.Get(i))) continue;
-    ui.text.PrintLine();
-    ui.text.PrintLine("Root name found!  Continuing with left and right links.");
-    ui.text.PrintLine();
-    ui.console.Present();
-    return {RootOutcome::kFound, i};
-  }
+  for (std::int32_t i = 1; i <= keptCount; ++i)
+    if (IsRootWord(table.Get(i))) return {RootOutcome::kFound, i, true};
 
-  ui.text.Clear();
-  ui.text.PrintLine();
-  ui.text.PrintLine("Root name verified not present.");
-  ui.text.PrintLine();
-  if (keptCount >= total) {
-    for (std::string_view line : kContactLines) ui.text.PrintLine(line);
-    ui.text.PrintLine();
-    ui.text.PrintLine("for corrective action.  Thank you.");
-    ui.console.Present();
-    return {RootOutcome::kNoFreeElement, 0};
-  }
+  if (keptCount >= total) return {RootOutcome::kNoFreeElement, 0, true};
   ++keptCount;
   table.Put(keptCount, AddedRootWord());
-  ui.console.Present();
-  return {RootOutcome::kAddedRepeatSort, 0};
+  return {RootOutcome::kAddedRepeatSort, 0, true};
+}
+
+std::vector<std::string> RootSearchLines(const RootPlacement& placement) {
+  if (!placement.searchedOneByOne) return {};
+  if (placement.outcome == RootOutcome::kFound)
+    return {"The root name was not found.  Initiating a detailed search to verify.", "",
+            "Root name found!  Continuing with left and right links.", ""};
+  std::vector<std::string> lines{"", "Root name verified not present.", ""};
+  if (placement.outcome == RootOutcome::kNoFreeElement) {
+    for (std::string_view line : kContactLines) lines.emplace_back(line);
+    lines.emplace_back("");
+    lines.emplace_back("for corrective action.  Thank you.");
+  }
+  return lines;
 }
 
 }  // namespace vorkel

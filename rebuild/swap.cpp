@@ -31,7 +31,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   // The new files are read back and checked, and the gate asked, while their data are
   // still on the way to the disk (their writers set them going); then the flushes wait
   // for whatever is left of that.
-  if (!VerifyNewFiles(fs, dir, error)) return NotStarted({error});
+  if (!(gate.verify ? gate.verify(error) : VerifyNewFiles(fs, dir, error))) return NotStarted({error});
   if (gate.refusal) {
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};

@@ -29,8 +29,12 @@ struct SwapResult {
   int signal = 0;  // kStopped: the signal of the stop
 };
 
-// What the swap asks the caller before it commits, either of which holds it back.
+// What the swap asks the caller before it commits, any of which holds it back.
 struct SwapGate {
+  // Reads the .NEW files back from disk and checks them, answering false with one line
+  // in `error` when one fails. When not set, VerifyNewFiles: the checks of the files a
+  // rebuild writes.
+  std::function<bool(std::string& error)> verify;
   // Asked once the new files are verified: lines saying why the database files must
   // not be replaced (they are no longer the files the new ones were made from), or none.
   std::function<std::vector<std::string>()> refusal;
@@ -40,7 +44,7 @@ struct SwapGate {
 };
 
 // Swaps the three families of database files. First reads the three .NEW files back to
-// verify them and flushes them to disk; a failure there changes nothing, and so does a
+// verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure there changes nothing, and so does a
 // refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
 // directory (the entries of the journal and of the .NEW files), asks the gate for a
 // pending stop (which deletes the journal again and answers kStopped), and takes NAME2,

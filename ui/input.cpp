@@ -19,10 +19,11 @@ bool IsGreyKeyPrefix(const KeyStroke& key) { return key.character == 224 && key.
 void ApplyMouse(Ui& ui, const MouseReport& report) { ui.mouse.pointer = report; }
 
 // Applies the mouse reports that stand before the next keystroke; they happened first.
+// Wheel notches among them are dropped: they move no pointer and hold no button.
 void ApplyMouseReportsAhead(Ui& ui) {
   while (const InputReport* next = ui.console.Peek()) {
-    if (next->kind != InputReport::Kind::Mouse) return;
-    ApplyMouse(ui, next->mouse);
+    if (next->kind == InputReport::Kind::Key) return;
+    if (next->kind == InputReport::Kind::Mouse) ApplyMouse(ui, next->mouse);
     ui.console.Pop();
   }
 }
@@ -56,13 +57,23 @@ KeyCode WaitKeyCode(Ui& ui) {
   }
 }
 
-InputEvent ReadInputEvent(Ui& ui) {
+InputEvent ReadInputEvent(Ui& ui, bool takeWheel) {
   IdleIfStillEmpty(ui);
   if (!ui.mouse.present) ApplyMouseReportsAhead(ui);
 
   InputEvent event;
   const InputReport* next = ui.console.Peek();
   bool tookSomething = false;
+  while (next != nullptr && next->kind == InputReport::Kind::Wheel) {
+    const int notch = next->wheel;
+    ui.console.Pop();
+    if (takeWheel) {
+      ui.lastPollEmpty = false;
+      return InputEvent::FromWheel(notch);
+    }
+    tookSomething = true;
+    next = ui.console.Peek();
+  }
   if (next != nullptr && next->kind == InputReport::Kind::Key) {
     KeyStroke key = next->key;
     ui.console.Pop();

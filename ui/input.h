@@ -24,7 +24,9 @@ KeyCode WaitKeyCode(Ui& ui);
 
 // The next input event: a waiting keystroke (which is taken) or, failing that, the mouse
 // while a button is down; otherwise an event of kind None. Never waits for input.
-InputEvent ReadInputEvent(Ui& ui);
+// Notches of the mouse wheel are events of their own only with `takeWheel` (the list
+// screens'); every other reader takes them and drops them, as if they had not come.
+InputEvent ReadInputEvent(Ui& ui, bool takeWheel = false);
 
 // Mouse services. Without a mouse they do nothing.
 int ResetMouse(Ui& ui);  // button count, 0 without a mouse; the pointer starts hidden

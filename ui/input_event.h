@@ -40,19 +40,22 @@ struct MouseEvent {
 };
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { None, Key, Mouse };
+  enum class Kind : std::uint8_t { None, Key, Mouse, Wheel };
   Kind kind = Kind::None;
   KeyEvent key;      // Kind::Key only
   MouseEvent mouse;  // Kind::Mouse only: a button is down
+  int wheel = 0;     // Kind::Wheel only: -1 a notch up, +1 a notch down
 
   bool IsNone() const { return kind == Kind::None; }
   bool IsKey() const { return kind == Kind::Key; }
   bool IsMouse() const { return kind == Kind::Mouse; }
+  bool IsWheel() const { return kind == Kind::Wheel; }
   // A mouse event with the left button down (with or without the right).
   bool LeftButton() const { return IsMouse() && mouse.Left(); }
 
-  static InputEvent FromKey(KeyEvent k) { return InputEvent{Kind::Key, k, {}}; }
-  static InputEvent FromMouse(MouseEvent m) { return InputEvent{Kind::Mouse, {}, m}; }
+  static InputEvent FromKey(KeyEvent k) { return InputEvent{Kind::Key, k, {}, 0}; }
+  static InputEvent FromMouse(MouseEvent m) { return InputEvent{Kind::Mouse, {}, m, 0}; }
+  static InputEvent FromWheel(int notch) { return InputEvent{Kind::Wheel, {}, {}, notch}; }
 };
 
 }  // namespace vorkel

@@ -48,6 +48,8 @@ class ProgressMeter {
   void Step(std::int32_t i) {
     if (i >= nextChange_) Show(i);
   }
+  // The first step whose display differs from the one shown: Step does nothing before.
+  std::int32_t NextChange() const { return nextChange_; }
 
  private:
   void Show(std::int32_t i);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "database/name_record.h"
@@ -154,15 +155,27 @@ ReferenceSurvey Survey(const std::string& file, const ReferenceRecordLayout& lay
 }
 
 TEST(SampleDatabase, IndividualsAndMarriagesReferToTheWordsWithEveryOddity) {
-  const SampleOptions options{.names = 800, .individuals = 3000, .marriages = 1500, .seed = 5};
+  const SampleOptions options{.names = 800, .individuals = 3000, .marriages = 1500, .seed = 5,
+                              .strayReferences = true};
   const SampleDatabase db = BuildSampleDatabase(options);
-  for (const auto& [file, layout] : {std::pair{&db.individuals, &kIndividualLayout},
-                                     std::pair{&db.marriages, &kMarriageLayout}}) {
+  SampleOptions clean = options;
+  clean.strayReferences = false;
+  const SampleDatabase cleanDb = BuildSampleDatabase(clean);
+  for (const auto& [file, cleanFile, layout] :
+       {std::tuple{&db.individuals, &cleanDb.individuals, &kIndividualLayout},
+        std::tuple{&db.marriages, &cleanDb.marriages, &kMarriageLayout}}) {
     const ReferenceSurvey s = Survey(*file, *layout, options.names);
     EXPECT_GT(s.valid, s.zero / 4);
     EXPECT_GT(s.zero, 0);
     EXPECT_GT(s.beyond, 0);
     EXPECT_LT(s.beyond, s.valid / 50);
+    // Without strays those fields hold no name, and every other byte is the same.
+    const ReferenceSurvey c = Survey(*cleanFile, *layout, options.names);
+    EXPECT_EQ(c.beyond, 0);
+    EXPECT_EQ(c.zero, s.zero + s.beyond);
+    EXPECT_EQ(c.valid, s.valid);
+    EXPECT_EQ(c.capitalDBeyond, s.capitalDBeyond);
+    EXPECT_EQ(cleanFile->size(), file->size());
     EXPECT_GE(s.capitalD, 5);
     EXPECT_GE(s.capitalDBeyond, 5);
     EXPECT_GE(s.smallD, 3);
@@ -306,7 +319,7 @@ TEST(SampleArguments, OptionsAndMistakes) {
   const std::vector<std::string_view> good{
       "--names",      "65535",    "--individuals", "200000",
       "--marriages",  "0",        "--seed",        "18446744073709551615",
-      "--lower-case", "--output", "out/db",        "--dictionary", "20000"};
+      "--lower-case", "--output", "out/db",        "--dictionary", "20000", "--stray-references"};
   SampleCommand command;
   std::string error;
   ASSERT_TRUE(ParseSampleArguments(good, command, error)) << error;
@@ -315,6 +328,7 @@ TEST(SampleArguments, OptionsAndMistakes) {
   EXPECT_EQ(command.options.marriages, 0);
   EXPECT_EQ(command.options.seed, 18446744073709551615ull);
   EXPECT_TRUE(command.options.lowerCaseFileNames);
+  EXPECT_TRUE(command.options.strayReferences);
   EXPECT_EQ(command.outputDirectory, "out/db");
   EXPECT_EQ(command.options.dictionaryLines, 20000);
 

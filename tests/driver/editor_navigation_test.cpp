@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/us_keyboard.h"
@@ -69,6 +70,9 @@ TEST(EditorNavigation, KeysAndMouseMoveTheHighlightAndThePage) {
        [](C c) { c.Press(20, 3); c.MoveTo(20, 40); c.MoveTo(20, 78); c.Release(); }, {2, 60}, "A019"},
       {"a drag back to the first track cell", 73,
        [](C c) { c.Extended(scan::kEnd); c.Press(20, 50); c.MoveTo(20, 3); c.Release(); }, {2, 3}, "A001"},
+      {"the wheel: a notch an item", 73, [](C c) { c.Wheel(3); }, {5, 3}, "A001"},
+      {"the wheel at the bottom-right item moves the page by one", 73,
+       [](C c) { c.Extended(scan::kPgDn); c.Wheel(1); }, {19, 60}, "A002"},
       {"ten items: Right from 5 goes to 10", 10,
        [](C c) { for (int i = 0; i < 4; ++i) c.Extended(scan::kDown); c.Extended(scan::kRight); }, {11, 3}, "A001"},
   };
@@ -116,6 +120,34 @@ TEST(EditorNavigation, UpOnTheFirstItemSoundsTheErrorSound) {
   EXPECT_EQ(run.console.Sounds().front(), 1);  // the editor opening
   EXPECT_EQ(run.console.Sounds().back(), 11);
   EXPECT_EQ(Highlighted(run), (std::vector<std::pair<int, int>>{{2, 3}}));
+}
+
+// The wheel moves only the highlight of the list screens: on the title screen, the menus
+// and the line editor its notches are as if they had not come (on the title screen any
+// key would quit, in the line editor it would type).
+TEST(EditorNavigation, TheWheelDoesNothingElsewhere) {
+  TempDir data;
+  ProgramRun run;
+  const std::string dir = Words(10).WriteTo(data);
+  run.console.Wheel(2);  // the title screen
+  run.console.Extended(scan::kF1);
+  run.console.Wheel(-1);  // the location menu
+  run.console.Char('1');
+  run.console.Wheel(1);  // the typed directory
+  run.console.Type(dir);
+  run.console.Enter();
+  run.console.Wheel(3);  // the rules menu
+  run.console.Char('0');
+  run.console.Pause(1000);
+  run.console.Wheel(1);   // the name list: A002
+  run.console.Enter();    // Edit Name
+  run.console.Wheel(2);   // the line editor
+  run.console.Type("B");
+  EXPECT_TRUE(run.Run().Waiting());
+  EXPECT_EQ(run.Text(21, 35, 26), "Old Name: A002            ");
+  EXPECT_EQ(run.Text(24, 35, 12), "New Name: B ");
+  const std::vector<int> sounds = run.console.Sounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 11), 0);  // no error sound anywhere
 }
 
 }  // namespace

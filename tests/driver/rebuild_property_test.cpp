@@ -1,6 +1,6 @@
 // Many generated databases rebuilt with random change lists: the new database is a valid
 // name tree, every reference names the same word, its replacement or nothing, and the
-// .OLD files are the originals.
+// .OLD files are the originals; the rebuilt database checks clean.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "commands/database_check.h"
 #include "database/name_record.h"
 #include "database/records.h"
 #include "database/reference_record.h"
@@ -92,6 +93,7 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
       sample.marriages += 20000;
     }
     sample.seed = seed;
+    sample.strayReferences = seed % 2 == 0;
     const SampleDatabase db = BuildSampleDatabase(sample);
     TempDir data;
     data.Write("paf/NAME2.DAT", db.names);
@@ -167,6 +169,11 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
     EXPECT_EQ(data.Read("paf/INDIV2.OLD"), db.individuals);
     EXPECT_EQ(data.Read("paf/MARR2.OLD"), db.marriages);
     const std::string name2 = data.Read("paf/NAME2.DAT");
+    // Whatever the database held (name numbers past its last word included), the
+    // rebuilt one checks clean.
+    const CheckReport check = CheckDatabase(
+        {.names = name2, .individuals = data.Read("paf/INDIV2.DAT"), .marriages = data.Read("paf/MARR2.DAT")});
+    EXPECT_TRUE(check.problems.empty()) << FormatFinding("problem", check.problems.front());
     std::vector<std::string> words;
     CheckTree(name2, words);
     if (HasFatalFailure()) return;

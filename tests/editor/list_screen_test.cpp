@@ -3,6 +3,8 @@
 
 #include "editor/list_screen.h"
 
+#include <functional>
+
 #include "editing_fixture.h"
 
 namespace vorkel::testing {
@@ -148,6 +150,33 @@ TEST_F(ListScreenTest, WrapAroundAtBothEnds) {
   Edit();
   ExpectPage(1, 1, 100);
   EXPECT_EQ(Sounds(), (std::vector<int>{kOpeningSound, kOpeningSound}));
+}
+
+TEST_F(ListScreenTest, TheWheelMovesTheHighlightAsUpAndDownDoWithoutTheErrorSound) {
+  SetNumberedWords(200);
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    int first, highlighted;
+  };
+  const Case cases[] = {
+      {"a notch an item", [&] { console.Wheel(3); }, 1, 4},
+      {"and back", [&] { console.Wheel(3); console.Wheel(-1); }, 1, 3},
+      {"past the first item: nothing", [&] { console.Wheel(-2); }, 1, 1},
+      {"on the bottom-right item the page moves by one", [&] { Key(scan::kPgDn); console.Wheel(1); }, 2, 73},
+      {"on the top-left item it moves back by one",
+       [&] { Key(scan::kPgDn); console.Wheel(1); Key(scan::kPgUp); console.Wheel(-1); }, 1, 1},
+      {"past the last item: nothing", [&] { Key(scan::kEnd); console.Wheel(2); }, 145, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.currentItem = 1;
+    c.input();
+    Edit();
+    ASSERT_TRUE(waiting);
+    ExpectPage(c.first, c.highlighted, 200);
+    EXPECT_EQ(Sounds().back(), kOpeningSound);  // no error sound
+  }
 }
 
 TEST_F(ListScreenTest, MouseOnItemsAndElsewhere) {
@@ -353,6 +382,18 @@ TEST_F(ReviewListTest, NineteenChangesScroll) {
   Key(scan::kLeft);
   Review(19);
   ExpectLines(1, 1, 19);
+}
+
+TEST_F(ReviewListTest, TheWheelScrollsTheReviewLineByLine) {
+  Deletions(19);
+  console.Wheel(18);  // the notch on line 18 moves the list by one line
+  Review(19);
+  ExpectLines(2, 19, 19);
+  console.Wheel(18);
+  console.Wheel(-20);  // back up, by one line on the top line, and silent past line 1
+  Review(19);
+  ExpectLines(1, 1, 19);
+  EXPECT_TRUE(Sounds().empty());
 }
 
 TEST_F(ReviewListTest, DragAlongTheVerticalBar) {

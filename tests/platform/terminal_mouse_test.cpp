@@ -52,8 +52,34 @@ TEST(MouseTracker, RightButtonOffScreenCellsAndButtonsThePcLacks) {
   EXPECT_EQ(Track(t, X10(kLeft, 30, 90) + X10(kRelease, 30, 90)), V{});
   EXPECT_EQ(Track(t, X10(kLeft, 25, 80) + X10(kDrag + kLeft, 27, 95) + X10(kRelease, 27, 95)),
             (V{{25, 80, 1}, {25, 80, 1}, {25, 80, 0}}));
-  // The middle button and the wheel are not PC mouse buttons.
+  // The middle button and the wheel are not PC mouse buttons (the wheel's notches are
+  // reports of their own).
   EXPECT_EQ(Track(t, X10(kMiddle, 3, 3) + X10(kWheelUp, 3, 3) + X10(kRelease, 3, 3)), V{});
+  EXPECT_EQ(t.Held(), 0);
+}
+
+// The wheel's notches, buttons 4 and 5 (codes 64 and 65), as X10 and SGR report them: one
+// notch report each, at the pointer cell on the screen; sideways, released or off the
+// screen none. A button held meanwhile stays held.
+TEST(MouseTracker, WheelNotchesAreReportsOfTheirOwn) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> decoded;
+  decoder.Feed(X10(kWheelUp, 5, 6) + X10(kWheelUp + 1, 7, 8) + "\033[<65;3;4M" + "\033[<64;3;4m" +
+                   X10(kWheelUp + 2, 5, 6) + X10(kWheelUp + 1, 30, 90),
+               decoded);
+  decoder.Expire(decoded);
+  std::vector<std::pair<int, int>> notches;  // (notch, row)
+  MouseTracker t;
+  for (const DecodedInput& d : decoded) {
+    ASSERT_EQ(d.kind, DecodedInput::Kind::Mouse);
+    EXPECT_FALSE(t.Apply(d.mouse, d.row, d.column));
+    if (const auto report = MouseTracker::WheelNotch(d.mouse, d.row, d.column)) {
+      EXPECT_EQ(report->kind, InputReport::Kind::Wheel);
+      EXPECT_EQ(report->mouse.buttons, 0);
+      notches.emplace_back(report->wheel, report->mouse.row);
+    }
+  }
+  EXPECT_EQ(notches, (std::vector<std::pair<int, int>>{{-1, 5}, {1, 7}, {1, 4}}));
   EXPECT_EQ(t.Held(), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
+#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {
@@ -269,6 +270,7 @@ struct CommitRun {
 CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
   HeadlessConsole console;
   Ui ui(console);
+  ScreenProgress progress(ui);
   RecordArrayStore store;
   NameTable table(store);
   table.Create(5);
@@ -280,7 +282,7 @@ CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
     table.Put(old, record);
   }
   CommitRun run;
-  if (!RewriteIndividuals(fs, ui, dir, table, 3, run.error) || !RewriteMarriages(fs, ui, dir, table, 2, run.error))
+  if (!RewriteIndividuals(fs, progress, dir, table, 3, run.error) || !RewriteMarriages(fs, progress, dir, table, 2, run.error))
     return run;
   const auto word = [](const char* spelling, int number, int left, int right) {
     NameRecord record;
@@ -294,7 +296,7 @@ CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
   table.Put(1, word("Adams", 2, 0, 0));
   table.Put(2, word("NAME", 1, 2, 3));
   table.Put(3, word("SMITH", 3, 0, 0));
-  if (!WriteNameFile(fs, ui, dir, table, 3, run.error)) return run;
+  if (!WriteNameFile(fs, progress, dir, table, 3, run.error)) return run;
   run.swap = SwapDatabaseFiles(fs, dir);
   return run;
 }

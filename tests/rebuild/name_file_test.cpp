@@ -10,6 +10,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
+#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {
@@ -21,6 +22,7 @@ struct Files {
   PosixFileSystem fs;
   HeadlessConsole console;
   Ui ui{console};
+  ScreenProgress progress{ui};
 };
 
 NameRecord Word(const std::string& spelling, int newNumber, int left = 0, int right = 0) {
@@ -55,7 +57,7 @@ TEST(NameFile, WritesEachWordAtItsNewNumberBehindTheHeader) {
   table.Put(988, Word("Dropped", 0));             // after the kept count: never read
 
   std::string error;
-  ASSERT_TRUE(WriteNameFile(f.fs, f.ui, f.dir.Path(), table, kept, error)) << error;
+  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, kept, error)) << error;
   const std::string file = f.dir.Read("NAME2.NEW");
   ASSERT_EQ(file.size(), 988u * 21);
   EXPECT_EQ(file.substr(0, 21), " 987       0         ");
@@ -75,7 +77,7 @@ TEST(NameFile, ReplacesALongerFileLeftByAnEarlierRun) {
   table.Put(1, Word("Adams", 2));
   table.Put(2, Word("Name", 1, 2, 0));
   std::string error;
-  ASSERT_TRUE(WriteNameFile(f.fs, f.ui, f.dir.Path(), table, 2, error)) << error;
+  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, 2, error)) << error;
   EXPECT_EQ(f.dir.Read("NAME2.NEW"), " 2         0         " + Bytes({2, 0}) + "Name" + std::string(13, '\0') +
                                          Bytes({0, 0, 0, 0}) + "Adams" + std::string(12, '\0') + Bytes({0, 0}));
 }
@@ -104,7 +106,7 @@ TEST(NameFile, RefusesNumbersThatCannotBePlacedAndReportsWriteFailures) {
     table.Put(1, Word("Alpha", c.firstNumber));
     table.Put(2, Word("Beta", c.secondNumber));
     std::string error;
-    EXPECT_FALSE(WriteNameFile(faulty, f.ui, f.dir.Path(), table, 2, error));
+    EXPECT_FALSE(WriteNameFile(faulty, f.progress, f.dir.Path(), table, 2, error));
     for (const std::string& word : c.mentions) EXPECT_NE(error.find(word), std::string::npos) << error;
     EXPECT_FALSE(f.dir.Exists("NAME2.NEW"));
   }

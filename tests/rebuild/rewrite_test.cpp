@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "ui/progress.h"
 #include "ui/ui.h"
+#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {
@@ -58,6 +59,7 @@ struct Files {
   PosixFileSystem fs;
   HeadlessConsole console;
   Ui ui{console};
+  ScreenProgress progress{ui};
 };
 
 // An individual touching every kind of column, and what the rewrite must make of it.
@@ -138,7 +140,7 @@ TEST(RewriteReferences, IndividualsAreMappedColumnByColumnAndDMarkedOnesCopied) 
   f.dir.Write("INDIV2.DAT", header + person.input + marked + person.input);
 
   std::string error;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, 3, error)) << error;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 3, error)) << error;
   const std::string written = f.dir.Read("INDIV2.NEW");
   ASSERT_EQ(written.size(), 4u * 92);
   EXPECT_EQ(written.substr(0, 92), header);
@@ -156,7 +158,7 @@ TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
   f.dir.Write("MARR2.DAT", header + marked + marriage.input);
 
   std::string error;
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.ui, f.dir.Path(), *table, 2, error)) << error;
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, error)) << error;
   EXPECT_EQ(f.dir.Read("MARR2.NEW"), header + marked + marriage.expected);
   // The meter ends full.
   EXPECT_EQ(f.console.Screen().RowText(24).substr(0, 56), kProgressScale);
@@ -186,7 +188,7 @@ TEST(RewriteReferences, OutputHoldsExactlyTheHeaderAndTheCountedEntries) {
     f.dir.Write("INDIV2.NEW", std::string(92 * 10, 'S'));
 
     std::string error;
-    ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, c.count, error)) << error;
+    ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, c.count, error)) << error;
     std::string expected = header;
     for (int i = 0; i < c.count; ++i) expected += person.expected;
     EXPECT_EQ(f.dir.Read("INDIV2.NEW"), expected);
@@ -200,8 +202,8 @@ TEST(RewriteReferences, FilesFollowTheCaseOfTheDatabase) {
   f.dir.Write("indiv2.dat", HeaderRecord(0, 92));
   f.dir.Write("marr2.dat", HeaderRecord(0, 28));
   std::string error;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.ui, f.dir.Path(), *table, 0, error)) << error;
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.ui, f.dir.Path(), *table, 0, error)) << error;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 0, error)) << error;
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 0, error)) << error;
   EXPECT_TRUE(f.dir.Exists("indiv2.new"));
   EXPECT_TRUE(f.dir.Exists("marr2.new"));
   EXPECT_FALSE(f.dir.Exists("INDIV2.NEW"));
@@ -233,7 +235,7 @@ TEST(RewriteReferences, FailuresNameTheFileAndTheReasonAndLeaveTheInputAlone) {
     if (!c.input.empty()) f.dir.Write("INDIV2.DAT", c.input);
     const Table table = MappingTable();
     std::string error;
-    EXPECT_FALSE(RewriteIndividuals(faulty, f.ui, f.dir.Path(), *table, c.count, error));
+    EXPECT_FALSE(RewriteIndividuals(faulty, f.progress, f.dir.Path(), *table, c.count, error));
     for (const std::string& word : c.mentions) EXPECT_NE(error.find(word), std::string::npos) << error;
     if (!c.input.empty()) {
       EXPECT_EQ(f.dir.Read("INDIV2.DAT"), c.input);
@@ -276,7 +278,7 @@ TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
   FillingDisk disk;
   const Table table = MappingTable();
   std::string error;
-  EXPECT_FALSE(RewriteIndividuals(disk, f.ui, f.dir.Path(), *table, 7000, error));
+  EXPECT_FALSE(RewriteIndividuals(disk, f.progress, f.dir.Path(), *table, 7000, error));
   EXPECT_NE(error.find("INDIV2.NEW cannot be written: No space left on device"), std::string::npos) << error;
   // The first block reached the file; deleting what a stopped rebuild wrote is the
   // driver's part.

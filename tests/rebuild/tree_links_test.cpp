@@ -15,6 +15,7 @@
 #include "rebuild/kept_sort.h"
 #include "rebuild/root_word.h"
 #include "ui/progress.h"
+#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {
@@ -95,6 +96,13 @@ class TreeTest : public ::testing::Test {
   NameTable table{store};
   HeadlessConsole con;
   Ui ui{con};
+  ScreenProgress progress{ui};
+  // The root word placed, and what the search came to shown as the screens show it.
+  RootPlacement Place(NameTable& names, std::int32_t total, std::int32_t& kept) {
+    const RootPlacement placed = PlaceRootWord(names, total, kept);
+    ShowRootSearch(ui, placed);
+    return placed;
+  }
 };
 
 // ---- dropping the unused words ----
@@ -155,7 +163,7 @@ TEST(CapitalisedOrderTest, LettersCompareAsCapitalsAndOtherBytesAsUnsignedValues
 
 TEST_F(TreeTest, CaretSortsAfterTheLettersUnlikeTheFirstAlphabetising) {
   Fill({Word("^ABC", 1, 1), Word("ABC", 1, 2)});
-  SortKeptNames(table, 2, ui);
+  SortKeptNames(table, 2, progress);
   EXPECT_EQ(table.Get(1).oldNumber, 2);
   EXPECT_EQ(table.Get(2).oldNumber, 1);
 
@@ -175,7 +183,7 @@ TEST_F(TreeTest, SortLeavesEqualSpellingsWhereTheElementStepsLeaveThem) {
     FillInto(literal, words);
     FillInto(fast, words);
     SortByElementSteps(literal, n);
-    SortKeptNames(fast, n, ui);
+    SortKeptNames(fast, n, progress);
     EXPECT_EQ(Elements(fast, n), Elements(literal, n)) << "n " << n;
   }
 }
@@ -194,7 +202,7 @@ TEST_F(TreeTest, SortHandlesKeptCountsPastSixteenBitPositions) {
   FillInto(literal, words);
   Fill(words);
   SortByElementSteps(literal, n);
-  SortKeptNames(table, n, ui);
+  SortKeptNames(table, n, progress);
   const std::vector<NameRecord> sorted = Elements(table, n);
   EXPECT_EQ(sorted, Elements(literal, n));
   EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
@@ -219,7 +227,7 @@ TEST_F(TreeTest, SortFollowsTheElementStepsForEveryKindOfByte) {
   FillInto(literal, words);
   Fill(words);
   SortByElementSteps(literal, n);
-  SortKeptNames(table, n, ui);
+  SortKeptNames(table, n, progress);
   EXPECT_EQ(Elements(table, n), Elements(literal, n));
 }
 
@@ -233,7 +241,7 @@ TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
   std::vector<NameRecord> words;
   for (int k = 8; k >= 1; --k) words.push_back(Word(std::string(1, static_cast<char>('A' + k)), 1, k));
   Fill(words);
-  SortKeptNames(table, 8, ui);
+  SortKeptNames(table, 8, progress);
   auto bars = [&](int cells) {
     std::string text;
     for (int k = 0; k < cells; ++k) text += bar;
@@ -244,7 +252,7 @@ TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
   for (std::int32_t k = 1; k <= 8; ++k) EXPECT_EQ(table.Get(k).oldNumber, k);
 
   shown.clear();
-  SortKeptNames(table, 1, ui);
+  SortKeptNames(table, 1, progress);
   EXPECT_TRUE(shown.empty());
 }
 
@@ -253,7 +261,7 @@ TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
 TEST_F(TreeTest, RootWordFoundByTheSearchLeavesTheScreenAlone) {
   Fill({Word("Abel"), Word("NAME"), Word("Zorn")});
   std::int32_t kept = 3;
-  const RootPlacement placed = PlaceRootWord(table, 3, kept, ui);
+  const RootPlacement placed = Place(table, 3, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 2);
   EXPECT_EQ(kept, 3);
@@ -263,7 +271,7 @@ TEST_F(TreeTest, RootWordFoundByTheSearchLeavesTheScreenAlone) {
 TEST_F(TreeTest, SingleWordIsFoundByTheDetailedSearchAndGetsNoLinks) {
   Fill({Word("name", 1, 7, 1), Word("Unused", 0, 8)});
   std::int32_t kept = 1;
-  const RootPlacement placed = PlaceRootWord(table, 2, kept, ui);
+  const RootPlacement placed = Place(table, 2, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 1);
   EXPECT_EQ(Row(1), "The root name was not found.  Initiating a detailed search to verify.");
@@ -282,7 +290,7 @@ TEST_F(TreeTest, MissingRootWordIsAddedInAFreeElementAndFoundAfterSortingAgain) 
   ui.text.Locate(10, 10);
   ui.text.Print("earlier text");
   std::int32_t kept = 3;
-  RootPlacement placed = PlaceRootWord(table, 5, kept, ui);
+  RootPlacement placed = Place(table, 5, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kAddedRepeatSort);
   EXPECT_EQ(kept, 4);
   EXPECT_EQ(table.Get(4), Word("Name", 1, 0, 1));
@@ -291,8 +299,8 @@ TEST_F(TreeTest, MissingRootWordIsAddedInAFreeElementAndFoundAfterSortingAgain) 
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Row(10), "");  // the screen was cleared first
 
-  SortKeptNames(table, kept, ui);
-  placed = PlaceRootWord(table, 5, kept, ui);
+  SortKeptNames(table, kept, progress);
+  placed = Place(table, 5, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 3);  // " NAME", Abel, Name, Zorn
   LinkTree(table, placed.rootIndex, kept);
@@ -306,10 +314,10 @@ TEST_F(TreeTest, RootWordAddedToAnEmptyKeptListIsFoundByTheDetailedSearch) {
   Fill({Word("Gone", 0), Word("Away", -1)});
   std::int32_t kept = DropUnusedNames(table, 2);
   ASSERT_EQ(kept, 0);
-  EXPECT_EQ(PlaceRootWord(table, 2, kept, ui).outcome, RootOutcome::kAddedRepeatSort);
+  EXPECT_EQ(Place(table, 2, kept).outcome, RootOutcome::kAddedRepeatSort);
   ASSERT_EQ(kept, 1);
-  SortKeptNames(table, kept, ui);
-  const RootPlacement placed = PlaceRootWord(table, 2, kept, ui);
+  SortKeptNames(table, kept, progress);
+  const RootPlacement placed = Place(table, 2, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 1);
   EXPECT_EQ(Row(1), "The root name was not found.  Initiating a detailed search to verify.");
@@ -320,7 +328,7 @@ TEST_F(TreeTest, MissingRootWordWithoutAFreeElementEndsWithTheContactLines) {
   const std::vector<NameRecord> words = {Word("Abel", 1, 1, 2), Word("Zorn", 1, 2, 3)};
   Fill(words);
   std::int32_t kept = 2;
-  const RootPlacement placed = PlaceRootWord(table, 2, kept, ui);
+  const RootPlacement placed = Place(table, 2, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kNoFreeElement);
   EXPECT_EQ(kept, 2);
   EXPECT_EQ(Elements(table, 2), words);
@@ -447,8 +455,8 @@ TEST_F(TreeTest, RandomTablesGiveASearchTreeRootedAtTheRootWord) {
     std::int32_t kept = DropUnusedNames(names, total);
     RootPlacement placed;
     for (int attempt = 0; attempt < 2; ++attempt) {
-      SortKeptNames(names, kept, ui);
-      placed = PlaceRootWord(names, total, kept, ui);
+      SortKeptNames(names, kept, progress);
+      placed = Place(names, total, kept);
       if (placed.outcome != RootOutcome::kAddedRepeatSort) break;
     }
     if (placed.outcome == RootOutcome::kNoFreeElement) {

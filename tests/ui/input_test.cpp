@@ -107,6 +107,26 @@ TEST_F(InputFixture, AWaitingKeyWinsOverAHeldButton) {
   EXPECT_TRUE(ReadInputEvent(ui).LeftButton());  // the button is still held
 }
 
+TEST_F(InputFixture, WheelNotchesAreEventsOnlyForAReaderThatTakesThem) {
+  console.Wheel(-1);
+  console.Wheel(2);
+  console.Char('a');
+  console.Wheel(1);
+  console.Extended(scan::kF1);
+  // A reader that takes them gets each notch in turn, then the key.
+  EXPECT_EQ(ReadInputEvent(ui, true).wheel, -1);
+  EXPECT_EQ(ReadInputEvent(ui, true).wheel, 1);
+  EXPECT_EQ(ReadInputEvent(ui, true).wheel, 1);
+  EXPECT_EQ(ReadInputEvent(ui, true).key.character, 'a');
+  // Any other reader takes them as if they had not come, and neither does a key code.
+  const InputEvent next = ReadInputEvent(ui);
+  EXPECT_TRUE(next.IsKey() && next.key.IsExtended(scan::kF1));
+  console.Wheel(3);
+  console.Char('b');
+  EXPECT_EQ(WaitKeyCode(ui), 'b');
+  EXPECT_FALSE(ui.mouse.pointer.buttons);
+}
+
 TEST_F(InputFixture, PollingLoopsWaitInsteadOfSpinning) {
   console.Pause(500);
   console.Char('z');

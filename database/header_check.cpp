@@ -1,4 +1,4 @@
-#include "driver/header_check.h"
+#include "database/header_check.h"
 
 #include <limits>
 

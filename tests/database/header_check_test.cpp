@@ -2,7 +2,7 @@
 // beyond what the program's 32-bit counts hold in a file that is long enough, and the
 // singular forms of the messages.
 
-#include "driver/header_check.h"
+#include "database/header_check.h"
 
 #include <gtest/gtest.h>
 

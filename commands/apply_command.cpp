@@ -1,0 +1,112 @@
+#include "commands/apply_command.h"
+
+#include <memory>
+#include <optional>
+
+#include "commands/command_rebuild.h"
+#include "commands/command_steps.h"
+#include "commands/edit_file.h"
+#include "commands/edit_plan.h"
+#include "commands/name_loading.h"
+#include "commands/progress_line.h"
+#include "editor/dictionary_append.h"
+#include "platform/program_exit.h"
+#include "platform/stop_signals.h"
+#include "rebuild/final_message.h"
+
+namespace vorkel {
+namespace {
+
+int Refuse(CommandStreams& streams, const std::vector<std::string>& lines) {
+  SayErrors(streams, lines);
+  SayError(streams, "nothing has been changed");
+  return kExitFatal;
+}
+
+std::string Counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
+  const std::string directory = DirectoryPath(request.directory);
+  if (!fs.IsDirectory(directory)) return Refuse(streams, {directory + " is not a directory"});
+  if (!HoldsDatabase(fs, directory)) return Refuse(streams, {directory + " has no file NAME2.DAT"});
+
+  std::string text, error;
+  if (!ReadEditFile(fs, request.editFile, text, error)) return Refuse(streams, {error});
+  EditFile file = ParseEditFile(text);
+
+  std::optional<StopSignals> signals;
+  std::function<int()> pendingStop = streams.pendingStop;
+  if (!pendingStop) {
+    signals.emplace();
+    pendingStop = [] { return StopSignals::Pending(); };
+  }
+
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> refusal;
+  if (!LockDatabase(fs, directory, lock, refusal)) return Refuse(streams, refusal);
+  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
+
+  LoadedNames loaded;
+  if (!LoadNames(fs, directory, request.rules, loaded, refusal)) return Refuse(streams, refusal);
+  // A table without words cannot even be sorted back into old-number order; with no root
+  // word and no room to add one, a rebuild could not end anyway.
+  if (loaded.table.Total() == 0)
+    return Refuse(streams, {"NAME2.DAT holds no words, not even NAME: there is nothing to rebuild"});
+  EditPlan plan = PlanEdits(loaded.table, file.edits);
+
+  std::vector<EditFault> faults = std::move(file.faults);
+  faults.insert(faults.end(), plan.faults.begin(), plan.faults.end());
+  std::stable_sort(faults.begin(), faults.end(),
+                   [](const EditFault& a, const EditFault& b) { return a.line < b.line; });
+  if (!faults.empty()) {
+    for (const EditFault& fault : faults)
+      SayError(streams, request.editFile + ":" + std::to_string(fault.line) + ": " + fault.reason);
+    const std::string count = Counted(static_cast<int>(faults.size()), "fault", "faults");
+    return Refuse(streams, {"the file of edits is refused (" + count + ")"});
+  }
+  for (const EditPlan::RespellMerge& merge : plan.respellMerges)
+    SayError(streams, request.editFile + ":" + std::to_string(merge.line) + ": the spelling is that of word " +
+                          std::to_string(merge.into) + ", so word " + std::to_string(merge.word) +
+                          " is merged into it, as the name list editor does");
+  SayError(streams, Counted(plan.deletions, "deletion", "deletions") + ", " + Counted(plan.merges, "merge", "merges") +
+                        ", " + Counted(plan.respellings, "respelling", "respellings") +
+                        (plan.notUsed > 0 ? ", " + Counted(plan.notUsed, "word", "words") + " deleted that nobody uses"
+                                          : std::string()));
+  if (const int signal = pendingStop(); signal != 0) {
+    SayError(streams, "interrupted (signal " + std::to_string(signal) + "); nothing has been changed");
+    return 128 + signal;
+  }
+
+  ProgressLine progress(streams.err, streams.errIsTerminal);
+  const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress, pendingStop);
+  progress.Finish();
+  SayErrors(streams, rebuilt.lines);
+  switch (rebuilt.end) {
+    case RebuildEnd::kReplaced:
+      break;
+    case RebuildEnd::kStopped:
+      return 128 + rebuilt.signal;
+    case RebuildEnd::kUnchanged:
+    case RebuildEnd::kMixed:
+      return kExitFatal;
+  }
+
+  // The spellings whose letter case alone changed, for the next runs, as the editor
+  // adds them; only once the database holds them.
+  int status = kExitOk;
+  for (const std::string& spelling : plan.dictionaryLines) {
+    if (AppendDictionaryLine(fs, directory, spelling, error)) continue;
+    SayError(streams, error);
+    SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
+    status = kExitFatal;
+  }
+  for (const std::string& line : FinalMessageLines(directory)) streams.out << line << '\n';
+  streams.out.flush();
+  return status;
+}
+
+}  // namespace vorkel

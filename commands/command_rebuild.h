@@ -1,0 +1,36 @@
+#pragma once
+// The rebuild and commit of a command: the phases the screens' run goes through after
+// the change review, with the same steps, checks and swap, reporting on standard error
+// instead of the screen.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/name_loading.h"
+#include "commands/progress_line.h"
+#include "database/change_list.h"
+
+namespace vorkel {
+
+enum class RebuildEnd {
+  kReplaced,   // the new files are the database, the previous ones the .OLD files
+  kUnchanged,  // stopped before the swap: the database files are as they were
+  kStopped,    // a stop was asked for before the swap (signal): nothing replaced
+  kMixed,      // the swap failed and so did its undo: the lines say where things stand
+};
+
+struct RebuildResult {
+  RebuildEnd end = RebuildEnd::kUnchanged;
+  std::vector<std::string> lines;  // what to tell the user (also for kReplaced: leftovers)
+  int signal = 0;
+};
+
+// Rebuilds the database of `loaded` (its table as the editing left it, alphabetised)
+// with the change records `changes` (table positions, as the editor writes them).
+RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, LoadedNames& loaded,
+                              const std::vector<ChangeRecord>& changes, ProgressLine& progress,
+                              const std::function<int()>& pendingStop);
+
+}  // namespace vorkel

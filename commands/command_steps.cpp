@@ -1,0 +1,114 @@
+#include "commands/command_steps.h"
+
+#include "database/file_queries.h"
+#include "rebuild/swap_recovery.h"
+
+namespace vorkel {
+
+void SayError(CommandStreams& streams, std::string_view line) { streams.err << "vorkel: " << line << '\n'; }
+
+void SayErrors(CommandStreams& streams, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) SayError(streams, line);
+}
+
+std::string DirectoryPath(const std::string& given) {
+  if (given.empty()) return "./";
+  return given.back() == '/' ? given : given + "/";
+}
+
+bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_view extension,
+                    GenerationNames& found, std::string& error) {
+  for (auto [stem, name] : {std::pair{"NAME2", &found.names}, std::pair{"INDIV2", &found.individuals},
+                            std::pair{"MARR2", &found.marriages}}) {
+    const std::string canonical = stem + std::string(extension);
+    *name = FindFileIgnoringCase(fs, directory, canonical);
+    if (name->empty()) {
+      error = fs.IsDirectory(directory + canonical) ? canonical + " in " + directory + " is a directory, not a file"
+                                                    : directory + " has no file " + canonical;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadGeneration(FileSystem& fs, const std::string& directory, const GenerationNames& names,
+                    DatabaseBytes& bytes, std::string& error) {
+  bytes.nameFile = names.names;
+  bytes.individualFile = names.individuals;
+  bytes.marriageFile = names.marriages;
+  for (auto [name, content] : {std::pair{&names.names, &bytes.names},
+                               std::pair{&names.individuals, &bytes.individuals},
+                               std::pair{&names.marriages, &bytes.marriages}}) {
+    std::string reason;
+    if (!fs.ReadFile(directory + *name, *content, reason)) {
+      error = "cannot read " + directory + *name + ": " + reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory) {
+  return FindFileIgnoringCase(fs, directory, "VORKEL.SWP");
+}
+
+bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
+  return !FindFileIgnoringCase(fs, directory, "NAME2.DAT").empty() ||
+         !FindFileIgnoringCase(fs, directory, "VORKEL.SWP").empty();
+}
+
+bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
+                  std::vector<std::string>& refusal) {
+  const std::string path = CompanionPath(fs, directory, "VORKEL.LCK");
+  LockResult result = fs.LockFile(path);
+  if (result.lock) {
+    lock = std::move(result.lock);
+    return true;
+  }
+  if (result.heldElsewhere)
+    refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
+                                     : std::string("the database is in use by another run of VORKEL")) +
+               "; only one run at a time can work on it"};
+  else
+    refusal = {"cannot create the lock file " + path + ": " + result.error};
+  return false;
+}
+
+bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
+  const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
+  SayErrors(streams, recovery.lines);
+  return recovery.outcome != RecoveryOutcome::kFailed;
+}
+
+std::string NewFiles::PathOf(const char* stem) { return CompanionPath(fs_, directory_, std::string(stem) + ".NEW"); }
+
+bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) {
+  const std::string path = PathOf(stem);
+  notes_.push_back({path, fs_.StampOf(path), false});
+  const bool written = write(path, error);
+  notes_.back().written = written;
+  return written;
+}
+
+bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
+  return Write(stem, [&](const std::string& path, std::string& failure) {
+    std::string reason;
+    if (fs_.WriteFileDurably(path, content, reason)) return true;
+    failure = "cannot write " + path + ": " + reason;
+    return false;
+  }, error);
+}
+
+void NewFiles::Remove() {
+  if (!InterruptedSwapJournal(fs_, directory_).empty()) return;
+  for (const Note& note : notes_) {
+    const std::optional<FileStamp> now = fs_.StampOf(note.path);
+    if (!now) continue;
+    if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
+    std::string ignored;
+    fs_.RemoveFile(note.path, ignored);
+  }
+  notes_.clear();
+}
+
+}  // namespace vorkel

@@ -1,0 +1,87 @@
+#pragma once
+// Pieces every command uses: its messages, the database directory and its files.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/database_check.h"
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+// One line on standard error, after "vorkel: ".
+void SayError(CommandStreams& streams, std::string_view line);
+// Lines on standard error, each after "vorkel: ".
+void SayErrors(CommandStreams& streams, const std::vector<std::string>& lines);
+
+// The directory as given, ending in "/".
+std::string DirectoryPath(const std::string& given);
+
+// The names, as they stand in the directory, of the three files of one generation:
+// ".DAT" for the database, ".OLD" for the previous one. Answers false, with `error`,
+// when one is missing.
+struct GenerationNames {
+  std::string names, individuals, marriages;
+};
+bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_view extension,
+                    GenerationNames& found, std::string& error);
+
+// Reads the three files of a generation whole. Answers false, with `error` naming the
+// file and the reason, when one cannot be read.
+bool ReadGeneration(FileSystem& fs, const std::string& directory, const GenerationNames& names,
+                    DatabaseBytes& bytes, std::string& error);
+
+// The journal VORKEL.SWP of a swap of the database files that was interrupted, as it
+// stands in the directory, or empty.
+std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory);
+
+// A directory worth a lock and a recovery: it holds NAME2.DAT, or the journal of a swap
+// that renamed it.
+bool HoldsDatabase(FileSystem& fs, const std::string& directory);
+
+// Locks the database directory for the command's run, as the screens' run locks it
+// (VORKEL.LCK, one run per database). Answers false, with the lines that say why, when
+// another run holds it or the lock file cannot be created.
+bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
+                  std::vector<std::string>& refusal);
+
+// Finishes or undoes a swap of the database files that an earlier run left half done,
+// telling on standard error which. Answers false when that failed and the database must
+// not be used.
+bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams);
+
+// The .NEW files a command writes for a swap: noted as they are written, so that a
+// command that stops before the swap deletes them, and only them. A .NEW file of an
+// earlier run that this command never opened is left as it is.
+class NewFiles {
+ public:
+  using Writer = std::function<bool(const std::string& path, std::string& error)>;
+
+  NewFiles(FileSystem& fs, std::string directory) : fs_(fs), directory_(std::move(directory)) {}
+  // Writes the .NEW file of `stem` ("NAME2") through `write`, which is given its path.
+  bool Write(const char* stem, const Writer& write, std::string& error);
+  // Writes `content` as the .NEW file of `stem`, flushed to disk.
+  bool Write(const char* stem, const std::string& content, std::string& error);
+  // The path the .NEW file of `stem` has or will have.
+  std::string PathOf(const char* stem);
+  // Deletes this command's .NEW files. While a swap journal is in the directory they
+  // are kept: the next start needs them to finish or undo that swap.
+  void Remove();
+
+ private:
+  struct Note {
+    std::string path;
+    std::optional<FileStamp> before;  // the file of that name that was there (an earlier run's)
+    bool written = false;
+  };
+  FileSystem& fs_;
+  std::string directory_;
+  std::vector<Note> notes_;
+};
+
+}  // namespace vorkel

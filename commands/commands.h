@@ -1,0 +1,51 @@
+#pragma once
+// The commands that work on a database without the screens: --check, --list, --apply
+// and --undo. They write to standard output and standard error only, so they work in
+// scripts and pipes, and they share the program's readers, capitalisation rules,
+// dictionary, change list, rebuild and commit with the interactive run.
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vorkel {
+
+enum class Command { kCheck, kList, kApply, kUndo };
+
+// The capitalisation switches of the rules menu; all off, as the menu starts.
+struct CapitalisationRules {
+  bool first = false;
+  bool afterMc = false;
+  bool afterMac = false;
+};
+
+struct CommandRequest {
+  Command command = Command::kCheck;
+  std::string directory;  // the database directory, as given
+  std::string editFile;   // --apply: the file of edits
+  CapitalisationRules rules;
+};
+
+// Where a command writes: its report or listing to `out`, messages and progress to
+// `err`. With `errIsTerminal` the progress line is redrawn in place; otherwise each
+// phase gets one line.
+struct CommandStreams {
+  std::ostream& out;
+  std::ostream& err;
+  bool errIsTerminal = false;
+  // The signal of a stop asked for (SIGINT, SIGTERM, SIGHUP), or 0. When not set, the
+  // commands that write note those signals themselves while they run.
+  std::function<int()> pendingStop;
+};
+
+// Exit statuses of the commands besides the program's own (0 done, 1 failed or
+// refused, 2 wrong use): --check answers 1 when it found problems and 2 when the
+// database files cannot be read.
+inline constexpr int kCheckProblems = 1;
+inline constexpr int kCheckUnreadable = 2;
+
+int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& streams);
+
+}  // namespace vorkel

@@ -1,0 +1,41 @@
+#include "commands/list_command.h"
+
+#include "commands/command_steps.h"
+#include "commands/name_loading.h"
+#include "platform/cp437.h"
+#include "platform/program_exit.h"
+
+namespace vorkel {
+
+int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
+  const std::string directory = DirectoryPath(request.directory);
+  if (!fs.IsDirectory(directory)) {
+    SayError(streams, directory + " is not a directory");
+    return kExitFatal;
+  }
+  // Half replaced, the files may be of two generations: the listing would not be the
+  // database's.
+  if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty()) {
+    SayError(streams, journal + " shows that a replacement of the database files was interrupted;");
+    SayError(streams, "vorkel, --apply or --undo on the directory finishes or undoes it first");
+    return kExitFatal;
+  }
+  LoadedNames loaded;
+  std::vector<std::string> error;
+  if (!LoadNames(fs, directory, request.rules, loaded, error)) {
+    SayErrors(streams, error);
+    return kExitFatal;
+  }
+  std::string text = "number\tcount\tspelling\n";
+  for (std::int32_t p = 1; p <= loaded.table.Total(); ++p) {
+    const NameRecord record = loaded.table.Get(p);
+    std::string_view spelling = SpellingOf(record);
+    spelling = spelling.substr(0, spelling.find_last_not_of(' ') + 1);
+    text += std::to_string(p) + '\t' + std::to_string(record.useCount) + '\t' + Cp437ToUtf8(spelling) + '\n';
+  }
+  streams.out << text;
+  streams.out.flush();
+  return kExitOk;
+}
+
+}  // namespace vorkel

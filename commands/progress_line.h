@@ -1,0 +1,41 @@
+#pragma once
+// The rebuild's progress on standard error: one line naming the phase with its
+// percentage, redrawn in place on a terminal; elsewhere (a file, a pipe) one line for
+// each phase as it begins, without percentages.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "rebuild/rebuild_progress.h"
+
+namespace vorkel {
+
+class ProgressLine final : public RebuildProgress {
+ public:
+  ProgressLine(std::ostream& err, bool inPlace) : err_(err), inPlace_(inPlace) {}
+  ~ProgressLine() override { Finish(); }
+
+  // A phase begins, under the status text the screens show for it.
+  void Phase(const std::string& text);
+  // Ends the line (on a terminal); the next output starts on a line of its own.
+  void Finish();
+
+  void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
+  void BeginSortPasses(std::int32_t words) override;
+  void SortPass() override;
+
+ private:
+  void Report(std::int32_t i) override;
+  void Show(int percent);
+
+  std::ostream& err_;
+  bool inPlace_;
+  std::string phase_;
+  std::size_t shownLength_ = 0;  // characters of the line as last drawn
+  int shownPercent_ = -1;
+  std::int32_t steps_ = 0;
+  int sortPasses_ = 0, sortPassesDone_ = 0;
+};
+
+}  // namespace vorkel

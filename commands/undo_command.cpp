@@ -1,0 +1,137 @@
+#include "commands/undo_command.h"
+
+#include <array>
+#include <optional>
+
+#include "commands/command_steps.h"
+#include "commands/database_check.h"
+#include "database/checksum.h"
+#include "platform/program_exit.h"
+#include "platform/stop_signals.h"
+#include "rebuild/swap.h"
+
+namespace vorkel {
+namespace {
+
+constexpr std::array<const char*, 3> kStems{"NAME2", "INDIV2", "MARR2"};
+
+// The previous generation as it was read and judged: each .OLD file's path, its stamp
+// before the read, and its bytes.
+struct PreviousGeneration {
+  std::array<std::string, 3> paths;
+  std::array<std::optional<FileStamp>, 3> stamps;
+  DatabaseBytes bytes;
+
+  const std::string& Bytes(std::size_t f) const {
+    return f == 0 ? bytes.names : f == 1 ? bytes.individuals : bytes.marriages;
+  }
+};
+
+int Refuse(CommandStreams& streams, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) SayError(streams, line);
+  SayError(streams, "nothing has been changed");
+  return kExitFatal;
+}
+
+}  // namespace
+
+int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
+  const std::string directory = DirectoryPath(request.directory);
+  if (!fs.IsDirectory(directory)) return Refuse(streams, {directory + " is not a directory"});
+  if (!HoldsDatabase(fs, directory)) return Refuse(streams, {directory + " has no file NAME2.DAT"});
+
+  std::optional<StopSignals> signals;
+  std::function<int()> pendingStop = streams.pendingStop;
+  if (!pendingStop) {
+    signals.emplace();
+    pendingStop = [] { return StopSignals::Pending(); };
+  }
+
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> refusal;
+  if (!LockDatabase(fs, directory, lock, refusal)) return Refuse(streams, refusal);
+  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
+
+  GenerationNames current, previous;
+  std::string error;
+  if (!FindGeneration(fs, directory, ".DAT", current, error) || !FindGeneration(fs, directory, ".OLD", previous, error))
+    return Refuse(streams, {"cannot undo: " + error});
+
+  PreviousGeneration old;
+  const std::array<const std::string*, 3> oldNames{&previous.names, &previous.individuals, &previous.marriages};
+  for (std::size_t f = 0; f < kStems.size(); ++f) {
+    old.paths[f] = directory + *oldNames[f];
+    old.stamps[f] = fs.StampOf(old.paths[f]);
+  }
+  if (!ReadGeneration(fs, directory, previous, old.bytes, error)) return Refuse(streams, {"cannot undo: " + error});
+  const CheckReport report = CheckDatabase(old.bytes);
+  if (!report.problems.empty()) {
+    std::vector<std::string> lines{"cannot undo: the previous generation has problems (by vorkel --check):"};
+    for (const CheckFinding& problem : report.problems) lines.push_back(FormatFinding("problem", problem));
+    return Refuse(streams, lines);
+  }
+
+  // The previous generation is copied to the .NEW files, which the swap then puts in
+  // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
+  // files, and the .OLD files set aside meanwhile are deleted only once all is done.
+  NewFiles copies(fs, directory);
+  for (std::size_t f = 0; f < kStems.size(); ++f) {
+    if (copies.Write(kStems[f], old.Bytes(f), error)) continue;
+    copies.Remove();
+    return Refuse(streams, {"cannot undo: " + error});
+  }
+
+  SwapGate gate;
+  gate.verify = [&](std::string& failure) {
+    for (std::size_t f = 0; f < kStems.size(); ++f) {
+      const std::string path = copies.PathOf(kStems[f]);
+      std::string content, reason;
+      if (!fs.ReadFile(path, content, reason)) {
+        failure = "The file " + path + " cannot be read back: " + reason + ".";
+        return false;
+      }
+      if (content != old.Bytes(f)) {
+        failure = "The file " + path + " does not read back as written.";
+        return false;
+      }
+    }
+    return true;
+  };
+  gate.refusal = [&] {
+    std::vector<std::string> lines;
+    for (std::size_t f = 0; f < kStems.size() && lines.empty(); ++f)
+      if (fs.StampOf(old.paths[f]) != old.stamps[f])
+        lines = {"The database files could not be exchanged:",
+                 old.paths[f] + " has changed since it was checked.",
+                 "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."};
+    return lines;
+  };
+  gate.pendingStop = pendingStop;
+  const SwapResult swap = SwapDatabaseFiles(fs, directory, gate);
+  switch (swap.outcome) {
+    case SwapOutcome::kReplaced:
+    case SwapOutcome::kReplacedWithLeftovers:
+      SayErrors(streams, swap.lines);
+      streams.out << current.names << ", " << current.individuals << " and " << current.marriages
+                  << " are now the files that were " << previous.names << ", " << previous.individuals << " and "
+                  << previous.marriages << ",\nand those are the files they replaced. vorkel --undo again "
+                  << "exchanges them back.\n";
+      streams.out.flush();
+      return kExitOk;
+    case SwapOutcome::kUnchanged:
+      copies.Remove();
+      SayErrors(streams, swap.lines);
+      return kExitFatal;
+    case SwapOutcome::kStopped:
+      copies.Remove();
+      SayErrors(streams, swap.lines);
+      SayError(streams, "interrupted (signal " + std::to_string(swap.signal) + "); nothing has been changed");
+      return 128 + swap.signal;
+    case SwapOutcome::kMixed:
+      break;
+  }
+  SayErrors(streams, swap.lines);
+  return kExitFatal;
+}
+
+}  // namespace vorkel

@@ -1,0 +1,32 @@
+#include "driver/screen_progress.h"
+
+namespace vorkel {
+
+void ScreenProgress::BeginPass(std::int32_t steps, bool scaleEveryStep) {
+  meter_.emplace(ui_, steps, scaleEveryStep);
+  nextReport_ = meter_->NextChange();
+}
+
+void ScreenProgress::Report(std::int32_t i) {
+  meter_->Step(i);
+  nextReport_ = meter_->NextChange();
+}
+
+void ScreenProgress::BeginSortPasses(std::int32_t words) { sortPasses_.emplace(words); }
+
+void ScreenProgress::SortPass() {
+  if (sortPasses_) sortPasses_->ShowPass(ui_);
+}
+
+void ShowRootSearch(Ui& ui, const RootPlacement& placement) {
+  const std::vector<std::string> lines = RootSearchLines(placement);
+  if (lines.empty()) return;
+  if (RootSearchClearsScreen(placement))
+    ui.text.Clear();
+  else
+    ui.text.Locate(1, 1);
+  for (const std::string& line : lines) ui.text.PrintLine(line);
+  ui.console.Present();
+}
+
+}  // namespace vorkel

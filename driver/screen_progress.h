@@ -1,0 +1,34 @@
+#pragma once
+// The rebuild's reports on the screen: its passes on the progress meter of the two
+// bottom rows, and what the search for the root word came to.
+
+#include <optional>
+
+#include "rebuild/rebuild_progress.h"
+#include "rebuild/root_word.h"
+#include "ui/progress.h"
+#include "ui/ui.h"
+
+namespace vorkel {
+
+class ScreenProgress final : public RebuildProgress {
+ public:
+  explicit ScreenProgress(Ui& ui) : ui_(ui) {}
+
+  void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
+  void BeginSortPasses(std::int32_t words) override;
+  void SortPass() override;
+
+ private:
+  void Report(std::int32_t i) override;
+
+  Ui& ui_;
+  std::optional<ProgressMeter> meter_;
+  std::optional<HalvingPassProgress> sortPasses_;
+};
+
+// The lines of RootSearchLines from row 1, on a cleared screen when no root word was
+// found; nothing when the store's search found it.
+void ShowRootSearch(Ui& ui, const RootPlacement& placement);
+
+}  // namespace vorkel

@@ -1,0 +1,20 @@
+#pragma once
+// A stop asked for while a command that writes runs without a terminal: SIGINT, SIGTERM
+// and SIGHUP are noted rather than ending the process, so that the command stops where
+// it can leave everything in order (before the swap of the database files, or after it).
+
+namespace vorkel {
+
+// Notes the three signals while it lives; the dispositions found are put back after.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The first signal noted, or 0.
+  static int Pending();
+};
+
+}  // namespace vorkel

@@ -1,0 +1,48 @@
+#pragma once
+// How the rebuild tells of its progress through its long passes, without knowing who
+// listens: the screens show it on their progress meter, vorkel --apply on a line of
+// standard error, tests may ignore it.
+
+#include <cstdint>
+#include <limits>
+
+namespace vorkel {
+
+class RebuildProgress {
+ public:
+  virtual ~RebuildProgress() = default;
+
+  // A pass of `steps` steps begins. With `scaleEveryStep` the screens draw the meter's
+  // scale again before every step (as the pass over the marriages does).
+  virtual void BeginPass(std::int32_t steps, bool scaleEveryStep = false) = 0;
+  // Step i (1 to steps, in order) of the pass begins. Costs one comparison while what
+  // is shown stays as it is, so that a pass over millions of records may call it for
+  // each.
+  void Step(std::int32_t i) {
+    if (i >= nextReport_) Report(i);
+  }
+
+  // The sort of `words` kept words runs its passes of halving gaps (floor(log2 words)
+  // of them); SortPass is called as each begins.
+  virtual void BeginSortPasses(std::int32_t words) = 0;
+  virtual void SortPass() = 0;
+
+ protected:
+  // Step i is one to show. Sets nextReport_ to the first later step that changes what
+  // is shown (BeginPass sets it for the first).
+  virtual void Report(std::int32_t i) = 0;
+  std::int32_t nextReport_ = 0;
+};
+
+// Progress nobody looks at.
+class SilentProgress final : public RebuildProgress {
+ public:
+  void BeginPass(std::int32_t, bool) override { nextReport_ = std::numeric_limits<std::int32_t>::max(); }
+  void BeginSortPasses(std::int32_t) override {}
+  void SortPass() override {}
+
+ private:
+  void Report(std::int32_t) override {}
+};
+
+}  // namespace vorkel

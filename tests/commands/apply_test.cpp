@@ -1,0 +1,287 @@
+// vorkel --apply on databases in temporary directories: the same files as an editor
+// session with the same edits, the faults that refuse a whole file (nothing changed),
+// files of edits that are no text, the progress line and a stop before the swap.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "commands/command_run.h"
+#include "platform/us_keyboard.h"
+#include "support/database_builder.h"
+#include "support/faulty_file_system.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::string DemoFile(const char* name) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / name;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string DemoCopy(const TempDir& dir) {
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) dir.Write(std::string("paf/") + name, DemoFile(name));
+  return dir.Path() + "paf/";
+}
+
+// The demo's first words with the rules off: 1 ackroyd, 2 Ackroyd, 3 Albert, 4 Aldanski,
+// 5 allen, 6 Allen, 7 Allen, 8 Amelia, 9 Amelia, 10 Angus, 11 Ann. The same edits as a
+// file and as keys of an editor session: a merge (typed as Albert's spelling), a
+// deletion, a respelling, a change of letter case alone (to VORKEL.DCT) and a
+// respelling to the spelling Angus had before it was respelled.
+const char* const kEdits =
+    "# a merge, a deletion, respellings\n"
+    "merge 4 3\n"
+    "delete 8\n"
+    "\n"
+    "respell 10 Zzyzx\n"
+    "respell 5   ALLEN  \r\n"
+    "respell 11 Angus\n";
+
+void EditorKeys(HeadlessConsole& con) {
+  const auto at = [&](int position) {
+    con.Extended(scan::kHome);
+    for (int k = 1; k < position; ++k) con.Extended(scan::kDown);
+  };
+  const auto edit = [&](int position, const char* text) {
+    at(position);
+    con.Enter();
+    con.Type(text);
+    con.Enter();
+    con.Pause(200);
+  };
+  edit(4, "ALBERT");
+  at(8);
+  con.Extended(scan::kDelete);
+  con.Pause(200);
+  edit(10, "Zzyzx");
+  edit(5, "ALLEN");
+  edit(11, "Angus");
+  con.Esc();  // Proceed
+  con.Pause(500);
+  con.Esc();  // Proceed in the change review
+}
+
+TEST(Apply, MakesExactlyTheFilesOfAnEditorSessionWithTheSameEdits) {
+  for (const bool rules : {false, true}) {
+    SCOPED_TRACE(rules ? "all rules" : "no rules");
+    TempDir bySession;
+    const std::string sessionDb = DemoCopy(bySession);
+    ProgramRun run;
+    TypeDirectory(run.console, sessionDb);
+    if (rules) run.console.Type("123");
+    run.console.Char('0');
+    run.console.Pause(1000);
+    EditorKeys(run.console);
+    ASSERT_EQ(run.Run().status, 0);
+
+    TempDir byFile;
+    const std::string fileDb = DemoCopy(byFile);
+    byFile.Write("edits.txt", kEdits);
+    std::vector<std::string> arguments{"--apply", byFile.Path() + "edits.txt", fileDb};
+    if (rules) arguments.insert(arguments.begin() + 2, {"--rules", "first,mc,mac"});
+    const CommandResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).front(), "VORKEL has finished.  Check the results with FRCHK " +
+                                             fileDb.substr(0, fileDb.size() - 1) + ".");
+    EXPECT_EQ(Lines(result.out).size(), 6u);
+
+    auto session = bySession.Snapshot();
+    auto applied = byFile.Snapshot();
+    applied.erase("edits.txt");
+    EXPECT_EQ(applied, session);
+    EXPECT_EQ(applied.count("paf/VORKEL.DCT"), 1u);
+    EXPECT_EQ(applied.size(), 7u);  // the .DAT and .OLD files and the dictionary, nothing else
+  }
+}
+
+TEST(Apply, ReportsWhatTheEditsCameToAndThePhasesOnStandardError) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("edits.txt", "respell 2 Albert\ndelete 4\n");
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Lines(result.err),
+            (std::vector<std::string>{
+                "vorkel: " + dir.Path() + "edits.txt:1: the spelling is that of word 3, so word 2 is merged into it, "
+                                          "as the name list editor does",
+                "vorkel: 1 deletion, 1 merge, 0 respellings", "vorkel: Re-ordering the names",
+                "vorkel: Establishing the new order of names", "vorkel: Establishing the new INDIV2.DAT",
+                "vorkel: Establishing the new MARR2.DAT", "vorkel: Clearing names no longer required",
+                "vorkel: Alphabetizing the names", "vorkel: Developing new left and right links",
+                "vorkel: Writing the new NAME2.DAT file"}));
+
+  // On a terminal one line is redrawn in place, with the percentages.
+  TempDir tty;
+  const std::string ttyDb = DemoCopy(tty);
+  tty.Write("edits.txt", "");
+  const CommandResult inPlace = RunProgram({"--apply", tty.Path() + "edits.txt", ttyDb}, nullptr, true);
+  EXPECT_EQ(inPlace.status, 0);
+  const std::string progress = inPlace.err.substr(inPlace.err.find('\r'));
+  EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 1);
+  EXPECT_NE(progress.find("\rvorkel: Establishing the new INDIV2.DAT 100%"), std::string::npos);
+  EXPECT_NE(progress.find("\rvorkel: Writing the new NAME2.DAT file 100%"), std::string::npos);
+  EXPECT_EQ(progress.back(), '\n');
+}
+
+TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {
+  // SMITH and Smith both read Smith with the rules off: Edit Name cannot tell them apart.
+  TempDir dir;
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "Smith", "Jones"};
+  db.individuals = {PersonWith({2, 3, 3, 4})};
+  const std::string path = db.WriteTo(dir);
+  ASSERT_EQ(Lines(RunProgram({"--list", path}).out),
+            (std::vector<std::string>{"number\tcount\tspelling", "1\t1\tJones", "2\t0\tName", "3\t2\tSmith",
+                                      "4\t1\tSmith"}));
+  dir.Write("edits.txt", "merge 4 3\n");
+  EXPECT_EQ(RunProgram({"--apply", dir.Path() + "edits.txt", path}).status, 0);
+  EXPECT_EQ(Lines(RunProgram({"--list", path}).out),
+            (std::vector<std::string>{"number\tcount\tspelling", "1\t1\tJones", "2\t0\tName", "3\t3\tSmith"}));
+  EXPECT_EQ(RunProgram({"--check", path}).status, 0);
+}
+
+TEST(Apply, EveryFaultyLineIsNamedAndTheWholeFileRefused) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  // Each line of the file, and what is said about it (nothing for a line that is sound).
+  const std::pair<const char*, const char*> lines[] = {
+      {"delete 0", "there is no word 0; the list has 480 words"},
+      {"delete 481", "there is no word 481; the list has 480 words"},
+      {"merge 3 3", "merges word 3 into itself"},
+      {"merge 6 2", "merges into word 2 \"Ackroyd\", which line 5 merges into word 3"},
+      {"merge 2 3", "merges into word 3 \"Albert\", which line 6 deletes"},
+      {"delete 3", ""},
+      {"merge 20 21", ""},
+      {"merge 21 20", "cannot merge into word 20 \"Argyll\": line 7 merges it into word 21, so the merges would go "
+                      "round in a loop"},
+      {"respell 22 Abcdefghijklmnopq", "the spelling has 17 characters; a word holds at most 16"},
+      {"respell 23 \xE2\x9C\x93 tick", "'\xE2\x9C\x93' is not a character of code page 437, which the database holds"},
+      {"delete 24", ""},
+      {"respell 24 Twice", "word 24 is edited by line 11 already"},
+      {"remove 25", "'remove' is not an edit; the edits are delete N, merge N M and respell N TEXT"},
+      {"delete", "delete needs the number of a word"},
+      {"delete 26 27", "delete takes one number, not more"},
+      {"merge 28", "merge needs the number of the word to merge into"},
+      {"merge x 2", "'x' is not the number of a word"},
+      {"respell 29", "respell needs the new spelling after the number"},
+      {"  delete 30  ", ""},
+      {"respell 31 M\xC3\xBCller", ""},  // code page 437 has the u with two dots
+  };
+  std::string edits;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    edits += std::string(lines[i].first) + "\n";
+    if (*lines[i].second)
+      expected.push_back("vorkel: " + dir.Path() + "edits.txt:" + std::to_string(i + 1) + ": " + lines[i].second);
+  }
+  expected.push_back("vorkel: the file of edits is refused (15 faults)");
+  expected.push_back("vorkel: nothing has been changed");
+  dir.Write("edits.txt", edits);
+  const auto before = dir.Snapshot();
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Lines(result.err), expected);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+TEST(Apply, TheRootWordAndWordsNobodyUses) {
+  TempDir dir;
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "UNUSED", "Jones"};
+  db.individuals = {PersonWith({2, 4})};
+  const std::string path = db.WriteTo(dir);
+  // 1 Jones (1), 2 Name (0), 3 Smith (1), 4 Unused (0). NAME, used by nobody here, can
+  // take no merge either.
+  dir.Write("edits.txt", "delete 2\nmerge 3 4\nrespell 1 unused\nrespell 3 NAME\n");
+  const auto before = dir.Snapshot();
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", path});
+  const std::string file = "vorkel: " + dir.Path() + "edits.txt:";
+  EXPECT_EQ(Lines(result.err),
+            (std::vector<std::string>{
+                file + "1: word 2 is the root word \"Name\", which the database needs as it is",
+                file + "2: cannot merge into word 4 \"Unused\": nobody uses it, so the rebuild drops it",
+                file + "3: the spelling is that of word 4 \"Unused\": nobody uses it, so the rebuild drops it; the name "
+                       "list editor refuses to merge into it",
+                file + "4: the spelling is that of word 2 \"Name\": nobody uses it, so the rebuild drops it; the name "
+                       "list editor refuses to merge into it",
+                "vorkel: the file of edits is refused (4 faults)",
+                "vorkel: nothing has been changed"}));
+  EXPECT_EQ(dir.Snapshot(), before);
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(Apply, AFileOfEditsThatIsNoTextIsRefused) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("binary", std::string("delete 4\n\0\x01\x02", 12));
+  dir.Write("latin1", "respell 4 M\xFCller\n");
+  {
+    std::ofstream huge(dir.Path() + "huge", std::ios::binary);
+    huge.seekp(16 * 1024 * 1024);
+    huge.put('\n');
+  }
+  dir.MakeDirectory("folder");
+  const auto before = dir.Snapshot();
+  const std::pair<const char*, std::string> cases[] = {
+      {"binary", "is a binary file, not a text file of edits"},
+      {"latin1", "is not UTF-8 text (line 1); save it as UTF-8 or ASCII"},
+      {"huge", "is too large for a file of edits (16777217 bytes; at most 16777216)"},
+      {"folder", "is a directory, not a file of edits"},
+      {"missing", "cannot read"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    const CommandResult result = RunProgram({"--apply", dir.Path() + name, db});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(Lines(result.err).front().find(message), std::string::npos) << result.err;
+    EXPECT_EQ(Lines(result.err).back(), "vorkel: nothing has been changed");
+  }
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+TEST(Apply, AStopAskedForBeforeTheSwapChangesNothing) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("edits.txt", "delete 4\n");
+  const auto before = dir.Snapshot();
+  int asked = 0;
+  // The stop comes while the individuals are rewritten: the check after that phase sees it.
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, nullptr, false,
+                                          [&] { return ++asked >= 2 ? SIGTERM : 0; });
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_NE(result.err.find("Interrupted (signal 15) before the database files were replaced."), std::string::npos);
+  EXPECT_EQ(dir.Snapshot(), before);  // no .NEW file left, no lock file
+}
+
+TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("edits.txt", "delete 4\n");
+  const auto before = dir.Snapshot();
+  PosixFileSystem posix;
+  FaultyFileSystem held(posix);
+  held.HoldLocks(77);
+  const CommandResult locked = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &held);
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_EQ(Lines(locked.err).front(),
+            "vorkel: the database is in use by VORKEL process 77; only one run at a time can work on it");
+
+  FaultyFileSystem full(posix);
+  full.FailPath(FileOperation::kWrite, "MARR2.NEW", "No space left on device", true);
+  const CommandResult failed = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &full);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("No space left on device"), std::string::npos) << failed.err;
+  EXPECT_EQ(Lines(failed.err).back(), "vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.");
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace vorkel::testing

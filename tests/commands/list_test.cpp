@@ -1,0 +1,90 @@
+// vorkel --list: the words exactly as the name list editor has them (equal spellings in
+// the store's order), for every setting of the capitalisation rules and with a
+// dictionary file, and nothing changed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "commands/command_run.h"
+#include "platform/cp437.h"
+#include "platform/program_exit.h"
+#include "support/database_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::string DemoDirectory() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo").string() + "/";
+}
+
+// A copy of the demo database with a dictionary file of a few preferred spellings.
+std::string DemoCopy(const TempDir& dir) {
+  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
+    std::string bytes;
+    {
+      std::ifstream in(DemoDirectory() + name, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    dir.Write(std::string("paf/") + name, bytes);
+  }
+  dir.Write("paf/VORKEL.DCT", "McDonald\r\nMACLEAN\r\nnot a word\r\nsmith\r\n");
+  return dir.Path() + "paf/";
+}
+
+// The table the name list editor would show, from an interactive run with the rules
+// switched on by their menu keys: the same lines --list prints.
+std::vector<std::string> EditorTable(const std::string& directory, const std::string& ruleKeys) {
+  ProgramRun run;
+  TypeDirectory(run.console, directory);
+  for (const char key : ruleKeys) run.console.Char(key);
+  run.console.Char('0');
+  std::vector<std::string> lines{"number\tcount\tspelling"};
+  RunOptions options;
+  options.onNamesReady = [&](RunState& state) {
+    for (std::int32_t p = 1; p <= state.table.Total(); ++p) {
+      const NameRecord record = state.table.Get(p);
+      std::string spelling(SpellingOf(record));
+      spelling.erase(spelling.find_last_not_of(' ') + 1);
+      lines.push_back(std::to_string(p) + "\t" + std::to_string(record.useCount) + "\t" + Cp437ToUtf8(spelling));
+    }
+    EndProgram(kExitOk);
+  };
+  EXPECT_EQ(run.Run(options).status, kExitOk);
+  return lines;
+}
+
+TEST(List, TheWordsAreTheEditorsForEveryRuleSetting) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  const auto before = dir.Snapshot();
+  const std::pair<const char*, const char*> settings[] = {
+      {"", ""}, {"first", "1"}, {"mc", "2"}, {"mac", "3"}, {"mac,first,mc", "123"}};
+  for (const auto& [rules, keys] : settings) {
+    SCOPED_TRACE(rules);
+    std::vector<std::string> arguments{"--list", db};
+    if (*rules) arguments = {"--list", "--rules", rules, db};
+    const CommandResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Lines(result.out), EditorTable(db, keys));
+  }
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+TEST(List, OneLineAWordWithNumberCountAndSpellingInUtf8) {
+  TempDir dir;
+  DatabaseBuilder db;
+  db.words = {"NAME", "M\x81LLER", "JONES", "jones"};
+  db.individuals = {PersonWith({2, 2, 3}), PersonWith({4}, 'D')};
+  const CommandResult result = RunProgram({"--list", db.WriteTo(dir)});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "number\tcount\tspelling\n1\t0\tjones\n2\t1\tJones\n3\t2\tM\xC3\xBCller\n4\t0\tName\n");
+}
+
+}  // namespace
+}  // namespace vorkel::testing

@@ -1,0 +1,51 @@
+// The command line: the help of each command, the version, and the usage status with a
+// one-line message for every wrong use.
+
+#include <gtest/gtest.h>
+
+#include "commands/command_run.h"
+
+namespace vorkel::testing {
+namespace {
+
+TEST(Options, EachCommandHasItsHelpAndTheWholeHelpHasThemAll) {
+  const CommandResult whole = RunProgram({"--help"});
+  EXPECT_EQ(whole.status, 0);
+  for (const char* command : {"--check", "--list", "--apply", "--undo"}) {
+    SCOPED_TRACE(command);
+    const CommandResult one = RunProgram({command, "--help"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, "");
+    EXPECT_TRUE(one.out.starts_with(std::string("  ") + command)) << one.out;
+    EXPECT_NE(whole.out.find(one.out.substr(0, one.out.find('\n'))), std::string::npos);
+    EXPECT_LT(one.out.size(), whole.out.size());
+  }
+  EXPECT_NE(RunProgram({"--apply", "--help"}).out.find("--rules RULES"), std::string::npos);
+  EXPECT_EQ(RunProgram({"--version"}).out, "vorkel (Brindlecart) " VORKEL_VERSION "\n");
+}
+
+TEST(Options, WrongUseIsOneLineAndStatusTwo) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--check"}, "--check needs the database directory; try 'vorkel --check --help'"},
+      {{"--apply", "edits.txt"}, "--apply needs the database directory; try 'vorkel --apply --help'"},
+      {{"--apply"}, "--apply needs the file of edits; try 'vorkel --help'"},
+      {{"--undo", "/a", "/b"}, "only one database directory can be given; try 'vorkel --help'"},
+      {{"--check", "--undo", "/a"}, "only one of --check, --list, --apply and --undo can be given"},
+      {{"--list", "--rules", "first,macc", "/a"}, "unknown capitalisation rule 'macc' (the rules are first, mc and mac)"},
+      {{"--rules=mc", "/a"}, "--rules goes with --list or --apply; try 'vorkel --help'"},
+      {{"--check=/a"}, "--check takes no value; try 'vorkel --help'"},
+      {{"--cheque", "/a"}, "unknown option '--cheque'; try 'vorkel --help'"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(arguments.front());
+    const CommandResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "vorkel: " + message + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  // A directory that is an option's lookalike follows "--".
+  EXPECT_EQ(RunProgram({"--check", "--", "--nowhere"}).err, "vorkel: --nowhere/ is not a directory\n");
+}
+
+}  // namespace
+}  // namespace vorkel::testing

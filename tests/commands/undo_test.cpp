@@ -1,0 +1,160 @@
+// vorkel --undo: the previous generation and the current one exchanged through the
+// rebuild's swap, twice giving back the rebuilt files byte for byte; every refusal
+// leaves the directory exactly as it was.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "commands/command_run.h"
+#include "support/database_builder.h"
+#include "support/faulty_file_system.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace vorkel::testing {
+namespace {
+
+std::map<std::string, std::string> Database(const TempDir& dir, const char* extension) {
+  std::map<std::string, std::string> files;
+  for (const char* stem : {"NAME2", "INDIV2", "MARR2"})
+    files[stem] = dir.Read(std::string("paf/") + stem + extension);
+  return files;
+}
+
+// A database rebuilt by an interactive run without edits: the .DAT files the rebuilt
+// ones, the .OLD files the originals.
+struct Rebuilt {
+  TempDir dir;
+  std::string db;
+  Rebuilt() {
+    DatabaseBuilder builder;
+    builder.words = {"NAME", "SMITH", "smyth", "Jones", "UNUSED"};
+    builder.individuals = {PersonWith({2, 3, 4}), PersonWith({2}, 'D')};
+    builder.marriages = {CoupleWith({4, 2})};
+    db = builder.WriteTo(dir);
+    // A sound tree: NAME -> Jones, smyth; smyth -> SMITH, UNUSED.
+    dir.Write("paf/NAME2.DAT", NameHeader(5) + Entry(4, "NAME", 3) + Entry(0, "SMITH", 0) + Entry(2, "smyth", 5) +
+                                   Entry(0, "Jones", 0) + Entry(0, "UNUSED", 0));
+    ProgramRun run;
+    TypeDirectory(run.console, db);
+    run.console.Char('0');
+    ProceedFromEditor(run.console);
+    EXPECT_EQ(run.Run().status, 0);
+  }
+};
+
+std::vector<std::string> Files(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
+  return names;
+}
+
+TEST(Undo, TwiceGivesBackTheRebuiltFilesByteForByte) {
+  Rebuilt r;
+  const auto rebuilt = Database(r.dir, ".DAT");
+  const auto original = Database(r.dir, ".OLD");
+  ASSERT_NE(rebuilt, original);
+
+  const CommandResult undo = RunProgram({"--undo", r.db});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(undo.err, "");
+  EXPECT_EQ(undo.out,
+            "NAME2.DAT, INDIV2.DAT and MARR2.DAT are now the files that were NAME2.OLD, INDIV2.OLD and MARR2.OLD,\n"
+            "and those are the files they replaced. vorkel --undo again exchanges them back.\n");
+  EXPECT_EQ(Database(r.dir, ".DAT"), original);
+  EXPECT_EQ(Database(r.dir, ".OLD"), rebuilt);
+  // No .NEW, .PRV, journal or lock file is left behind.
+  EXPECT_EQ(Files(r.dir), (std::vector<std::string>{"paf/INDIV2.DAT", "paf/INDIV2.OLD", "paf/MARR2.DAT",
+                                                    "paf/MARR2.OLD", "paf/NAME2.DAT", "paf/NAME2.OLD"}));
+
+  EXPECT_EQ(RunProgram({"--undo", r.db}).status, 0);
+  EXPECT_EQ(Database(r.dir, ".DAT"), rebuilt);
+  EXPECT_EQ(Database(r.dir, ".OLD"), original);
+}
+
+TEST(Undo, RefusedWithNothingChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(Rebuilt&)> prepare;
+    std::string message;  // the first line on standard error
+  };
+  const Case cases[] = {
+      {"an .OLD file missing", [](Rebuilt& r) { std::remove((r.dir.Path() + "paf/MARR2.OLD").c_str()); },
+       "vorkel: cannot undo: {db} has no file MARR2.OLD"},
+      {"a problem in the .OLD files",
+       [](Rebuilt& r) {
+         std::string old = r.dir.Read("paf/INDIV2.OLD");
+         old[92] = 9;  // individual 1's first name number: past the last of 5 words
+         r.dir.Write("paf/INDIV2.OLD", old);
+       },
+       "vorkel: cannot undo: the previous generation has problems (by vorkel --check):"},
+      {"not a database", [](Rebuilt& r) { r.db = r.dir.MakeDirectory("empty"); }, "vorkel: {db} has no file NAME2.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rebuilt r;
+    c.prepare(r);
+    const auto before = r.dir.Snapshot();
+    const CommandResult result = RunProgram({"--undo", r.db});
+    EXPECT_EQ(result.status, 1);
+    std::string expected = c.message;
+    if (const auto at = expected.find("{db}"); at != std::string::npos) expected.replace(at, 4, r.db);
+    EXPECT_EQ(Lines(result.err).front(), expected);
+    EXPECT_EQ(Lines(result.err).back(), "vorkel: nothing has been changed");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(r.dir.Snapshot(), before);
+  }
+  // The problem itself is shown too.
+  Rebuilt r;
+  std::string old = r.dir.Read("paf/INDIV2.OLD");
+  old[92] = 9;
+  r.dir.Write("paf/INDIV2.OLD", old);
+  EXPECT_EQ(Lines(RunProgram({"--undo", r.db}).err)[1],
+            "vorkel: problem: INDIV2.OLD record 2 (individual 1): the name number 9 in columns 1-2 points past the "
+            "last name, 5");
+}
+
+TEST(Undo, ADatabaseInUseIsRefused) {
+  Rebuilt r;
+  PosixFileSystem posix;
+  FaultyFileSystem fs(posix);
+  fs.HoldLocks(4242);
+  const auto before = r.dir.Snapshot();
+  const CommandResult result = RunProgram({"--undo", r.db}, &fs);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "vorkel: the database is in use by VORKEL process 4242; only one run at a time can work on it\n"
+            "vorkel: nothing has been changed\n");
+  EXPECT_EQ(r.dir.Snapshot(), before);
+}
+
+TEST(Undo, AFailingRenameIsUndoneAndLeavesBothGenerationsAsTheyWere) {
+  Rebuilt r;
+  const auto before = r.dir.Snapshot();
+  PosixFileSystem posix;
+  FaultyFileSystem fs(posix);
+  fs.FailPath(FileOperation::kRename, "MARR2.NEW", "No space left on device");
+  const CommandResult result = RunProgram({"--undo", r.db}, &fs);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("The steps already taken have been undone"), std::string::npos) << result.err;
+  EXPECT_EQ(r.dir.Snapshot(), before);
+}
+
+TEST(Undo, AnInterruptedSwapIsDealtWithFirst) {
+  Rebuilt r;
+  const auto original = Database(r.dir, ".OLD");
+  // A journal cut short while it was written: no file had been renamed yet.
+  for (const char* stem : {"NAME2", "INDIV2", "MARR2"})
+    r.dir.Write(std::string("paf/") + stem + ".NEW", "left by the interrupted run");
+  r.dir.Write("paf/VORKEL.SWP", "VORKEL file swap\r\n");
+  const CommandResult result = RunProgram({"--undo", r.db});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Lines(result.err).front(),
+            "vorkel: An earlier run of VORKEL was stopped just before it began to replace the database");
+  EXPECT_EQ(Database(r.dir, ".DAT"), original);
+  EXPECT_FALSE(r.dir.Exists("paf/VORKEL.SWP"));
+}
+
+}  // namespace
+}  // namespace vorkel::testing
