@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "database/change_list.h"
 #include "database/records.h"
 #include "driver/driver.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/us_keyboard.h"
-#include "rebuild/change_list.h"
 
 namespace vorkel {
 namespace {

@@ -10,7 +10,7 @@
 #include "commands/commands.h"
 #include "commands/name_loading.h"
 #include "commands/progress_line.h"
-#include "rebuild/change_list.h"
+#include "database/change_list.h"
 
 namespace vorkel {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "commands/edit_file.h"
+#include "database/change_list.h"
 #include "names/name_table.h"
-#include "rebuild/change_list.h"
 
 namespace vorkel {
 

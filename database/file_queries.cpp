@@ -24,11 +24,10 @@ std::string WithoutTrailingSlash(const std::string& path) {
 
 }  // namespace
 
-std::int16_t FileExists(FileSystem& fs, const std::string& path) { return fs.IsFile(path) ? -1 : 0; }
+bool FileExists(FileSystem& fs, const std::string& path) { return fs.IsFile(path); }
 
-std::int16_t DirectoryExists(FileSystem& fs, const std::string& path) {
-  if (path == "/") return -1;
-  return fs.IsDirectory(WithoutTrailingSlash(path)) ? -1 : 0;
+bool DirectoryExists(FileSystem& fs, const std::string& path) {
+  return path == "/" || fs.IsDirectory(WithoutTrailingSlash(path));
 }
 
 std::string ProgramPath(FileSystem& fs) { return fs.ExecutablePath(); }

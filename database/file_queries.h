@@ -1,19 +1,18 @@
 #pragma once
 // Questions about the file system asked before a file is opened, deleted or renamed.
-// They never fail: every problem answers "absent" (0) or an empty text.
+// They never fail: every problem answers "absent" (false) or an empty text.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
 
 namespace vorkel {
 
-// -1 if a file (not a directory) of that name exists, whatever its permissions; else 0.
-std::int16_t FileExists(FileSystem& fs, const std::string& path);
-// -1 if the path names an existing directory (a trailing "/" is ignored; "/" is the
-// root); else 0.
-std::int16_t DirectoryExists(FileSystem& fs, const std::string& path);
+// Whether a file (not a directory) of that name exists, whatever its permissions.
+bool FileExists(FileSystem& fs, const std::string& path);
+// Whether the path names an existing directory (a trailing "/" is ignored; "/" is the
+// root).
+bool DirectoryExists(FileSystem& fs, const std::string& path);
 // The full path of the running program, or an empty text.
 std::string ProgramPath(FileSystem& fs);
 

@@ -67,7 +67,7 @@ void RunEditingScreens(RunState& run) {
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changeListCreated = FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST")) == 0;
+  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST"));
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
   run.changeListInUse = true;
@@ -111,7 +111,7 @@ void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
   if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
 
-void ExitNormally(RunState& run) {
+void ExitNormally(RunState& run, int status) {
   // Only the change list the editor opened in the chosen database directory is the
   // program's own; before that there is nothing of ours to delete.
   if (run.changeListInUse) {
@@ -120,7 +120,7 @@ void ExitNormally(RunState& run) {
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
   }
   run.ui.text.SetColours(7, 0);
-  EndProgram(kExitOk);
+  EndProgram(status);
 }
 
 void ExitAbandoned(RunState& run) {

@@ -166,7 +166,7 @@ void EndForSortFailure(RunState& run, int code, bool clearFirst) {
   ui.text.PrintLine("Hit any key to continue.");
   WaitKeyCode(ui);
   ui.text.Clear();
-  ExitNormally(run);
+  ExitNormally(run, kExitFatal);
 }
 
 void LoadNames(RunState& run) {
@@ -184,8 +184,8 @@ void LoadNames(RunState& run) {
     const std::string_view read = ReadNameWord(entry);
     char word[kNameWordWidth];
     read.copy(word, read.size());
-    const std::size_t length = Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst != 0,
-                                            run.capitaliseAfterMac != 0, run.capitaliseAfterMc != 0);
+    const std::size_t length = Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst,
+                                            run.capitaliseAfterMac, run.capitaliseAfterMc);
     NameRecord record;
     SetSpelling(record, std::string_view(word, length));
     record.oldNumber = i;

@@ -17,8 +17,9 @@ void AlphabetiseNames(RunState& run);
 void ApplyDictionaryPhase(RunState& run);
 
 // A sort of the name table failed: the line for its code, an empty line and "Hit any
-// key to continue.", a key, a cleared screen and the normal exit. `clearFirst` clears
-// the screen before the message; otherwise it goes below what the screen shows.
+// key to continue.", a key, a cleared screen and the normal exit's clean-up, ending with
+// the failure status. `clearFirst` clears the screen before the message; otherwise it
+// goes below what the screen shows.
 [[noreturn]] void EndForSortFailure(RunState& run, int code, bool clearFirst);
 
 }  // namespace vorkel

@@ -1,5 +1,7 @@
 #include "driver/locate_database.h"
 
+#include <optional>
+
 #include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "driver/database_lock.h"
@@ -69,6 +71,99 @@ std::string LeadingBlanksRemoved(const std::string& text) {
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
+// The recent-directories file and its entries as last read.
+struct RecentList {
+  std::string path;  // empty: not read yet, or the program's own path is unknown
+  std::vector<std::string> entries;
+};
+
+// What the check of a candidate directory came to.
+enum class CandidateCheck {
+  kAccepted,  // locked, recovered where needed, and holding NAME2.DAT
+  kRefused,   // the user has been told why; the menu comes next
+};
+
+// The location menu: the recent directories, a typed one, or leaving. Answers the
+// directory picked or typed, or nullopt when the user leaves the program. A program
+// whose own path cannot be found ends here.
+std::optional<std::string> ChooseDirectory(RunState& run, RecentList& recent) {
+  Ui& ui = run.ui;
+  DrawBackground(ui);
+  ShowNotice(run);
+  if (ProgramPath(run.fs).empty()) {
+    ui.text.Print("Failed to find original directory");
+    EndProgram(kExitFatal);
+  }
+  recent.path = RecentDirectoriesPath(run.fs);
+  recent.entries = ReadRecentDirectories(run, recent.path);
+  const int k = static_cast<int>(recent.entries.size());
+
+  std::vector<std::string> lines{"1. Open a database          "};
+  for (int i = 1; i <= k; ++i)
+    lines.push_back(std::to_string(i + 1) + ". " + ShownDirectory(recent.entries[static_cast<std::size_t>(i - 1)]));
+  lines.push_back("0. Return to system          ");
+  ShowWindow(ui, run.menuWindow, lines, kTitle, run.menuFooter);
+
+  const int result = run.menuWindow.choice;
+  if (result == 1) {
+    ui.text.Locate(20, 25);
+    ui.text.Print("Location of PAF database: ");
+    std::string typed = WithTrailingSlash(Cp437ToUtf8(ReadLine(ui)));
+    ui.text.Locate(20, 25);
+    ui.text.SetColours(7, 1);
+    ui.text.Print(std::string(80, ' '));
+    return typed;
+  }
+  if (result >= 2 && result <= k + 1) return recent.entries[static_cast<std::size_t>(result - 2)];
+  return std::nullopt;
+}
+
+// Checks a candidate directory (ending in "/"): it exists, holds a database, can be
+// locked, and still holds NAME2.DAT once an interrupted swap found there is finished or
+// undone. A refusal is shown and waits for a key; a lock refused for a directory from
+// the command line stops the run instead.
+CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool fromCommandLine) {
+  const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
+  if (!DirectoryExists(run.fs, candidate)) {
+    RefuseCandidate(run.ui, {"The directory you have selected does not exist."});
+    return CandidateCheck::kRefused;
+  }
+  if (!HoldsDatabase(run.fs, candidate)) {
+    RefuseCandidate(run.ui, {noNameFile});
+    return CandidateCheck::kRefused;
+  }
+  // The lock comes before everything else done in the directory, the recovery of an
+  // interrupted swap included: that swap may be another run's, still going on.
+  std::vector<std::string> refusal;
+  if (!LockDatabaseDirectory(run, candidate, refusal)) {
+    if (fromCommandLine) {
+      refusal.insert(refusal.end(), {"", kNothingChanged});
+      StopRun(run, refusal);
+    }
+    RefuseCandidate(run.ui, refusal);
+    return CandidateCheck::kRefused;
+  }
+  RecoverDatabaseDirectory(run, candidate);
+  if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
+    UnlockDatabaseDirectory(run);
+    RefuseCandidate(run.ui, {noNameFile});
+    return CandidateCheck::kRefused;
+  }
+  return CandidateCheck::kAccepted;
+}
+
+// Puts the accepted directory first in the recent directories and saves them. A
+// directory from the command line finds the list not read yet.
+void RememberDirectory(RunState& run, RecentList& recent, const std::string& directory, bool fromCommandLine) {
+  if (fromCommandLine) {
+    recent.path = RecentDirectoriesPath(run.fs);
+    if (!recent.path.empty()) recent.entries = ReadRecentDirectories(run, recent.path);
+  }
+  if (recent.path.empty()) return;
+  MoveToFront(recent.entries, directory);
+  WriteRecentDirectories(run, recent.path, recent.entries);
+}
+
 }  // namespace
 
 std::string RecentDirectoriesPath(FileSystem& fs) {
@@ -83,78 +178,21 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
 }
 
 std::string LocateDatabase(RunState& run) {
-  Ui& ui = run.ui;
   run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
 
   std::string candidate = LeadingBlanksRemoved(run.options.commandTail);
-  std::string configPath;
-  std::vector<std::string> recent;
   bool fromCommandLine = !candidate.empty();
-
+  RecentList recent;
   for (;;) {
     if (!fromCommandLine) {
-      DrawBackground(ui);
-      ShowNotice(run);
-      if (ProgramPath(run.fs).empty()) {
-        ui.text.Print("Failed to find original directory");
-        EndProgram(kExitFatal);
-      }
-      configPath = RecentDirectoriesPath(run.fs);
-      recent = ReadRecentDirectories(run, configPath);
-      const int k = static_cast<int>(recent.size());
-
-      std::vector<std::string> lines{"1. Open a database          "};
-      for (int i = 1; i <= k; ++i)
-        lines.push_back(std::to_string(i + 1) + ". " + ShownDirectory(recent[static_cast<std::size_t>(i - 1)]));
-      lines.push_back("0. Return to system          ");
-      ShowWindow(ui, run.menuWindow, lines, kTitle, run.menuFooter, run.ctx);
-
-      const int result = run.menuWindow.choice;
-      if (result == 1) {
-        ui.text.Locate(20, 25);
-        ui.text.Print("Location of PAF database: ");
-        candidate = WithTrailingSlash(Cp437ToUtf8(ReadLine(ui)));
-        ui.text.Locate(20, 25);
-        ui.text.SetColours(7, 1);
-        ui.text.Print(std::string(80, ' '));
-      } else if (result >= 2 && result <= k + 1) {
-        candidate = recent[static_cast<std::size_t>(result - 2)];
-      } else {
-        return {};
-      }
+      std::optional<std::string> chosen = ChooseDirectory(run, recent);
+      if (!chosen) return {};
+      candidate = std::move(*chosen);
     }
     candidate = WithTrailingSlash(candidate);
-
-    // The lock comes before everything else done in the directory, the recovery of an
-    // interrupted swap included: that swap may be another run's, still going on.
-    const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
-    std::vector<std::string> refusal;
-    if (DirectoryExists(run.fs, candidate) == 0) {
-      RefuseCandidate(ui, {"The directory you have selected does not exist."});
-    } else if (!HoldsDatabase(run.fs, candidate)) {
-      RefuseCandidate(ui, {noNameFile});
-    } else if (!LockDatabaseDirectory(run, candidate, refusal)) {
-      if (fromCommandLine) {
-        refusal.insert(refusal.end(), {"", kNothingChanged});
-        StopRun(run, refusal);
-      }
-      RefuseCandidate(ui, refusal);
-    } else {
-      RecoverDatabaseDirectory(run, candidate);
-      if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
-        UnlockDatabaseDirectory(run);
-        RefuseCandidate(ui, {noNameFile});
-      } else {
-        if (fromCommandLine) {
-          configPath = RecentDirectoriesPath(run.fs);
-          if (!configPath.empty()) recent = ReadRecentDirectories(run, configPath);
-        }
-        if (!configPath.empty()) {
-          MoveToFront(recent, candidate);
-          WriteRecentDirectories(run, configPath, recent);
-        }
-        return candidate;
-      }
+    if (CheckCandidate(run, candidate, fromCommandLine) == CandidateCheck::kAccepted) {
+      RememberDirectory(run, recent, candidate, fromCommandLine);
+      return candidate;
     }
     fromCommandLine = false;
   }

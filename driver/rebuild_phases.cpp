@@ -1,5 +1,6 @@
 #include "driver/rebuild_phases.h"
 
+#include "database/change_list.h"
 #include "database/checksum.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
@@ -9,7 +10,6 @@
 #include "driver/new_files.h"
 #include "driver/screen_progress.h"
 #include "driver/stop_screen.h"
-#include "rebuild/change_list.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
 #include "rebuild/name_file.h"
@@ -87,7 +87,7 @@ void BuildNameTree(RunState& run, std::int32_t& keptCount) {
     ShowRootSearch(run.ui, placement);
     switch (placement.outcome) {
       case RootOutcome::kAddedRepeatSort: continue;
-      case RootOutcome::kNoFreeElement: ExitNormally(run);
+      case RootOutcome::kNoFreeElement: ExitNormally(run, kExitFatal);
       case RootOutcome::kFound: LinkTree(run.table, placement.rootIndex, keptCount); return;
     }
   }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "database/change_list.h"
 #include "platform/file_system.h"
-#include "rebuild/change_list.h"
 
 namespace vorkel {
 

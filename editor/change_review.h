@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "database/change_list.h"
 #include "editor/editing_screens.h"
 #include "names/name_table.h"
-#include "rebuild/change_list.h"
 
 namespace vorkel {
 

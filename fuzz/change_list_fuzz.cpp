@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "database/change_list.h"
 #include "editor/change_list_file.h"
 #include "harness/fuzz_check.h"
 #include "names/name_table.h"
-#include "rebuild/change_list.h"
 #include "rebuild/renumber.h"
 #include "rebuild/root_word.h"
 #include "support/memory_file_system.h"

@@ -394,16 +394,32 @@ bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to,
   return true;
 }
 
-bool PosixFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+DirectoryFlush DirectoryFlushFailure(int errorNumber) {
+  // EOPNOTSUPP is ENOTSUP on Linux, but not everywhere.
+  if (errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == EOPNOTSUPP)
+    return DirectoryFlush::kUnsupported;
+  return DirectoryFlush::kFailed;
+}
+
+bool FlushDirectory(FileSystem& fs, const std::string& path, std::string& error) {
+  return fs.SyncDirectory(path, error) != DirectoryFlush::kFailed;
+}
+
+DirectoryFlush PosixFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  // A directory that cannot be opened is a failure whatever its file system.
   const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = Reason();
-    return false;
+    return DirectoryFlush::kFailed;
   }
-  const bool ok = ::fsync(fd) == 0;
-  if (!ok) error = Reason();
+  DirectoryFlush result = DirectoryFlush::kFlushed;
+  if (::fsync(fd) != 0) {
+    const int flushErrno = errno;
+    error = std::strerror(flushErrno);
+    result = DirectoryFlushFailure(flushErrno);
+  }
   ::close(fd);
-  return ok;
+  return result;
 }
 
 LockResult PosixFileSystem::LockFile(const std::string& path) {

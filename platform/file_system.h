@@ -61,6 +61,19 @@ struct LockResult {
   std::string error;               // why the lock file could not be used (neither of the above)
 };
 
+// What a flush of a directory's entries came to.
+enum class DirectoryFlush {
+  kFlushed,
+  // The file system keeps no directory flush: fsync of the directory answers EINVAL or
+  // ENOTSUP, as on some network, FUSE and virtual file systems. There is nothing to wait
+  // for; the renames stand as that file system keeps them.
+  kUnsupported,
+  kFailed,  // `error` says why
+};
+
+// How a directory flush that failed with the errno value `errorNumber` is taken.
+DirectoryFlush DirectoryFlushFailure(int errorNumber);
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -113,7 +126,7 @@ class FileSystem {
   // Renames a file within its directory (replacing an existing target).
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
-  virtual bool SyncDirectory(const std::string& path, std::string& error) = 0;
+  virtual DirectoryFlush SyncDirectory(const std::string& path, std::string& error) = 0;
 
   // Takes an exclusive lock on the file at `path`, creating it when absent, without
   // waiting: when another holder has it, answers heldElsewhere with the process id that
@@ -149,7 +162,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
-  bool SyncDirectory(const std::string& path, std::string& error) override;
+  DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // flock(2) on the file. Between opening the file and locking it, the holder before may
   // have let the lock go and deleted the file; a lock on a file that is no longer at the
   // path would exclude nobody, so the path is checked to still name the locked file, and
@@ -159,5 +172,11 @@ class PosixFileSystem : public FileSystem {
  private:
   std::string executablePath_;
 };
+
+// Flushes a directory's entries where its file system can. Answers false, with the
+// reason in `error`, only for a flush that failed: a file system that keeps no directory
+// flush is no failure, as there is nothing more a program could do for it. (A file's own
+// flush has no such exception: WriteFileDurably fails whenever fsync does.)
+bool FlushDirectory(FileSystem& fs, const std::string& path, std::string& error);
 
 }  // namespace vorkel

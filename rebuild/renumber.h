@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "database/change_list.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
-#include "rebuild/change_list.h"
 
 namespace vorkel {
 

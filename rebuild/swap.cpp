@@ -43,7 +43,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it. One flush of the directory takes both its entry and the
   // new files' entries there.
-  if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !fs.SyncDirectory(dir, reason)) {
+  if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
@@ -53,7 +53,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {
     SwapResult result{SwapOutcome::kStopped, {}, signal};
     std::string ignored;
-    if (!fs.RemoveFile(journal, reason) || !fs.SyncDirectory(dir, ignored))
+    if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     return result;
   }
@@ -76,7 +76,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
                        "The steps already taken have been undone: NAME2.DAT, INDIV2.DAT and MARR2.DAT",
                        "and their .OLD files are as they were before this run."}};
     std::string ignored;
-    if (!fs.RemoveFile(journal, reason) || !fs.SyncDirectory(dir, ignored))
+    if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     return result;
   }

@@ -23,7 +23,7 @@ bool RemoveJournal(FileSystem& fs, const std::string& directory, const std::stri
     error = "VORKEL.SWP cannot be deleted: " + reason + ".";
     return false;
   }
-  if (!fs.SyncDirectory(directory, reason)) {
+  if (!FlushDirectory(fs, directory, reason)) {
     error = "The database directory cannot be flushed to disk: " + reason + ".";
     return false;
   }

@@ -11,7 +11,7 @@ bool Exists(FileSystem& fs, const std::string& directory, const std::string& nam
 
 bool Flush(FileSystem& fs, const std::string& directory, const std::string& after, std::string& error) {
   std::string reason;
-  if (fs.SyncDirectory(directory, reason)) return true;
+  if (FlushDirectory(fs, directory, reason)) return true;
   error = "The database directory cannot be flushed to disk after " + after + ": " + reason + ".";
   return false;
 }

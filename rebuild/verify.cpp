@@ -169,15 +169,18 @@ bool ReadBack(FileSystem& fs, const std::string& directory, const char* canonica
   return true;
 }
 
-}  // namespace
-
-bool VerifyNameFileContent(std::string_view content, std::string& error) {
-  std::int64_t count = 0;
+// The name file's length is that of its header and the entries the header counts, and
+// the count is 1 to 65535.
+bool CheckNameCount(std::string_view content, std::int64_t& count, std::string& error) {
   if (!LengthMatchesHeader(content, kNameRecordLength, count, error)) return false;
-  if (count < 1 || count > kMaxNameNumber) {
-    error = "its header counts " + std::to_string(count) + " words, not 1 to 65535";
-    return false;
-  }
+  if (count >= 1 && count <= kMaxNameNumber) return true;
+  error = "its header counts " + std::to_string(count) + " words, not 1 to 65535";
+  return false;
+}
+
+// The word field of every entry is a word of at most 16 characters followed by NUL bytes
+// only.
+bool CheckWordFields(std::string_view content, std::int64_t count, std::string& error) {
   for (std::int64_t k = 1; k <= count; ++k) {
     const std::string_view entry = Entry(content, k, kNameRecordLength);
     const std::string_view field = entry.substr(kNameWordColumn - 1, kNameWordWidth);
@@ -188,44 +191,84 @@ bool VerifyNameFileContent(std::string_view content, std::string& error) {
       return false;
     }
   }
-  if (!IsRootSpelling(ReadNameWord(Entry(content, 1, kNameRecordLength)))) {
-    error = "entry 1 is " + Quoted(ReadNameWord(Entry(content, 1, kNameRecordLength))) + ", not the root word NAME";
-    return false;
-  }
+  return true;
+}
 
-  // In-order walk from entry 1 without recursion (a damaged file may hold a chain as
-  // long as the file).
-  std::vector<bool> reached(static_cast<std::size_t>(count) + 1, false);
-  std::vector<std::uint16_t> pending;
-  std::int64_t walked = 0;
-  SortKey previous{};
-  std::int64_t previousNumber = 0;
-  auto reach = [&](std::uint16_t k, std::int64_t from) {
-    if (k > count) {
+// Entry 1, the root of the tree, is the root word.
+bool CheckRootEntry(std::string_view content, std::string& error) {
+  const std::string_view root = ReadNameWord(Entry(content, 1, kNameRecordLength));
+  if (IsRootSpelling(root)) return true;
+  error = "entry 1 is " + Quoted(root) + ", not the root word NAME";
+  return false;
+}
+
+// The entries the links reach from the root: each at most once, none past the count.
+class ReachedEntries {
+ public:
+  explicit ReachedEntries(std::int64_t count) : count_(count), reached_(static_cast<std::size_t>(count) + 1, false) {}
+
+  // Marks entry k, reached by a link of entry `from` (0 for the root itself).
+  bool Reach(std::uint16_t k, std::int64_t from, std::string& error) {
+    if (k > count_) {
       error = "entry " + std::to_string(from) + " links to entry " + std::to_string(k) + ", past the last entry";
       return false;
     }
-    if (reached[k]) {
+    if (reached_[k]) {
       error = "entry " + std::to_string(k) + " is reached twice from the root";
       return false;
     }
-    reached[k] = true;
+    reached_[k] = true;
     return true;
-  };
-  if (!reach(1, 0)) return false;
+  }
+  // The first entry not reached (count + 1 when every one was).
+  std::int64_t FirstMissing() const { return std::find(reached_.begin() + 1, reached_.end(), false) - reached_.begin(); }
+
+ private:
+  std::int64_t count_;
+  std::vector<bool> reached_;
+};
+
+// Walks the tree in order from entry 1, without recursion (a damaged file may hold a
+// chain as long as the file), and calls `visit(k, entry)` for each entry; a visit that
+// answers false ends the walk. The links must reach every entry exactly once and none
+// past the count.
+template <typename Visit>
+bool WalkTreeInOrder(std::string_view content, std::int64_t count, std::string& error, Visit visit) {
+  ReachedEntries reached(count);
+  std::vector<std::uint16_t> pending;
+  std::int64_t walked = 0;
+  if (!reached.Reach(1, 0, error)) return false;
   std::uint16_t current = 1;
   while (current != 0 || !pending.empty()) {
     while (current != 0) {
       pending.push_back(current);
       const std::uint16_t left = ReadLeftLink(Entry(content, current, kNameRecordLength));
-      if (left != 0 && !reach(left, current)) return false;
+      if (left != 0 && !reached.Reach(left, current, error)) return false;
       current = left;
     }
     const std::uint16_t k = pending.back();
     pending.pop_back();
     const std::string_view entry = Entry(content, k, kNameRecordLength);
+    if (!visit(k, entry)) return false;
+    ++walked;
+    const std::uint16_t right = ReadRightLink(entry);
+    if (right != 0 && !reached.Reach(right, k, error)) return false;
+    current = right;
+  }
+  if (walked == count) return true;
+  error = "entry " + std::to_string(reached.FirstMissing()) + " cannot be reached from the root (" +
+          std::to_string(walked) + " of " + std::to_string(count) + " entries are)";
+  return false;
+}
+
+// The tree's in-order walk meets the words in the rebuild's order: 16-character
+// spellings with a-z capitalised, compared byte by byte, equal spellings in any order.
+bool CheckTreeOrder(std::string_view content, std::int64_t count, std::string& error) {
+  SortKey previous{};
+  std::int64_t previousNumber = 0;
+  return WalkTreeInOrder(content, count, error, [&](std::uint16_t k, std::string_view entry) {
     const SortKey key = KeyOf(ReadNameWord(entry));
-    if (walked > 0 && key < previous) {
+    if (previousNumber != 0 && key < previous) {
       error = "the tree is not in alphabetical order: entry " + std::to_string(previousNumber) + " " +
               Quoted(ReadNameWord(Entry(content, previousNumber, kNameRecordLength))) + " comes before entry " +
               std::to_string(k) + " " + Quoted(ReadNameWord(entry));
@@ -233,18 +276,16 @@ bool VerifyNameFileContent(std::string_view content, std::string& error) {
     }
     previous = key;
     previousNumber = k;
-    ++walked;
-    const std::uint16_t right = ReadRightLink(entry);
-    if (right != 0 && !reach(right, k)) return false;
-    current = right;
-  }
-  if (walked != count) {
-    const auto missing = std::find(reached.begin() + 1, reached.end(), false) - reached.begin();
-    error = "entry " + std::to_string(missing) + " cannot be reached from the root (" + std::to_string(walked) +
-            " of " + std::to_string(count) + " entries are)";
-    return false;
-  }
-  return true;
+    return true;
+  });
+}
+
+}  // namespace
+
+bool VerifyNameFileContent(std::string_view content, std::string& error) {
+  std::int64_t count = 0;
+  return CheckNameCount(content, count, error) && CheckWordFields(content, count, error) &&
+         CheckRootEntry(content, error) && CheckTreeOrder(content, count, error);
 }
 
 bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordLayout& layout,

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen_context.h"
 #include "ui/ui.h"
 
 namespace vorkel {
@@ -53,12 +52,6 @@ void ShowWindow(Ui& ui, WindowDescriptor& window, const WindowLines& text, const
 inline void ShowWindow(Ui& ui, WindowDescriptor& window, const std::vector<std::string>& lines,
                        const std::string& title, const std::string& footer) {
   ShowWindow(ui, window, WindowLines{lines, 1}, title, footer);
-}
-
-// The form that still hands over the shared screen context, which a window does not use.
-inline void ShowWindow(Ui& ui, WindowDescriptor& window, const std::vector<std::string>& lines,
-                       const std::string& title, const std::string& footer, const ScreenContext&) {
-  ShowWindow(ui, window, lines, title, footer);
 }
 
 }  // namespace vorkel

@@ -389,7 +389,7 @@ void RunAndCheck(const DatabaseFiles& files, RunSettings settings) {
       CheckUnchanged(db, fs.Files(), lower, false);
       break;
     case Expected::kEndsUnchanged:
-      Require(status == kExitOk, "a database the rebuild cannot take did not end normally");
+      Require(status == kExitFatal, "a database the rebuild cannot take did not end with the failure status");
       CheckUnchanged(db, fs.Files(), lower, true);
       break;
     case Expected::kRebuilt:

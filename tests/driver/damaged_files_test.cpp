@@ -401,7 +401,7 @@ TEST(LeftoverChangeList, AChangeListThisRunDidNotCreateSurvivesEveryStop) {
          c.Pause(1000);
          c.Char(' ');
        },
-       [](FileSystem& fs) { return std::make_unique<FaultyFileSystem>(fs); }, true, 0},
+       [](FileSystem& fs) { return std::make_unique<FaultyFileSystem>(fs); }, true, 1},
       {"return to system after a directory was chosen",
        [](HeadlessConsole& c) {
          c.Char('4');  // Change the directory

@@ -190,6 +190,8 @@ TEST(LoadPhases, TheDictionaryRespellsTheFirstMatchingWordAndTheLastLineWins) {
   EXPECT_EQ(single.table.Spellings(), std::vector<std::string>{"Mcdonald"});
 }
 
+// The sort's failure is fatal: its message, a key, a cleared screen and the failure
+// status.
 TEST(LoadPhases, AHeaderOfNoNamesEndsWithArrayBoundsError) {
   DatabaseBuilder db;
   LoadedRun load;
@@ -209,7 +211,7 @@ TEST(LoadPhases, AHeaderOfNoNamesEndsWithArrayBoundsError) {
   ended.run.console.Char(' ');
   const RunOutcome outcome = ended.run.Run();
   ASSERT_FALSE(outcome.Waiting());
-  EXPECT_EQ(*outcome.status, 0);
+  EXPECT_EQ(*outcome.status, 1);
   EXPECT_EQ(Trimmed(ended.run.Row(1)), "");
 }
 

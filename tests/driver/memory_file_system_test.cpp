@@ -55,7 +55,8 @@ TEST(MemoryFileSystem, AnswersAsThePosixFileSystemDoes) {
          return Answers({fs.CreateDirectories(r + "/d/x/y", e), fs.IsDirectory(r + "/d/x"),
                          fs.CreateDirectories(r + "/d/b/z", e), fs.WriteFileDurably(r + "/d/x/y/f", "", e),
                          fs.RemoveFile(r + "/d/b", e), fs.RemoveFile(r + "/d/b", e), fs.RemoveFile(r + "/d/x", e),
-                         fs.SyncDirectory(r + "/d", e), fs.SyncDirectory(r + "/none", e)});
+                         fs.SyncDirectory(r + "/d", e) == DirectoryFlush::kFlushed,
+                         fs.SyncDirectory(r + "/none", e) == DirectoryFlush::kFailed});
        }},
       {"listing",
        [&](FileSystem& fs, const std::string& r) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 
@@ -88,6 +90,49 @@ TEST(StopBeforeSwap, AFailureBeforeTheSwapDeletesThisRunsNewFiles) {
   }
 }
 
+TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComplete) {
+  StoppedRun reference;
+  ASSERT_EQ(reference.Go(), 0);
+  const auto rebuilt = reference.data.Snapshot();
+  ASSERT_TRUE(rebuilt.count("paf/NAME2.OLD"));
+
+  struct Case {
+    const char* name;
+    int directoryErrno;            // every directory flush of the run fails with it
+    const char* failingFileFlush;  // a file whose own flush fails with EINVAL, or null
+    const char* reason;            // the reason the stop shows, or null: the rebuild completes
+  };
+  const Case cases[] = {
+      {"EINVAL", EINVAL, nullptr, nullptr},
+      {"ENOTSUP", ENOTSUP, nullptr, nullptr},
+      {"EIO", EIO, nullptr, "The swap journal VORKEL.SWP cannot be written to disk: Input/output error."},
+      {"EINVAL, and a file's flush fails with it too", EINVAL, "/MARR2.NEW",
+       "The file MARR2.NEW cannot be flushed to disk: Invalid argument."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoppedRun stopped;
+    stopped.fs.FailDirectoryFlushes(c.directoryErrno);
+    if (c.failingFileFlush) stopped.fs.FailPath(FileOperation::kFlush, c.failingFileFlush, "Invalid argument");
+    const int status = stopped.Go();
+    const std::string screen = Screen(stopped.run);
+    const std::vector<std::string>& log = stopped.fs.Log();
+    if (!c.failingFileFlush) {
+      ASSERT_NE(std::count(log.begin(), log.end(), "flush"), 0) << "no directory flush";
+    }
+    if (!c.reason) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(Trimmed(stopped.run.Row(7)).rfind("VORKEL has finished.", 0), 0u) << screen;
+      EXPECT_EQ(stopped.data.Snapshot(), rebuilt);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
+      EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
+      EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
+    }
+  }
+}
+
 TEST(StopBeforeSwap, NewFilesThisRunNeverWroteStay) {
   // .NEW files of an earlier run: this one overwrites INDIV2.NEW, cannot create
   // MARR2.NEW, and never comes to NAME2.NEW.
@@ -126,14 +171,14 @@ TEST(StopBeforeSwap, NewFilesTheSwapJournalStillNamesAreKeptForTheNextStart) {
 }
 
 TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
-  // Every word is used and none is NAME: the run ends with its messages, and the new
-  // individuals and marriages stay for the user to look at.
+  // Every word is used and none is NAME: the run ends with its messages and the failure
+  // status, and the new individuals and marriages stay for the user to look at.
   DatabaseBuilder db;
   db.words = {"SMITH", "JONES"};
   db.individuals = {PersonWith({1, 2})};
   db.marriages = {CoupleWith({2})};
   StoppedRun stopped(db);
-  EXPECT_EQ(stopped.Go(), 0);
+  EXPECT_EQ(stopped.Go(), 1);
   EXPECT_NE(Screen(stopped.run).find("Root name verified not present."), std::string::npos);
   EXPECT_TRUE(stopped.data.Exists("paf/INDIV2.NEW"));
   EXPECT_TRUE(stopped.data.Exists("paf/MARR2.NEW"));

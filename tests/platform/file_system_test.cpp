@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -169,6 +170,28 @@ TEST_F(FileSystemTest, RegularFilesAndLinksToThemWork) {
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(files.RemoveFile(dir + "absent", error));
   EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST_F(FileSystemTest, ADirectoryFlushTheFileSystemDoesNotKeepIsNoFailure) {
+  std::string error;
+  EXPECT_EQ(files.SyncDirectory(dir, error), DirectoryFlush::kFlushed);
+  EXPECT_TRUE(FlushDirectory(files, dir, error));
+  // A directory that cannot be opened is a failure.
+  EXPECT_EQ(files.SyncDirectory(dir + "absent", error), DirectoryFlush::kFailed);
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(FlushDirectory(files, dir + "absent", error));
+  // procfs has no fsync: the kernel answers EINVAL, as some network and FUSE file
+  // systems do for their directories.
+  if (fs::is_directory("/proc/self")) {
+    EXPECT_EQ(files.SyncDirectory("/proc/self", error), DirectoryFlush::kUnsupported);
+    EXPECT_EQ(error, "Invalid argument");
+    EXPECT_TRUE(FlushDirectory(files, "/proc/self", error));
+  }
+  // Only the errors that say the file system has no such flush are let pass.
+  for (const int unsupported : {EINVAL, ENOTSUP, EOPNOTSUPP})
+    EXPECT_EQ(DirectoryFlushFailure(unsupported), DirectoryFlush::kUnsupported) << unsupported;
+  for (const int failed : {EIO, ENOSPC, EDQUOT, EBADF, EROFS})
+    EXPECT_EQ(DirectoryFlushFailure(failed), DirectoryFlush::kFailed) << failed;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/faulty_file_system.h"
 
+#include <cstring>
+
 #include "common/text_rules.h"
 
 namespace vorkel::testing {
@@ -178,8 +180,13 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
   return inner_.RenameFile(from, to, error);
 }
 
-bool FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kFlush, "flush", error) && inner_.SyncDirectory(path, error);
+DirectoryFlush FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  if (!Admit(FileOperation::kFlush, "flush", error)) return DirectoryFlush::kFailed;
+  if (directoryFlushErrno_ != 0) {
+    error = std::strerror(directoryFlushErrno_);
+    return DirectoryFlushFailure(directoryFlushErrno_);
+  }
+  return inner_.SyncDirectory(path, error);
 }
 
 LockResult FaultyFileSystem::LockFile(const std::string& path) {

@@ -54,6 +54,10 @@ class FaultyFileSystem : public FileSystem {
   void HoldLocks(long pid) { lockHolder_ = pid; }
   // LockFile answers that the lock file cannot be created, for `reason`.
   void FailLocks(std::string reason) { lockFailure_ = std::move(reason); }
+  // Every flush of a directory (not of a file) that no other failure stops fails with
+  // the errno value `errorNumber`, answered as the real file system answers it: EINVAL
+  // and ENOTSUP as a file system that keeps no directory flush.
+  void FailDirectoryFlushes(int errorNumber) { directoryFlushErrno_ = errorNumber; }
 
   int Calls(FileOperation operation) const { return calls_[static_cast<int>(operation)]; }
   int MutatingCalls() const { return mutatingCalls_; }
@@ -81,7 +85,7 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
-  bool SyncDirectory(const std::string& path, std::string& error) override;
+  DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // Not a counted call: taking a lock changes nothing a test compares.
   LockResult LockFile(const std::string& path) override;
 
@@ -108,6 +112,7 @@ class FaultyFileSystem : public FileSystem {
   std::vector<PathFailure> pathFailures_;
   std::optional<long> lockHolder_;
   std::optional<std::string> lockFailure_;
+  int directoryFlushErrno_ = 0;
   int stopAt_ = 0;
   bool tornWrite_ = false;
 };

@@ -275,10 +275,10 @@ bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to
   return true;
 }
 
-bool MemoryFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  if (directories_.count(Normalise(path.empty() ? "." : path)) != 0) return true;
+DirectoryFlush MemoryFileSystem::SyncDirectory(const std::string& path, std::string& error) {
+  if (directories_.count(Normalise(path.empty() ? "." : path)) != 0) return DirectoryFlush::kFlushed;
   error = kNoEntry;
-  return false;
+  return DirectoryFlush::kFailed;
 }
 
 LockResult MemoryFileSystem::LockFile(const std::string& path) {

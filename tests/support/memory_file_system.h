@@ -53,7 +53,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
-  bool SyncDirectory(const std::string& path, std::string& error) override;
+  DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   LockResult LockFile(const std::string& path) override;
 
  private:

@@ -1,4 +1,4 @@
-#include "rebuild/change_list.h"
+#include "database/change_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rebuild/change_list.h"
+#include "database/change_list.h"
 
 #include "common/text_rules.h"
 #include "database/records.h"
