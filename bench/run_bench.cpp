@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/change_list.h"
 #include "database/records.h"
 #include "driver/driver.h"
@@ -171,8 +172,7 @@ void RecordChanges(RunState& run, int count) {
   int made = 0;
   for (std::int32_t p = 2; made < count && p + 1 <= total; p += step) {
     NameRecord record = table.Get(p);
-    std::string spelling(SpellingOf(record));
-    for (char& c : spelling) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const std::string spelling = UpperAscii(SpellingOf(record));
     if (spelling.starts_with("NAME ")) continue;
     const ChangeRecord change{static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(made % 2 ? p + 1 : 0)};
     const auto bytes = EncodeChangeRecord(change);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/text_rules.h"
 #include "database/header_check.h"
 #include "database/name_record.h"
 #include "database/records.h"
@@ -15,13 +16,6 @@
 
 namespace vorkel {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 std::string Plural(std::int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -115,7 +109,7 @@ std::string Trimmed(std::string_view spelling) {
   return std::string(end == std::string_view::npos ? std::string_view{} : spelling.substr(0, end + 1));
 }
 
-std::string FoldedCase(std::string_view text) { return Upper(text); }
+std::string FoldedCase(std::string_view text) { return UpperAscii(text); }
 
 // The words of NAME2.DAT and their tree.
 class NameFileCheck {
@@ -279,7 +273,7 @@ void CheckReferences(Findings& findings, std::string_view bytes, std::int64_t en
 // The word an entry of a file is: "name" for NAME2, "individual" for INDIV2, "marriage"
 // for MARR2; none for another file.
 const char* EntryWord(std::string_view file) {
-  const std::string upper = Upper(file);
+  const std::string upper = UpperAscii(file);
   if (upper.starts_with("NAME2.")) return "name";
   if (upper.starts_with("INDIV2.")) return "individual";
   if (upper.starts_with("MARR2.")) return "marriage";

@@ -1,10 +1,45 @@
 #pragma once
-// Small rules on text that every layer shares: the parts of a path.
+// Small rules on text that every layer shares: the case of the ASCII letters (the only
+// letters the database's word order and its file names know a case of; code page 437
+// letters from 128 up are left as they are), trailing blanks, and the parts of a path.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vorkel {
+
+// a-z as A-Z, every other byte as it is.
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// A-Z as a-z, every other byte as it is.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+inline std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+// Eight bytes at once with a-z capitalised: a byte below 128 from 'a' to 'z' loses its
+// 0x20 bit, every other byte stays as it is.
+constexpr std::uint64_t UpperAsciiEightBytes(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t aboveZ = low7 + (0x7F - 'z') * kOnes;  // top bit: byte above 'z'
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;   // top bit: byte from 'a' up
+  const std::uint64_t lower = fromA & ~aboveZ & ~x & (0x80 * kOnes);
+  return x & ~(lower >> 2);
+}
+
+// The text without the blanks (spaces) at its end; empty when it holds only blanks.
+constexpr std::string_view WithoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 is 0
+}
 
 // The last component of a path: what follows its last '/', the whole path without one.
 inline std::string BaseName(std::string_view path) {

@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 namespace {
-
-std::string ToUpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string ToLowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string WithoutTrailingSlash(const std::string& path) {
   if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
@@ -34,11 +24,11 @@ std::string ProgramPath(FileSystem& fs) { return fs.ExecutablePath(); }
 
 std::string FindFileIgnoringCase(FileSystem& fs, const std::string& directory, const std::string& canonical) {
   if (fs.IsFile(directory + canonical)) return canonical;
-  const std::string wanted = ToUpperAscii(canonical);
+  const std::string wanted = UpperAscii(canonical);
   std::vector<std::string> names = fs.ListDirectory(directory);
   std::sort(names.begin(), names.end());  // the same choice every time among case twins
   for (const std::string& name : names)
-    if (ToUpperAscii(name) == wanted && fs.IsFile(directory + name)) return name;
+    if (UpperAscii(name) == wanted && fs.IsFile(directory + name)) return name;
   return {};
 }
 
@@ -46,8 +36,8 @@ std::string CompanionPath(FileSystem& fs, const std::string& directory, const st
   const std::string existing = FindFileIgnoringCase(fs, directory, canonical);
   if (!existing.empty()) return directory + existing;
   const std::string database = FindFileIgnoringCase(fs, directory, "NAME2.DAT");
-  const bool lowerCase = !database.empty() && database == ToLowerAscii(database);
-  return directory + (lowerCase ? ToLowerAscii(canonical) : canonical);
+  const bool lowerCase = !database.empty() && database == LowerAscii(database);
+  return directory + (lowerCase ? LowerAscii(canonical) : canonical);
 }
 
 }  // namespace vorkel

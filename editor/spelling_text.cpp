@@ -1,11 +1,8 @@
 #include "editor/spelling_text.h"
 
+#include "common/text_rules.h"
+
 namespace vorkel {
-namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 std::string TrimmedSpelling(const NameRecord& record) {
   const std::string_view spelling = SpellingOf(record);
@@ -16,7 +13,7 @@ std::string TrimmedSpelling(const NameRecord& record) {
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   return true;
 }
 

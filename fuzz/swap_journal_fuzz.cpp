@@ -7,18 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/text_rules.h"
 #include "harness/fuzz_check.h"
 #include "rebuild/swap_journal.h"
 
 namespace {
 
 using namespace vorkel;
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 bool SameNames(const SwapPlan& a, const SwapPlan& b) {
   for (std::size_t f = 0; f < a.families.size(); ++f) {
@@ -39,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     const std::string stem = kFamilyStems[f];
     const FamilyNames& names = plan->families[f];
-    fuzz::Require(Upper(names.datName) == stem + ".DAT" && Upper(names.newName) == stem + ".NEW" &&
-                      Upper(names.oldName) == stem + ".OLD" && Upper(names.stashName).rfind(stem + ".PR", 0) == 0 &&
-                      names.stashName.size() == stem.size() + 4,
+    fuzz::Require(UpperAscii(names.datName) == stem + ".DAT" && UpperAscii(names.newName) == stem + ".NEW" &&
+                      UpperAscii(names.oldName) == stem + ".OLD" &&
+                      UpperAscii(names.stashName).rfind(stem + ".PR", 0) == 0 && names.stashName.size() == stem.size() + 4,
                   "the journal names a file outside the family " + stem);
   }
   const std::optional<SwapPlan> again = ParseJournal(JournalText(*plan));

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 namespace {
 
@@ -25,14 +27,11 @@ constexpr std::array<SpecialWord, 3> kSpecialWords{{
     {" AND ", " and "},
 }};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The first place where the word, read in upper case, holds `upper`.
 std::size_t FindUpper(std::string_view word, std::string_view upper) {
   for (std::size_t at = 0; at + upper.size() <= word.size(); ++at) {
     std::size_t k = 0;
-    while (k < upper.size() && Upper(word[at + k]) == upper[k]) ++k;
+    while (k < upper.size() && UpperAscii(word[at + k]) == upper[k]) ++k;
     if (k == upper.size()) return at;
   }
   return std::string_view::npos;
@@ -47,12 +46,12 @@ std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capita
 
   // One- and two-character words (initials, JR, de) keep their case here.
   if (length > 2) {
-    if (capitaliseFirst) word[0] = Upper(word[0]);
-    for (std::size_t i = 1; i < length; ++i) word[i] = Lower(word[i]);
+    if (capitaliseFirst) word[0] = UpperAscii(word[0]);
+    for (std::size_t i = 1; i < length; ++i) word[i] = LowerAscii(word[i]);
   }
 
   for (std::size_t i = 0; i + 1 < length; ++i)
-    if (kStartsPart[static_cast<unsigned char>(word[i])]) word[i + 1] = Upper(word[i + 1]);
+    if (kStartsPart[static_cast<unsigned char>(word[i])]) word[i + 1] = UpperAscii(word[i + 1]);
 
   // Only the first occurrence of each joining word goes back to lower case. Each of
   // them starts with a blank, so a word without one holds none.
@@ -64,12 +63,12 @@ std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capita
     }
   }
 
-  if (length > 2 && capitaliseAfterMc && Upper(word[0]) == 'M' && Upper(word[1]) == 'C') {
-    word[2] = Upper(word[2]);
+  if (length > 2 && capitaliseAfterMc && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'C') {
+    word[2] = UpperAscii(word[2]);
   }
-  if (length > 3 && capitaliseAfterMac && Upper(word[0]) == 'M' && Upper(word[1]) == 'A' &&
-      Upper(word[2]) == 'C') {
-    word[3] = Upper(word[3]);
+  if (length > 3 && capitaliseAfterMac && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'A' &&
+      UpperAscii(word[2]) == 'C') {
+    word[3] = UpperAscii(word[3]);
   }
   return length;
 }

@@ -1,5 +1,7 @@
 #include "names/root_word.h"
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 
 bool IsRootSpelling(std::string_view spelling) {
@@ -8,9 +10,7 @@ bool IsRootSpelling(std::string_view spelling) {
   constexpr std::string_view kRoot = "NAME";
   if (word.size() != kRoot.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k) {
-    char c = word[k];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kRoot[k]) return false;
+    if (UpperAscii(word[k]) != kRoot[k]) return false;
   }
   return true;
 }

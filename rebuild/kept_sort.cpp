@@ -6,28 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "names/name_record.h"
 
 namespace vorkel {
 namespace {
 
-std::uint8_t Capital(char c) {
-  const auto byte = static_cast<std::uint8_t>(c);
-  return (byte >= 'a' && byte <= 'z') ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
-}
-
 // Eight bytes of a spelling with a-z capitalised, as a number whose first byte is the
-// most significant. The letters are found eight at a time: a byte below 128 at 'a' or
-// above and at 'z' or below loses its 0x20 bit.
+// most significant.
 std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
   std::uint64_t x;
   std::memcpy(&x, spelling, 8);
-  const std::uint64_t low7 = x & (0x7F * kOnes);
-  const std::uint64_t aboveZ = low7 + (0x7F - 'z') * kOnes;  // top bit: byte above 'z'
-  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;   // top bit: byte from 'a' up
-  const std::uint64_t lower = fromA & ~aboveZ & ~x & (0x80 * kOnes);
-  x &= ~(lower >> 2);
+  x = UpperAsciiEightBytes(x);
   return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
@@ -46,8 +36,8 @@ struct SortEntry {
 
 bool CapitalisedGreater(std::string_view a, std::string_view b) {
   for (std::size_t k = 0; k < kNameSpellingLength; ++k) {
-    const std::uint8_t x = Capital(a[k]);
-    const std::uint8_t y = Capital(b[k]);
+    const auto x = static_cast<std::uint8_t>(UpperAscii(a[k]));
+    const auto y = static_cast<std::uint8_t>(UpperAscii(b[k]));
     if (x != y) return x > y;
   }
   return false;

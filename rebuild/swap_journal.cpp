@@ -13,16 +13,9 @@ constexpr std::string_view kEnd = "end";
 constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
                                                        "PR5", "PR6", "PR7", "PR8", "PR9"};
 
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 bool IsStashName(std::string_view name, const std::string& stem) {
   for (const char* extension : kStashExtensions)
-    if (Upper(name) == stem + "." + extension) return true;
+    if (UpperAscii(name) == stem + "." + extension) return true;
   return false;
 }
 
@@ -91,8 +84,8 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     const std::vector<std::string_view> names = Split(lines[f + 1], ' ');
     const std::string stem = kFamilyStems[f];
-    if (names.size() != 4 || Upper(names[0]) != stem + ".DAT" || Upper(names[1]) != stem + ".NEW" ||
-        Upper(names[2]) != stem + ".OLD" || !IsStashName(names[3], stem))
+    if (names.size() != 4 || UpperAscii(names[0]) != stem + ".DAT" || UpperAscii(names[1]) != stem + ".NEW" ||
+        UpperAscii(names[2]) != stem + ".OLD" || !IsStashName(names[3], stem))
       return std::nullopt;
     plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/record_blocks.h"
@@ -25,14 +26,11 @@ SortKey KeyOf(std::string_view word) {
   SortKey key;
   key.fill(' ');
   std::memcpy(key.data(), word.data(), std::min(word.size(), kSpellingWidth));
-  // a-z capitalised eight bytes at a time: a byte below 128 from 'a' to 'z' loses 0x20.
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  // a-z capitalised eight bytes at a time.
   for (std::size_t half = 0; half < kSpellingWidth; half += 8) {
     std::uint64_t x;
     std::memcpy(&x, key.data() + half, 8);
-    const std::uint64_t low7 = x & (0x7F * kOnes);
-    const std::uint64_t lower = (low7 + (0x80 - 'a') * kOnes) & ~(low7 + (0x7F - 'z') * kOnes) & ~x & (0x80 * kOnes);
-    x &= ~(lower >> 2);
+    x = UpperAsciiEightBytes(x);
     std::memcpy(key.data() + half, &x, 8);
   }
   return key;

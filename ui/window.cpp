@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/text_rules.h"
 #include "platform/program_exit.h"
 #include "ui/input.h"
 
@@ -34,8 +35,6 @@ std::string Padded(const std::string& text, std::size_t width) {
   out.resize(std::max(width, text.size()), ' ');
   return out;
 }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Where a window stands: n text lines of w characters, between the frame rows top and
 // bottom and the frame columns left and right.

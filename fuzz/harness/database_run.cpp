@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
@@ -30,18 +31,6 @@ using testing::MemoryFileSystem;
 
 const std::string kDirectory = "/db/";
 constexpr const char* kStems[3] = {"NAME2", "INDIV2", "MARR2"};
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string TrimmedRight(std::string_view text) {
   const auto end = text.find_last_not_of(' ');
@@ -101,7 +90,7 @@ std::string_view RawWord(std::string_view entry) {
 std::string Folded(std::string_view rawWord) {
   std::string word = TrimmedRight(rawWord);
   if (word.size() > 16) word.resize(16);
-  return Upper(TrimmedRight(word));
+  return UpperAscii(TrimmedRight(word));
 }
 
 // A value field as the rebuilt file carries it: the empty markers 0,0,0,2 and 0,0,2
@@ -134,7 +123,7 @@ void CheckNameTree(const std::string& file, std::int64_t count) {
     const auto [k, visited] = stack.back();
     stack.pop_back();
     const std::string_view entry = EntryOf(file, k, kNameRecordLength);
-    std::string key = Upper(std::string(RawWord(entry)));
+    std::string key = UpperAscii(RawWord(entry));
     key.resize(16, ' ');
     if (visited) {
       order.push_back(key);
@@ -212,7 +201,7 @@ struct Database {
 
 std::string FileName(const char* stem, const char* extension, bool lower) {
   const std::string name = std::string(stem) + extension;
-  return lower ? Lower(name) : name;
+  return lower ? LowerAscii(name) : name;
 }
 
 // A rebuilt reference file against the original: header and D records unchanged, every
@@ -283,7 +272,7 @@ void CheckRebuilt(const Database& db, const std::map<std::string, std::string>& 
   std::size_t inDirectory = 0;
   for (const auto& [path, content] : after) {
     if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
-    if (!(changeListMayStay && Upper(path.substr(kDirectory.size())) == "CHANGES.LST")) ++inDirectory;
+    if (!(changeListMayStay && UpperAscii(path.substr(kDirectory.size())) == "CHANGES.LST")) ++inDirectory;
   }
   Require(inDirectory == 6, "the rebuilt directory holds other files than the three .DAT and three .OLD");
 }
@@ -297,7 +286,7 @@ void CheckUnchanged(const Database& db, const std::map<std::string, std::string>
   }
   for (const auto& [path, content] : after) {
     if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
-    const std::string name = Upper(path.substr(kDirectory.size()));
+    const std::string name = UpperAscii(path.substr(kDirectory.size()));
     const bool database = name == "NAME2.DAT" || name == "INDIV2.DAT" || name == "MARR2.DAT";
     const bool fresh = name == "INDIV2.NEW" || name == "MARR2.NEW";
     Require(database || (newFilesMayStay && fresh), "a run that changed nothing left " + path);

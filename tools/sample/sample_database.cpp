@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "tools/sample/sample_names.h"
@@ -213,8 +214,6 @@ std::string BuildDictionary(const SampleNames& names, int lines, SampleRandom& r
   std::string text;
   if (names.total == 0) return text;
   const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (int i = 0; i < lines; ++i) {
     const int k = 1 + random.Below(names.total);
     const std::string_view entry(names.file.data() + static_cast<std::size_t>(k) * kNameRecordLength,
@@ -225,12 +224,12 @@ std::string BuildDictionary(const SampleNames& names, int lines, SampleRandom& r
     if (style < 7) {
       bool start = true;
       for (std::size_t c = 0; c < word.size(); ++c) {
-        word[c] = start ? upper(word[c]) : lower(word[c]);
+        word[c] = start ? UpperAscii(word[c]) : LowerAscii(word[c]);
         start = !isLetter(word[c]) || (c >= 1 && word.compare(c - 1, 2, "Mc") == 0) ||
                 (c >= 2 && word.compare(c - 2, 3, "Mac") == 0);
       }
     } else if (style < 9) {
-      for (char& c : word) c = upper(c);
+      word = UpperAscii(word);
     } else {
       word = "Zz" + word.substr(0, 10) + std::to_string(i % 100);
     }

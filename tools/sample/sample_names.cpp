@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/text_rules.h"
 #include "database/name_record.h"
 #include "database/records.h"
 #include "tools/sample/sample_words.h"
@@ -40,20 +41,6 @@ constexpr ShowcaseWord kShowcase[] = {
     {"MARY", Kind::kGiven},          {"mary", Kind::kGiven},
 };
 
-std::string Folded(std::string_view word) {
-  std::string folded(word);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-
-std::string Upper(std::string_view word) {
-  std::string upper(word);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 std::string_view WordOf(std::string_view field) { return field.substr(0, field.find('\0')); }
 
 std::string FieldOf(std::string_view bytes) {
@@ -70,7 +57,7 @@ class WordMaker {
 
   bool Claim(std::string_view word) {
     if (word.empty() || word.front() == ' ' || word.back() == ' ') return false;
-    if (Folded(word) == "name") return false;
+    if (LowerAscii(word) == "name") return false;
     return used_.insert(std::string(word.substr(0, 16))).second;
   }
 
@@ -91,8 +78,8 @@ class WordMaker {
   std::string Styled(std::string_view word) {
     const int roll = random_.Below(100);
     if (roll < 50) return std::string(word);
-    if (roll < 85) return Upper(word);
-    return Folded(word);
+    if (roll < 85) return UpperAscii(word);
+    return LowerAscii(word);
   }
 
   std::string Built() {
@@ -146,8 +133,8 @@ class WordMaker {
       std::string word = std::string(Stems()[n % stems]) + std::string(Links()[n / stems % links]) +
                          std::string(Endings()[n / (stems * links) % endings]);
       const std::size_t style = n / (stems * links * endings);
-      if (style == 1) word = Upper(word);
-      if (style == 2) word = Folded(word);
+      if (style == 1) word = UpperAscii(word);
+      if (style == 2) word = LowerAscii(word);
       if (Claim(word)) return {FieldOf(word), Kind::kSurname};
     }
     for (;;) {
@@ -195,7 +182,7 @@ struct TreeLinks {
 TreeLinks GrowTree(const std::vector<Word>& words, int total) {
   TreeLinks links{std::vector<std::uint16_t>(total + 1), std::vector<std::uint16_t>(total + 1)};
   std::vector<std::string> keys(total + 1);
-  for (int k = 1; k <= total; ++k) keys[k] = Folded(WordOf(words[k].field));
+  for (int k = 1; k <= total; ++k) keys[k] = LowerAscii(WordOf(words[k].field));
   for (int k = 2; k <= total; ++k) {
     int node = 1;
     for (;;) {
