@@ -104,11 +104,6 @@ std::string TableSpelling(std::string_view word) {
   return spelling;
 }
 
-std::string Trimmed(std::string_view spelling) {
-  const std::size_t end = spelling.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : spelling.substr(0, end + 1));
-}
-
 std::string FoldedCase(std::string_view text) { return UpperAscii(text); }
 
 // The words of NAME2.DAT and their tree.
@@ -226,7 +221,7 @@ class NameFileCheck {
   void NoteUnusedAndTwins(const std::vector<std::int64_t>& uses) {
     std::map<std::string, std::int64_t> exact, folded;
     for (std::int64_t k = 1; k <= total_; ++k) {
-      const std::string spelling = Trimmed(TableSpelling(Word(k)));
+      const std::string spelling = std::string(WithoutTrailingBlanks(TableSpelling(Word(k))));
       if (uses[Index(k)] == 0 && !(k == 1 && RootAtOne())) findings_.Note(k + 1, Quoted(Word(k)) + " is not used");
       const auto [same, newSpelling] = exact.emplace(spelling, k);
       const auto [twin, newFolded] = folded.emplace(FoldedCase(spelling), k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/text_rules.h"
 #include "editor/name_edits.h"
 #include "platform/cp437.h"
 
@@ -10,10 +11,8 @@ namespace vorkel {
 namespace {
 
 std::string Shown(const NameRecord& word) {
-  std::string_view spelling = SpellingOf(word);
-  spelling = spelling.substr(0, spelling.find_last_not_of(' ') + 1);
   std::string shown(1, '"');
-  shown += Cp437ToUtf8(spelling);
+  shown += Cp437ToUtf8(WithoutTrailingBlanks(SpellingOf(word)));
   shown += '"';
   return shown;
 }
@@ -109,7 +108,7 @@ class Planner {
         const EditJudgement judged = JudgeEdit(table_, p, edit.text);
         switch (judged.verdict) {
           case EditVerdict::kSameLetters:
-            plan_.dictionaryLines.push_back(Trimmed(judged.wanted));
+            plan_.dictionaryLines.push_back(TrimmedSpelling(judged.wanted));
             [[fallthrough]];
           case EditVerdict::kRespell:
             RespellWord(table_, p, judged);
@@ -141,11 +140,6 @@ class Planner {
       Fault(line, "merges into " + Word(into) + " " + Shown(table_.Get(into)) + ", which line " +
                       std::to_string(made->second.line) + " " + what);
     }
-  }
-
-  static std::string Trimmed(const NameRecord& word) {
-    std::string_view spelling = SpellingOf(word);
-    return std::string(spelling.substr(0, spelling.find_last_not_of(' ') + 1));
   }
 
   NameTable& table_;

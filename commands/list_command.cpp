@@ -2,6 +2,7 @@
 
 #include "commands/command_steps.h"
 #include "commands/name_loading.h"
+#include "common/text_rules.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
 
@@ -29,8 +30,7 @@ int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   std::string text = "number\tcount\tspelling\n";
   for (std::int32_t p = 1; p <= loaded.table.Total(); ++p) {
     const NameRecord record = loaded.table.Get(p);
-    std::string_view spelling = SpellingOf(record);
-    spelling = spelling.substr(0, spelling.find_last_not_of(' ') + 1);
+    const std::string_view spelling = WithoutTrailingBlanks(SpellingOf(record));
     text += std::to_string(p) + '\t' + std::to_string(record.useCount) + '\t' + Cp437ToUtf8(spelling) + '\n';
   }
   streams.out << text;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 
 std::string_view ReadNameWord(std::string_view record) {
@@ -11,9 +13,7 @@ std::string_view ReadNameWord(std::string_view record) {
 
 void WriteNameEntry(std::span<char> record, std::int32_t leftLink, std::string_view spelling,
                     std::int32_t rightLink) {
-  spelling = spelling.substr(0, kWrittenSpellingWidth);
-  const auto end = spelling.find_last_not_of(' ');
-  spelling = end == std::string_view::npos ? std::string_view{} : spelling.substr(0, end + 1);
+  spelling = WithoutTrailingBlanks(spelling.substr(0, kWrittenSpellingWidth));
 
   WriteNameNumber(record, kNameLeftLinkColumn, leftLink);
   const auto word = record.subspan(kNameWordColumn - 1, kNameWordWidth);

@@ -4,12 +4,6 @@
 
 namespace vorkel {
 
-std::string TrimmedSpelling(const NameRecord& record) {
-  const std::string_view spelling = SpellingOf(record);
-  const std::size_t end = spelling.find_last_not_of(' ');
-  return std::string(spelling.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

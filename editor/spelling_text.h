@@ -9,8 +9,6 @@
 
 namespace vorkel {
 
-// The spelling without its trailing blanks.
-std::string TrimmedSpelling(const NameRecord& record);
 // Whether two texts are equal but for the case of the letters a to z.
 bool SameLetters(std::string_view a, std::string_view b);
 // The decimal text of n, padded on the left with blanks to at least `width` characters.

@@ -16,8 +16,7 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
   }
   // A last line left without its line end would otherwise run into the new one.
   if (!content.empty() && content.back() != '\n') content += "\r\n";
-  const std::size_t end = spelling.find_last_not_of(' ');
-  content += spelling.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  content += WithoutTrailingBlanks(spelling);
   content += "\r\n";
   if (!fs.WriteFileAtomically(path, content, reason)) {
     error = "The dictionary file " + BaseName(path) + " cannot be written: " + reason;

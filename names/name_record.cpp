@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/text_rules.h"
+
 namespace vorkel {
 namespace {
 
@@ -57,5 +59,7 @@ void SetSpelling(NameRecord& record, std::string_view text) {
 std::string_view SpellingOf(const NameRecord& record) {
   return {record.spelling.data(), record.spelling.size()};
 }
+
+std::string TrimmedSpelling(const NameRecord& record) { return std::string(WithoutTrailingBlanks(SpellingOf(record))); }
 
 }  // namespace vorkel

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "names/record_array.h"
@@ -89,5 +90,8 @@ void SetSpelling(NameRecord& record, std::string_view text);
 
 // The 16 characters of the spelling, blanks included.
 std::string_view SpellingOf(const NameRecord& record);
+
+// The spelling without its trailing blanks.
+std::string TrimmedSpelling(const NameRecord& record);
 
 }  // namespace vorkel

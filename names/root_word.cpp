@@ -5,8 +5,7 @@
 namespace vorkel {
 
 bool IsRootSpelling(std::string_view spelling) {
-  const std::size_t end = spelling.find_last_not_of(' ');
-  const std::string_view word = (end == std::string_view::npos) ? std::string_view{} : spelling.substr(0, end + 1);
+  const std::string_view word = WithoutTrailingBlanks(spelling);
   constexpr std::string_view kRoot = "NAME";
   if (word.size() != kRoot.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k) {

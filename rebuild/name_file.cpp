@@ -11,11 +11,6 @@
 namespace vorkel {
 namespace {
 
-std::string Trimmed(std::string_view spelling) {
-  const auto end = spelling.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : spelling.substr(0, end + 1));
-}
-
 bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; }
 
 }  // namespace
@@ -38,12 +33,13 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
     const NameRecord word = table.Get(b);
     const std::string_view spelling = SpellingOf(word);
     if (word.newNumber < 1 || word.newNumber > keptCount) {
-      error = "The word " + Trimmed(spelling) + " has the new number " + std::to_string(word.newNumber) +
+      error = "The word " + TrimmedSpelling(word) + " has the new number " + std::to_string(word.newNumber) +
               ", outside 1 to " + std::to_string(keptCount) + "; NAME2.NEW was not written.";
       return false;
     }
     if (!FitsField(word.leftLink) || !FitsField(word.rightLink)) {
-      error = "The word " + Trimmed(spelling) + " has a link that a 16-bit field cannot hold; NAME2.NEW was not written.";
+      error = "The word " + TrimmedSpelling(word) +
+              " has a link that a 16-bit field cannot hold; NAME2.NEW was not written.";
       return false;
     }
     if (placed[static_cast<std::size_t>(word.newNumber)]) {

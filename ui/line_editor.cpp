@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/text_rules.h"
 #include "platform/us_keyboard.h"
 #include "ui/input.h"
 
@@ -120,8 +121,7 @@ std::string EditLine(Ui& ui, std::string text, int maximum) {
     if (!field.Apply(key)) ui.console.Sound(kErrorBeep);
   }
   ui.text.ShowCursor(false);
-  const auto end = field.text.find_last_not_of(' ');
-  field.text.resize(end == std::string::npos ? 0 : end + 1);
+  field.text.resize(WithoutTrailingBlanks(field.text).size());
   return field.text;
 }
 

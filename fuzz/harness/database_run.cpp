@@ -32,11 +32,6 @@ using testing::MemoryFileSystem;
 const std::string kDirectory = "/db/";
 constexpr const char* kStems[3] = {"NAME2", "INDIV2", "MARR2"};
 
-std::string TrimmedRight(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
 // The file formats read afresh here, so that a fault in the program's own readers cannot
 // hide behind the same reader in the check.
 
@@ -88,9 +83,9 @@ std::string_view RawWord(std::string_view entry) {
 // blanks and keeps 16 characters, writing drops trailing blanks again; the capitalisation
 // rules change only the case of a to z.
 std::string Folded(std::string_view rawWord) {
-  std::string word = TrimmedRight(rawWord);
+  std::string word(WithoutTrailingBlanks(rawWord));
   if (word.size() > 16) word.resize(16);
-  return UpperAscii(TrimmedRight(word));
+  return UpperAscii(WithoutTrailingBlanks(word));
 }
 
 // A value field as the rebuilt file carries it: the empty markers 0,0,0,2 and 0,0,2

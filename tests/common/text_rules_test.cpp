@@ -1,5 +1,5 @@
 // The shared rules on text: the case of the ASCII letters, one byte and eight at a time,
-// and the parts of a path as messages and file lookups take them.
+// trailing blanks, and the parts of a path as messages and file lookups take them.
 
 #include "common/text_rules.h"
 
@@ -45,6 +45,17 @@ TEST(AsciiCase, EightBytesAtOnceAsOneByOne) {
       }
     }
   }
+}
+
+// Only blanks go, and only at the end: NUL bytes and tabs are no blanks.
+TEST(TrailingBlanks, OnlyTheBlanksAtTheEndGo) {
+  struct Case {
+    std::string_view text, trimmed;
+  };
+  for (const Case& c : {Case{"SMITH           ", "SMITH"}, Case{"La Touche  ", "La Touche"}, Case{"  ", ""},
+                        Case{"", ""}, Case{" NAME", " NAME"}, Case{"tab\t", "tab\t"},
+                        Case{std::string_view("nul\0 ", 5), std::string_view("nul\0", 4)}})
+    EXPECT_EQ(WithoutTrailingBlanks(c.text), c.trimmed) << c.text;
 }
 
 TEST(PathParts, BaseNameAndDirectoryPartSplitAtTheLastSlash) {

@@ -233,7 +233,7 @@ std::string BuildDictionary(const SampleNames& names, int lines, SampleRandom& r
     } else {
       word = "Zz" + word.substr(0, 10) + std::to_string(i % 100);
     }
-    while (!word.empty() && word.back() == ' ') word.pop_back();
+    word.resize(WithoutTrailingBlanks(word).size());
     if (word.empty()) word = "Blank";
     text += word;
     text += "\r\n";
