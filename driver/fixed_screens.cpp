@@ -2,6 +2,7 @@
 
 #include "driver/driver.h"
 #include "driver/texts.h"
+#include "platform/us_keyboard.h"
 #include "rebuild/final_message.h"
 #include "ui/input.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr char kDarkShade = static_cast<char>(178);
 constexpr int kFirstButtonRow = 22, kLastButtonRow = 24;
 constexpr int kProceedLeft = 10, kProceedRight = 20, kQuitLeft = 60, kQuitRight = 70;
-constexpr std::uint8_t kF1Scan = 59;
 
 void PrintAt(Ui& ui, int row, int column, const std::string& text) {
   ui.text.Locate(row, column);
@@ -101,7 +101,7 @@ TitleChoice ShowTitleScreen(Ui& ui) {
         decided = true;
       }
     } else if (event.IsKey()) {
-      choice = event.key.IsExtended(kF1Scan) ? TitleChoice::Proceed : TitleChoice::Quit;
+      choice = event.key.IsExtended(scan::kF1) ? TitleChoice::Proceed : TitleChoice::Quit;
       decided = true;
     }
   }

@@ -53,8 +53,9 @@ class ChangeReview {
   }
 
   bool Act(const ListAction& action, bool& ok) {
-    static constexpr ActionKey kKeys[] = {
-        {scan::kDelete, 0, -1, kDeleteChange}, {scan::kAltF5, 0, 8, kQuit}, {0, 27, -1, kProceed}};
+    static constexpr ActionKey kKeys[] = {{scan::kDelete, 0, -1, kDeleteChange},
+                                          {scan::kAltF5, 0, shift_flag::kAlt, kQuit},
+                                          {0, key_char::kEsc, -1, kProceed}};
     const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
       list_.ErrorSound();

@@ -78,9 +78,9 @@ class NameListEditor {
   // Answers whether the screen goes on; `ok` turns false when a file failed.
   bool Act(const ListAction& action, bool& ok) {
     static constexpr ActionKey kKeys[] = {{scan::kDelete, 0, -1, kDeleteName},
-                                          {scan::kAltF5, 0, 8, kQuit},
-                                          {0, 13, -1, kEditName},
-                                          {0, 27, -1, kProceed}};
+                                          {scan::kAltF5, 0, shift_flag::kAlt, kQuit},
+                                          {0, key_char::kEnter, -1, kEditName},
+                                          {0, key_char::kEsc, -1, kProceed}};
     const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
       list_.ErrorSound();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/us_keyboard.h"
 
 namespace vorkel {
 
@@ -31,8 +32,8 @@ class HeadlessConsole : public Console {
   void Char(std::uint8_t c);               // a typed character with its US scan code
   void Type(std::string_view cp437text);   // each character in turn
   void Extended(std::uint8_t scanCode, std::uint8_t shiftFlags = 0);
-  void Enter() { Char(13); }
-  void Esc() { Char(27); }
+  void Enter() { Char(key_char::kEnter); }
+  void Esc() { Char(key_char::kEsc); }
   // Mouse: press a button (1 left, 2 right) at a cell and keep it held; move while held;
   // release every button where the pointer is.
   void Press(int row, int column, int button = 1);

@@ -9,8 +9,6 @@
 namespace vorkel {
 namespace {
 
-constexpr std::uint8_t kShiftFlag = 2, kCtrlFlag = 4, kAltFlag = 8;
-
 // One PC form of a key: character and scan code; {0, 0} where the PC has none.
 struct PcForm {
   std::uint8_t character = 0;
@@ -327,7 +325,8 @@ std::optional<KeyStroke> PcKeystroke(const ModifiedKey& key) {
   const bool alt = (key.modifiers & kModAlt) != 0;
   const PcForm& form = alt ? forms.alt : ctrl ? forms.ctrl : shift ? forms.shift : forms.plain;
   if (!form.Exists()) return std::nullopt;
-  const auto flags = static_cast<std::uint8_t>((shift ? kShiftFlag : 0) | (ctrl ? kCtrlFlag : 0) | (alt ? kAltFlag : 0));
+  const auto flags = static_cast<std::uint8_t>((shift ? shift_flag::kLeftShift : 0) | (ctrl ? shift_flag::kCtrl : 0) |
+                                               (alt ? shift_flag::kAlt : 0));
   return KeyStroke{form.character, form.scan, flags};
 }
 
@@ -345,32 +344,33 @@ std::optional<ModifiedKey> KnownSequence(const EscapeSequence& sequence) {
 }
 
 KeyStroke ByteKeystroke(std::uint8_t byte) {
-  if (byte == 127) return KeyStroke{8, scan::kBackspace, 0};  // what most terminals send for Backspace
-  if (const auto scan = ControlKeyScan(byte)) return KeyStroke{byte, *scan, kCtrlFlag};
+  // What most terminals send for Backspace.
+  if (byte == 127) return KeyStroke{key_char::kBackspace, scan::kBackspace, 0};
+  if (const auto scan = ControlKeyScan(byte)) return KeyStroke{byte, *scan, shift_flag::kCtrl};
   return KeyStrokeForCharacter(byte);
 }
 
 KeyStroke AltByteKeystroke(std::uint8_t byte) {
   switch (byte) {
-    case 8:
+    case key_char::kBackspace:
     case 127:
-      return ExtendedKey(scan::kBackspace, kAltFlag);
-    case 9:
-      return ExtendedKey(kAltTabScan, kAltFlag);
-    case 13:
-      return ExtendedKey(scan::kEnter, kAltFlag);
+      return ExtendedKey(scan::kBackspace, shift_flag::kAlt);
+    case key_char::kTab:
+      return ExtendedKey(kAltTabScan, shift_flag::kAlt);
+    case key_char::kEnter:
+      return ExtendedKey(scan::kEnter, shift_flag::kAlt);
     default:
       break;
   }
-  if (const auto scan = ControlKeyScan(byte)) return ExtendedKey(*scan, kAltFlag | kCtrlFlag);
+  if (const auto scan = ControlKeyScan(byte)) return ExtendedKey(*scan, shift_flag::kAlt | shift_flag::kCtrl);
   const UsKey key = UsKeyFor(byte);
-  if (byte < 32) return ExtendedKey(key.scan, kAltFlag | kCtrlFlag);  // Ctrl+Alt+letter
-  const auto flags = static_cast<std::uint8_t>(kAltFlag | (key.shifted ? kShiftFlag : 0));
+  if (byte < 32) return ExtendedKey(key.scan, shift_flag::kAlt | shift_flag::kCtrl);  // Ctrl+Alt+letter
+  const auto flags = static_cast<std::uint8_t>(shift_flag::kAlt | (key.shifted ? shift_flag::kLeftShift : 0));
   if (DigitRowKey(key.scan)) return ExtendedKey(static_cast<std::uint8_t>(key.scan + kAltDigitOffset), flags);
   return ExtendedKey(key.scan, flags);
 }
 
-KeyStroke AltEscKeystroke() { return ExtendedKey(scan::kEsc, kAltFlag); }
+KeyStroke AltEscKeystroke() { return ExtendedKey(scan::kEsc, shift_flag::kAlt); }
 
 std::optional<KeyStroke> CharacterKeystroke(char32_t codePoint) {
   if (codePoint < 128) return ByteKeystroke(static_cast<std::uint8_t>(codePoint));

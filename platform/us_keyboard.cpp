@@ -32,11 +32,11 @@ const std::array<UsKey, 128>& Table() {
       }
     }
     for (int c = 1; c <= 26; ++c) t[c] = {t['a' + c - 1].scan, false};  // Ctrl+letter
-    t[8] = {14, false};    // Backspace
-    t[9] = {15, false};    // Tab
-    t[13] = {28, false};   // Enter
-    t[27] = {1, false};    // Esc
-    t[127] = {14, false};  // Ctrl+Backspace
+    t[key_char::kBackspace] = {scan::kBackspace, false};
+    t[key_char::kTab] = {scan::kTab, false};
+    t[key_char::kEnter] = {scan::kEnter, false};
+    t[key_char::kEsc] = {scan::kEsc, false};
+    t[127] = {scan::kBackspace, false};  // Ctrl+Backspace
     return t;
   }();
   return table;
@@ -48,9 +48,10 @@ UsKey UsKeyFor(std::uint8_t c) { return c < 128 ? Table()[c] : UsKey{}; }
 
 KeyStroke KeyStrokeForCharacter(std::uint8_t c) {
   const UsKey key = UsKeyFor(c);
-  std::uint8_t shift = key.shifted ? 2 : 0;
-  if (c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13) shift = 4;  // Ctrl
-  return KeyStroke{c, key.scan, shift};
+  std::uint8_t flags = key.shifted ? shift_flag::kLeftShift : 0;
+  if (c >= 1 && c <= 26 && c != key_char::kBackspace && c != key_char::kTab && c != key_char::kEnter)
+    flags = shift_flag::kCtrl;
+  return KeyStroke{c, key.scan, flags};
 }
 
 }  // namespace vorkel

@@ -1,6 +1,7 @@
 #pragma once
-// The PC's US keyboard layout: the scan code of the key that types an ASCII character,
-// and whether Shift is needed for it.
+// The PC's keys as the screens know them: scan codes, the characters of the control keys,
+// the shift flags of a keystroke, and the US keyboard layout (the scan code of the key
+// that types an ASCII character, and whether Shift is needed for it).
 
 #include <cstdint>
 
@@ -18,6 +19,16 @@ inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlPgUp = 132
 inline constexpr std::uint8_t kAltF5 = 108;
 inline constexpr std::uint8_t kKeypadEnterPrefix = 224;
 }  // namespace scan
+
+// The characters the control keys type.
+namespace key_char {
+inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+}  // namespace key_char
+
+// The shift flags of a keystroke, as the PC's keyboard status byte holds them.
+namespace shift_flag {
+inline constexpr std::uint8_t kRightShift = 1, kLeftShift = 2, kCtrl = 4, kAlt = 8;
+}  // namespace shift_flag
 
 struct UsKey {
   std::uint8_t scan = 0;  // 0: no key types this character

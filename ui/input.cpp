@@ -80,7 +80,7 @@ InputEvent ReadInputEvent(Ui& ui, bool takeWheel) {
     tookSomething = true;
     if (IsGreyKeyPrefix(key)) key.character = 0;
     if (key.character == 0 && key.scan == 0) key.scan = kBreakScan;
-    if (key.scan == scan::kKeypadEnterPrefix && key.character == 13) key.scan = scan::kEnter;
+    if (key.scan == scan::kKeypadEnterPrefix && key.character == key_char::kEnter) key.scan = scan::kEnter;
     if (key.character == 0 && key.scan >= kAltDigitFirst && key.scan <= kAltDigitLast)
       key.scan = static_cast<std::uint8_t>(key.scan - kAltDigitOffset);
     event = InputEvent::FromKey(KeyEvent{key.scan, key.character, static_cast<std::uint8_t>(key.shiftFlags & 0x0F)});

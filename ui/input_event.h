@@ -12,7 +12,7 @@ namespace vorkel {
 struct KeyEvent {
   std::uint8_t scan = 0;        // scan code of the key
   std::uint8_t character = 0;   // character code; 0 for an extended key
-  std::uint8_t shiftFlags = 0;  // 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt
+  std::uint8_t shiftFlags = 0;  // shift_flag bits: right Shift, left Shift, Ctrl, Alt
   bool operator==(const KeyEvent&) const = default;
 
   // An extended key (function keys, arrows, Alt combinations) has no character and is

@@ -14,7 +14,6 @@ namespace {
 
 // The error beep: 999 Hz for one clock tick.
 constexpr int kErrorBeep = 999;
-constexpr KeyCode kEnter = 13, kBackspace = 8;
 
 // The text being edited. It never becomes shorter while editing: a removed character
 // pulls the rest left and a space is appended, so that the old last character is
@@ -40,7 +39,7 @@ struct Field {
       case ExtendedKeyCode(scan::kInsert):
         insert = !insert;
         return true;
-      case kBackspace:
+      case key_char::kBackspace:
         if (cursor > 0) RemoveAt(--cursor);
         return true;
       case ExtendedKeyCode(scan::kDelete):
@@ -117,7 +116,7 @@ std::string EditLine(Ui& ui, std::string text, int maximum) {
     ui.Screen().cursor.shape = field.insert ? CursorShape::Underline : CursorShape::Block;
     ui.text.ShowCursor(true);
     const KeyCode key = WaitKeyCode(ui);
-    if (key == kEnter) break;
+    if (key == key_char::kEnter) break;
     if (!field.Apply(key)) ui.console.Sound(kErrorBeep);
   }
   ui.text.ShowCursor(false);

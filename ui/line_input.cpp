@@ -3,12 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/us_keyboard.h"
 #include "ui/input.h"
 
 namespace vorkel {
 namespace {
-
-constexpr KeyCode kBackspace = 8, kEnter = 13, kEsc = 27;
 
 bool Printable(KeyCode key) { return key >= 32 && key <= 255 && key != 127; }
 
@@ -29,10 +28,10 @@ std::string ReadLine(Ui& ui) {
   ui.text.ShowCursor(true);
   for (;;) {
     const KeyCode key = WaitKeyCode(ui);
-    if (key == kEnter) break;
-    if (key == kBackspace) {
+    if (key == key_char::kEnter) break;
+    if (key == key_char::kBackspace) {
       if (!line.empty()) eraseLast();
-    } else if (key == kEsc) {
+    } else if (key == key_char::kEsc) {
       while (!line.empty()) eraseLast();
     } else if (Printable(key) && line.size() < kMaxLineInput) {
       line += static_cast<char>(key);

@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "platform/program_exit.h"
+#include "platform/us_keyboard.h"
 #include "ui/input.h"
 
 namespace vorkel {
@@ -19,9 +20,6 @@ constexpr std::array<FrameCharacters, 3> kFrames = {{
     {218, 191, 192, 217, 179, 196},
     {201, 187, 200, 188, 186, 205},
 }};
-
-constexpr std::uint8_t kEnterCharacter = 13, kEscCharacter = 27;
-constexpr std::uint8_t kUpScan = 72, kDownScan = 80;
 
 // A fault in a window description: the message at the cursor, a line break, and the
 // program ends at once.
@@ -177,13 +175,13 @@ class Menu {
 
   int Key(const KeyEvent& key) {
     if (key.IsExtended()) {
-      if (key.scan == kUpScan && highlighted_ > 1) --highlighted_;
-      if (key.scan == kDownScan && highlighted_ < g_.lines) ++highlighted_;
+      if (key.scan == scan::kUp && highlighted_ > 1) --highlighted_;
+      if (key.scan == scan::kDown && highlighted_ < g_.lines) ++highlighted_;
       return 0;
     }
     const char c = UpperAscii(static_cast<char>(key.character));
-    if (c == static_cast<char>(kEnterCharacter)) return highlighted_;
-    if (c == static_cast<char>(kEscCharacter)) return kMenuEscaped;
+    if (c == static_cast<char>(key_char::kEnter)) return highlighted_;
+    if (c == static_cast<char>(key_char::kEsc)) return kMenuEscaped;
     const auto position = hotKeys_.find(c);
     if (position == std::string::npos) return 0;
     highlighted_ = static_cast<int>(position) + 1;
