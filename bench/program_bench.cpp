@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "database/file_names.h"
 #include "driver/driver.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
@@ -36,9 +37,9 @@ void BM_WholeRun(benchmark::State& state) {
     std::string error;
     const std::string dir = (root / "paf").string() + "/";
     fs.CreateDirectories(dir, error);
-    fs.WriteFileDurably(dir + "NAME2.DAT", db.names, error);
-    fs.WriteFileDurably(dir + "INDIV2.DAT", db.individuals, error);
-    fs.WriteFileDurably(dir + "MARR2.DAT", db.marriages, error);
+    fs.WriteFileDurably(dir + kNameDatFile, db.names, error);
+    fs.WriteFileDurably(dir + kIndividualDatFile, db.individuals, error);
+    fs.WriteFileDurably(dir + kMarriageDatFile, db.marriages, error);
     HeadlessConsole console;
     console.Extended(scan::kF1);
     console.Char('1');

@@ -29,6 +29,7 @@
 
 #include "common/text_rules.h"
 #include "database/change_list.h"
+#include "database/file_names.h"
 #include "database/records.h"
 #include "driver/driver.h"
 #include "names/name_table.h"
@@ -183,7 +184,7 @@ void RecordChanges(RunState& run, int count) {
     ++made;
   }
   std::string error;
-  run.fs.WriteFileDurably(run.databaseDirectory + kChangeListName, list, error);
+  run.fs.WriteFileDurably(run.databaseDirectory + kChangeListFile, list, error);
   run.changeCount = made;
 }
 
@@ -260,8 +261,8 @@ bool CopyFlushed(const std::string& from, const std::string& to) {
 
 int CopyFloor(const Work& work) {
   const Clock::time_point start = Clock::now();
-  for (const char* name : {"NAME2", "INDIV2", "MARR2"})
-    if (!CopyFlushed(work.database + name + ".DAT", work.database + name + ".CPY")) return Fail("copy failed");
+  for (const char* name : kFamilyStems)
+    if (!CopyFlushed(work.database + name + kDatExtension, work.database + name + ".CPY")) return Fail("copy failed");
   std::printf("floor_s=%.6f\n", Seconds(start, Clock::now()));
   return 0;
 }

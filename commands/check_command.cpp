@@ -2,6 +2,7 @@
 
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
+#include "database/file_names.h"
 
 namespace vorkel {
 
@@ -15,7 +16,8 @@ int RunCheck(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
   GenerationNames names;
   DatabaseBytes bytes;
   std::string error;
-  if (!FindGeneration(fs, directory, ".DAT", names, error) || !ReadGeneration(fs, directory, names, bytes, error)) {
+  if (!FindGeneration(fs, directory, kDatExtension, names, error) ||
+      !ReadGeneration(fs, directory, names, bytes, error)) {
     SayError(streams, error);
     if (!journal.empty())
       SayError(streams, journal + " shows that a replacement of the database files was interrupted; vorkel " +

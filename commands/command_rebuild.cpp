@@ -4,6 +4,7 @@
 
 #include "commands/command_steps.h"
 #include "database/checksum.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
@@ -51,10 +52,10 @@ class Rebuild {
     if (!NameNumbersFit(AssignNewNumbers(table_, changes), error)) return Unchanged({error});
 
     progress_.Phase("Establishing the new INDIV2.DAT");
-    if (auto stop = Rewrite("INDIV2", loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
+    if (auto stop = Rewrite(kIndividualStem, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
       return *stop;
     progress_.Phase("Establishing the new MARR2.DAT");
-    if (auto stop = Rewrite("MARR2", loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount)) return *stop;
+    if (auto stop = Rewrite(kMarriageStem, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount)) return *stop;
 
     progress_.Phase("Clearing names no longer required");
     std::int32_t kept = DropUnusedNames(table_, table_.Total());
@@ -64,7 +65,7 @@ class Rebuild {
     const auto writeNames = [&](const std::string&, std::string& failure) {
       return WriteNameFile(fs_, progress_, directory_, table_, kept, failure);
     };
-    if (!newFiles_.Write("NAME2", writeNames, error))
+    if (!newFiles_.Write(kNameStem, writeNames, error))
       return Unchanged({error});
     progress_.Finish();
     return Commit();

@@ -1,5 +1,6 @@
 #include "commands/command_steps.h"
 
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "rebuild/swap_recovery.h"
 
@@ -18,8 +19,8 @@ std::string DirectoryPath(const std::string& given) {
 
 bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_view extension,
                     GenerationNames& found, std::string& error) {
-  for (auto [stem, name] : {std::pair{"NAME2", &found.names}, std::pair{"INDIV2", &found.individuals},
-                            std::pair{"MARR2", &found.marriages}}) {
+  for (auto [stem, name] : {std::pair{kNameStem, &found.names}, std::pair{kIndividualStem, &found.individuals},
+                            std::pair{kMarriageStem, &found.marriages}}) {
     const std::string canonical = stem + std::string(extension);
     *name = FindFileIgnoringCase(fs, directory, canonical);
     if (name->empty()) {
@@ -49,17 +50,17 @@ bool ReadGeneration(FileSystem& fs, const std::string& directory, const Generati
 }
 
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory) {
-  return FindFileIgnoringCase(fs, directory, "VORKEL.SWP");
+  return FindFileIgnoringCase(fs, directory, kSwapJournalFile);
 }
 
 bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
-  return !FindFileIgnoringCase(fs, directory, "NAME2.DAT").empty() ||
-         !FindFileIgnoringCase(fs, directory, "VORKEL.SWP").empty();
+  return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
+         !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
 }
 
 bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
                   std::vector<std::string>& refusal) {
-  const std::string path = CompanionPath(fs, directory, "VORKEL.LCK");
+  const std::string path = CompanionPath(fs, directory, kLockFile);
   LockResult result = fs.LockFile(path);
   if (result.lock) {
     lock = std::move(result.lock);
@@ -80,7 +81,9 @@ bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStream
   return recovery.outcome != RecoveryOutcome::kFailed;
 }
 
-std::string NewFiles::PathOf(const char* stem) { return CompanionPath(fs_, directory_, std::string(stem) + ".NEW"); }
+std::string NewFiles::PathOf(const char* stem) {
+  return CompanionPath(fs_, directory_, std::string(stem) + kNewExtension);
+}
 
 bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) {
   const std::string path = PathOf(stem);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/header_check.h"
 #include "database/name_record.h"
 #include "database/records.h"
@@ -269,9 +270,9 @@ void CheckReferences(Findings& findings, std::string_view bytes, std::int64_t en
 // for MARR2; none for another file.
 const char* EntryWord(std::string_view file) {
   const std::string upper = UpperAscii(file);
-  if (upper.starts_with("NAME2.")) return "name";
-  if (upper.starts_with("INDIV2.")) return "individual";
-  if (upper.starts_with("MARR2.")) return "marriage";
+  if (upper.starts_with(std::string(kNameStem) + '.')) return "name";
+  if (upper.starts_with(std::string(kIndividualStem) + '.')) return "individual";
+  if (upper.starts_with(std::string(kMarriageStem) + '.')) return "marriage";
   return nullptr;
 }
 

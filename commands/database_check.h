@@ -14,14 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "database/file_names.h"
+
 namespace vorkel {
 
 // The three files, each under the name it is reported by (as it stands in the directory,
 // or NAME2.OLD and so on when an earlier generation is judged).
 struct DatabaseBytes {
-  std::string nameFile = "NAME2.DAT";
-  std::string individualFile = "INDIV2.DAT";
-  std::string marriageFile = "MARR2.DAT";
+  std::string nameFile = kNameDatFile;
+  std::string individualFile = kIndividualDatFile;
+  std::string marriageFile = kMarriageDatFile;
   std::string names;
   std::string individuals;
   std::string marriages;

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "database/checksum.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "database/header_check.h"
-#include "database/record_blocks.h"
 #include "database/name_record.h"
+#include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "names/capitalisation.h"
@@ -101,9 +102,9 @@ bool CountReferences(FileSystem& fs, NameTable& table, const CheckedFile& file, 
 
 bool LoadNames(FileSystem& fs, const std::string& directory, const CapitalisationRules& rules, LoadedNames& loaded,
                std::vector<std::string>& error) {
-  CheckedFile names{"NAME2.DAT", kNameRecordLength, {}, 0};
-  CheckedFile individuals{"INDIV2.DAT", kIndividualRecordLength, {}, 0};
-  CheckedFile marriages{"MARR2.DAT", kMarriageRecordLength, {}, 0};
+  CheckedFile names{kNameDatFile, kNameRecordLength, {}, 0};
+  CheckedFile individuals{kIndividualDatFile, kIndividualRecordLength, {}, 0};
+  CheckedFile marriages{kMarriageDatFile, kMarriageRecordLength, {}, 0};
   if (!CheckFile(fs, directory, names, kMaxNameNumber, error) || !CheckFile(fs, directory, individuals, -1, error) ||
       !CheckFile(fs, directory, marriages, -1, error))
     return false;

@@ -6,14 +6,13 @@
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
 #include "database/checksum.h"
+#include "database/file_names.h"
 #include "platform/program_exit.h"
 #include "platform/stop_signals.h"
 #include "rebuild/swap.h"
 
 namespace vorkel {
 namespace {
-
-constexpr std::array<const char*, 3> kStems{"NAME2", "INDIV2", "MARR2"};
 
 // The previous generation as it was read and judged: each .OLD file's path, its stamp
 // before the read, and its bytes.
@@ -54,12 +53,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
 
   GenerationNames current, previous;
   std::string error;
-  if (!FindGeneration(fs, directory, ".DAT", current, error) || !FindGeneration(fs, directory, ".OLD", previous, error))
+  if (!FindGeneration(fs, directory, kDatExtension, current, error) ||
+      !FindGeneration(fs, directory, kOldExtension, previous, error))
     return Refuse(streams, {"cannot undo: " + error});
 
   PreviousGeneration old;
   const std::array<const std::string*, 3> oldNames{&previous.names, &previous.individuals, &previous.marriages};
-  for (std::size_t f = 0; f < kStems.size(); ++f) {
+  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     old.paths[f] = directory + *oldNames[f];
     old.stamps[f] = fs.StampOf(old.paths[f]);
   }
@@ -75,16 +75,16 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
   // files, and the .OLD files set aside meanwhile are deleted only once all is done.
   NewFiles copies(fs, directory);
-  for (std::size_t f = 0; f < kStems.size(); ++f) {
-    if (copies.Write(kStems[f], old.Bytes(f), error)) continue;
+  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+    if (copies.Write(kFamilyStems[f], old.Bytes(f), error)) continue;
     copies.Remove();
     return Refuse(streams, {"cannot undo: " + error});
   }
 
   SwapGate gate;
   gate.verify = [&](std::string& failure) {
-    for (std::size_t f = 0; f < kStems.size(); ++f) {
-      const std::string path = copies.PathOf(kStems[f]);
+    for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+      const std::string path = copies.PathOf(kFamilyStems[f]);
       std::string content, reason;
       if (!fs.ReadFile(path, content, reason)) {
         failure = "The file " + path + " cannot be read back: " + reason + ".";
@@ -99,7 +99,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   };
   gate.refusal = [&] {
     std::vector<std::string> lines;
-    for (std::size_t f = 0; f < kStems.size() && lines.empty(); ++f)
+    for (std::size_t f = 0; f < kFamilyStems.size() && lines.empty(); ++f)
       if (fs.StampOf(old.paths[f]) != old.stamps[f])
         lines = {"The database files could not be exchanged:",
                  old.paths[f] + " has changed since it was checked.",

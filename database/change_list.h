@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "database/file_names.h"
 #include "platform/file_system.h"
 
 namespace vorkel {
 
-inline constexpr char kChangeListName[] = "CHANGES.LST";
 inline constexpr std::size_t kChangeRecordLength = 4;
 
 struct ChangeRecord {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 
 namespace vorkel {
 namespace {
@@ -35,7 +36,7 @@ std::string FindFileIgnoringCase(FileSystem& fs, const std::string& directory, c
 std::string CompanionPath(FileSystem& fs, const std::string& directory, const std::string& canonical) {
   const std::string existing = FindFileIgnoringCase(fs, directory, canonical);
   if (!existing.empty()) return directory + existing;
-  const std::string database = FindFileIgnoringCase(fs, directory, "NAME2.DAT");
+  const std::string database = FindFileIgnoringCase(fs, directory, kNameDatFile);
   const bool lowerCase = !database.empty() && database == LowerAscii(database);
   return directory + (lowerCase ? LowerAscii(canonical) : canonical);
 }

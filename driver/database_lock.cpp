@@ -1,6 +1,7 @@
 #include "driver/database_lock.h"
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 
@@ -15,7 +16,7 @@ void UnlockDatabaseDirectory(RunState& run) {
 
 bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vector<std::string>& refusal) {
   UnlockDatabaseDirectory(run);
-  const std::string path = CompanionPath(run.fs, directory, "VORKEL.LCK");
+  const std::string path = CompanionPath(run.fs, directory, kLockFile);
   LockResult result = run.fs.LockFile(path);
   if (result.lock) {
     run.databaseLock = std::move(result.lock);

@@ -1,12 +1,13 @@
 #include "driver/driver.h"
 
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/fixed_screens.h"
 #include "driver/load_phases.h"
+#include "driver/locate_database.h"
 #include "driver/rebuild_phases.h"
 #include "driver/stop_screen.h"
 #include "editor/editing_screens.h"
-#include "driver/locate_database.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
 #include "ui/screen_services.h"
@@ -67,7 +68,7 @@ void RunEditingScreens(RunState& run) {
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST"));
+  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, kChangeListFile));
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
     StopRun(run, {error, "", kDatabaseUnchanged});
   run.changeListInUse = true;
@@ -115,7 +116,7 @@ void ExitNormally(RunState& run, int status) {
   // Only the change list the editor opened in the chosen database directory is the
   // program's own; before that there is nothing of ours to delete.
   if (run.changeListInUse) {
-    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
+    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
     std::string error;
     if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
   }

@@ -1,14 +1,15 @@
 #include "driver/load_phases.h"
 
 #include "database/checksum.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
+#include "database/header_check.h"
 #include "database/name_record.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
-#include "database/header_check.h"
 #include "driver/stop_screen.h"
 #include "names/capitalisation.h"
 #include "names/dictionary.h"
@@ -170,9 +171,9 @@ void EndForSortFailure(RunState& run, int code, bool clearFirst) {
 }
 
 void LoadNames(RunState& run) {
-  const DatabaseFile names = CheckDatabaseFile(run, "NAME2.DAT", kNameRecordLength, kMaxNameNumber);
-  const DatabaseFile individuals = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
-  const DatabaseFile marriages = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
+  const DatabaseFile names = CheckDatabaseFile(run, kNameDatFile, kNameRecordLength, kMaxNameNumber);
+  const DatabaseFile individuals = CheckDatabaseFile(run, kIndividualDatFile, kIndividualRecordLength);
+  const DatabaseFile marriages = CheckDatabaseFile(run, kMarriageDatFile, kMarriageRecordLength);
 
   const auto total = static_cast<std::int32_t>(names.count);
   const std::int16_t handle = run.table.Create(total);
@@ -196,13 +197,13 @@ void LoadNames(RunState& run) {
 }
 
 void CountIndividuals(RunState& run) {
-  const DatabaseFile file = CheckDatabaseFile(run, "INDIV2.DAT", kIndividualRecordLength);
+  const DatabaseFile file = CheckDatabaseFile(run, kIndividualDatFile, kIndividualRecordLength);
   CountReferences(run, {file.name, file.recordLength, file.path, run.individualsCount}, kIndividualLayout, false,
                   run.loaded.individuals);
 }
 
 void CountMarriages(RunState& run) {
-  const DatabaseFile file = CheckDatabaseFile(run, "MARR2.DAT", kMarriageRecordLength);
+  const DatabaseFile file = CheckDatabaseFile(run, kMarriageDatFile, kMarriageRecordLength);
   CountReferences(run, {file.name, file.recordLength, file.path, run.marriagesCount}, kMarriageLayout, true,
                   run.loaded.marriages);
 }

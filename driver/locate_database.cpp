@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/database_lock.h"
 #include "driver/driver.h"
@@ -62,8 +63,8 @@ void RefuseCandidate(Ui& ui, const std::vector<std::string>& message) {
 // A directory worth locking: it holds NAME2.DAT, or the journal of a swap that renamed
 // it. Other directories (a mistyped path, a home directory) get no lock file.
 bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
-  return !FindFileIgnoringCase(fs, directory, "NAME2.DAT").empty() ||
-         !FindFileIgnoringCase(fs, directory, "VORKEL.SWP").empty();
+  return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
+         !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
 }
 
 std::string LeadingBlanksRemoved(const std::string& text) {
@@ -144,7 +145,7 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
     return CandidateCheck::kRefused;
   }
   RecoverDatabaseDirectory(run, candidate);
-  if (FindFileIgnoringCase(run.fs, candidate, "NAME2.DAT").empty()) {
+  if (FindFileIgnoringCase(run.fs, candidate, kNameDatFile).empty()) {
     UnlockDatabaseDirectory(run);
     RefuseCandidate(run.ui, {noNameFile});
     return CandidateCheck::kRefused;

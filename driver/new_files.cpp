@@ -1,6 +1,7 @@
 #include "driver/new_files.h"
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 
@@ -42,7 +43,7 @@ std::vector<std::string> RemoveNewFiles(RunState& run) {
     ours.push_back(&note);
   }
   if (ours.empty()) return {};
-  if (!FindFileIgnoringCase(run.fs, run.databaseDirectory, "VORKEL.SWP").empty())
+  if (!FindFileIgnoringCase(run.fs, run.databaseDirectory, kSwapJournalFile).empty())
     return {NewFiles(present) + (present.size() == 1 ? " is" : " are") + " kept:",
             "the next start of VORKEL on this directory needs them."};
 

@@ -2,6 +2,7 @@
 
 #include "database/change_list.h"
 #include "database/checksum.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/driver.h"
 #include "driver/fixed_screens.h"
@@ -71,7 +72,7 @@ std::vector<ChangeRecord> PrepareChanges(RunState& run) {
   if (run.changeCount == 0) return {};
   std::vector<ChangeRecord> prepared;
   std::string error;
-  const std::string path = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
+  const std::string path = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
   if (!PrepareChangeListFile(run.fs, path, run.table, run.changeCount, prepared, error)) StopBeforeSwap(run, error);
   return prepared;
 }
@@ -133,12 +134,12 @@ void RebuildDatabase(RunState& run) {
   if (!NameNumbersFit(numbersNeeded, error)) StopBeforeSwap(run, error);
 
   ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
-  RewriteReferences(run, "INDIV2.NEW", run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
+  RewriteReferences(run, kIndividualNewFile, run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
     ScreenProgress progress(run.ui);
     return RewriteIndividuals(run.fs, progress, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
   });
   ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
-  RewriteReferences(run, "MARR2.NEW", run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
+  RewriteReferences(run, kMarriageNewFile, run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
     ScreenProgress progress(run.ui);
     return RewriteMarriages(run.fs, progress, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
   });
@@ -150,7 +151,7 @@ void RebuildDatabase(RunState& run) {
   ShowStatus(run, "Writing the new NAME2.DAT file", PhaseMeter::kFollows);
   ScreenProgress progress(run.ui);
   const auto write = [&] { return WriteNameFile(run.fs, progress, run.databaseDirectory, run.table, keptCount, error); };
-  if (!WriteNewFile(run, "NAME2.NEW", write)) StopBeforeSwap(run, error);
+  if (!WriteNewFile(run, kNameNewFile, write)) StopBeforeSwap(run, error);
   CommitNewFiles(run);
 
   ShowFinalMessage(run);

@@ -1,5 +1,6 @@
 #include "driver/stop_screen.h"
 
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "platform/program_exit.h"
 #include "ui/input.h"
@@ -18,7 +19,7 @@ void ShowLines(RunState& run, const std::vector<std::string>& lines) {
 // when the editor had opened it.
 void RemoveOwnChangeList(RunState& run) {
   if (!run.changeListCreated) return;
-  const std::string changes = CompanionPath(run.fs, run.databaseDirectory, "CHANGES.LST");
+  const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
   std::string ignored;
   if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, ignored);
 }

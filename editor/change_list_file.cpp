@@ -6,7 +6,7 @@
 namespace vorkel {
 
 bool ChangeListFile::OpenForEditing(const std::string& databaseDirectory, std::string& error) {
-  path_ = CompanionPath(fs_, databaseDirectory, kChangeListName);
+  path_ = CompanionPath(fs_, databaseDirectory, kChangeListFile);
   content_.clear();
   std::string reason;
   if (FileExists(fs_, path_)) {
@@ -19,7 +19,7 @@ bool ChangeListFile::OpenForEditing(const std::string& databaseDirectory, std::s
 
 bool ChangeListFile::OpenForReview(const std::string& databaseDirectory, std::int32_t changeCount,
                                    std::string& error) {
-  path_ = CompanionPath(fs_, databaseDirectory, kChangeListName);
+  path_ = CompanionPath(fs_, databaseDirectory, kChangeListFile);
   return ReadChangeListFile(fs_, path_, changeCount, content_, error);
 }
 

@@ -29,7 +29,7 @@ using fuzz::Require;
 const std::vector<std::string> kWords = {"Smith", "Jones", "NAME", "Brown", "smith",
                                          "Adams", "Young", "Name", "Clark", "Evans"};
 const std::string kDirectory = "/db/";
-const std::string kPath = kDirectory + kChangeListName;
+const std::string kPath = kDirectory + kChangeListFile;
 
 // The old number of the word at a table position; positions past the table read the
 // all-zero record, as the store leaves a failed read.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "names/record_array_key.h"
 
@@ -83,7 +84,7 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
 }
 
 bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error) {
-  const std::string path = CompanionPath(fs, databaseDirectory, "VORKEL.DCT");
+  const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   // A directory of that name is not taken for an absent file: the read refuses it.
   if (!FileExists(fs, path) && !fs.IsDirectory(path)) return true;
   std::string content;

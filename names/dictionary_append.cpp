@@ -1,13 +1,14 @@
 #include "names/dictionary_append.h"
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 
 namespace vorkel {
 
 bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, std::string_view spelling,
                           std::string& error) {
-  const std::string path = CompanionPath(fs, databaseDirectory, "VORKEL.DCT");
+  const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   std::string content;
   std::string reason;
   if (FileExists(fs, path) && !fs.ReadFile(path, content, reason)) {

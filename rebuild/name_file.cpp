@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/records.h"
@@ -52,7 +53,7 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
   }
 
   // Closed with its data on their way to the disk; the commit flushes it.
-  const std::string path = CompanionPath(fs, databaseDirectory, "NAME2.NEW");
+  const std::string path = CompanionPath(fs, databaseDirectory, kNameNewFile);
   std::string reason;
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
   if (output && output->Write(content, reason) && output->Close(reason)) return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
@@ -22,8 +23,8 @@ struct ReferenceFile {
   bool scaleEveryStep;  // the marriages pass reprints the progress scale before each step
 };
 
-constexpr ReferenceFile kIndividualsFile{"INDIV2.DAT", "INDIV2.NEW", kIndividualLayout, false};
-constexpr ReferenceFile kMarriagesFile{"MARR2.DAT", "MARR2.NEW", kMarriageLayout, true};
+constexpr ReferenceFile kIndividualsFile{kIndividualDatFile, kIndividualNewFile, kIndividualLayout, false};
+constexpr ReferenceFile kMarriagesFile{kMarriageDatFile, kMarriageNewFile, kMarriageLayout, true};
 
 // The new number of every value a name-number field can hold, read from the table once
 // so that the pass over the entries costs one array look-up per field: 0 for 0 and for

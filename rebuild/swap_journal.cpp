@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 
 namespace vorkel {
@@ -34,7 +35,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }  // namespace
 
 std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory) {
-  return CompanionPath(fs, databaseDirectory, "VORKEL.SWP");
+  return CompanionPath(fs, databaseDirectory, kSwapJournalFile);
 }
 
 std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
@@ -42,14 +43,14 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     const std::string stem = kFamilyStems[f];
     FamilyNames& names = plan.families[f];
-    names.datName = FindFileIgnoringCase(fs, databaseDirectory, stem + ".DAT");
-    names.newName = FindFileIgnoringCase(fs, databaseDirectory, stem + ".NEW");
+    names.datName = FindFileIgnoringCase(fs, databaseDirectory, stem + kDatExtension);
+    names.newName = FindFileIgnoringCase(fs, databaseDirectory, stem + kNewExtension);
     if (names.datName.empty() || names.newName.empty()) {
-      error = "The file " + stem + (names.datName.empty() ? ".DAT" : ".NEW") +
+      error = "The file " + stem + (names.datName.empty() ? kDatExtension : kNewExtension) +
               " is missing from the database directory.";
       return std::nullopt;
     }
-    names.oldName = BaseName(CompanionPath(fs, databaseDirectory, stem + ".OLD"));
+    names.oldName = BaseName(CompanionPath(fs, databaseDirectory, stem + kOldExtension));
     for (const char* extension : kStashExtensions) {
       const std::string candidate = stem + "." + extension;
       if (FindFileIgnoringCase(fs, databaseDirectory, candidate).empty()) {
@@ -84,8 +85,9 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     const std::vector<std::string_view> names = Split(lines[f + 1], ' ');
     const std::string stem = kFamilyStems[f];
-    if (names.size() != 4 || UpperAscii(names[0]) != stem + ".DAT" || UpperAscii(names[1]) != stem + ".NEW" ||
-        UpperAscii(names[2]) != stem + ".OLD" || !IsStashName(names[3], stem))
+    if (names.size() != 4 || UpperAscii(names[0]) != stem + kDatExtension ||
+        UpperAscii(names[1]) != stem + kNewExtension || UpperAscii(names[2]) != stem + kOldExtension ||
+        !IsStashName(names[3], stem))
       return std::nullopt;
     plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/file_names.h"
 #include "platform/file_system.h"
 
 namespace vorkel {
@@ -25,9 +26,6 @@ struct FamilyNames {
   std::string stashName;  // NAME2.PRV: the NAME2.OLD of an earlier run, kept here until
                           // the swap is complete so that an undo can put it back
 };
-
-// The families in the order the swap replaces them: NAME2, INDIV2, MARR2.
-inline constexpr std::array<const char*, 3> kFamilyStems{"NAME2", "INDIV2", "MARR2"};
 
 struct SwapPlan {
   std::array<FamilyNames, 3> families;

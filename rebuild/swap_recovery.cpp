@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_steps.h"
@@ -47,7 +48,7 @@ bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
 RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& directory, const std::string& journal) {
   std::string missing;
   for (const char* stem : kFamilyStems)
-    for (const char* extension : {".DAT", ".NEW"})
+    for (const char* extension : {kDatExtension, kNewExtension})
       if (FindFileIgnoringCase(fs, directory, stem + std::string(extension)).empty())
         missing += (missing.empty() ? "" : ", ") + std::string(stem) + extension;
   if (!missing.empty())
@@ -68,7 +69,7 @@ RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& director
 
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory) {
   const std::string& dir = databaseDirectory;
-  const std::string found = FindFileIgnoringCase(fs, dir, "VORKEL.SWP");
+  const std::string found = FindFileIgnoringCase(fs, dir, kSwapJournalFile);
   if (found.empty()) return {};
   const std::string journal = dir + found;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/file_queries.h"
 #include "database/name_record.h"
 #include "database/record_blocks.h"
@@ -297,15 +298,15 @@ bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::s
   // The name file is held whole for the walk of its tree: at most 65,536 records of 21
   // bytes, whatever the size of the other two files.
   std::string content, name, reason;
-  if (!ReadBack(fs, databaseDirectory, "NAME2.NEW", content, name, error)) return false;
+  if (!ReadBack(fs, databaseDirectory, kNameNewFile, content, name, error)) return false;
   if (!VerifyNameFileContent(content, reason)) {
     error = "The new file " + name + " failed its check: " + reason + ".";
     return false;
   }
   const std::int64_t nameCount = ReadHeaderCount(std::string_view(content).substr(0, kHeaderReadLength));
   std::string().swap(content);
-  return VerifyReferenceFile(fs, databaseDirectory, "INDIV2.NEW", kIndividualLayout, nameCount, error) &&
-         VerifyReferenceFile(fs, databaseDirectory, "MARR2.NEW", kMarriageLayout, nameCount, error);
+  return VerifyReferenceFile(fs, databaseDirectory, kIndividualNewFile, kIndividualLayout, nameCount, error) &&
+         VerifyReferenceFile(fs, databaseDirectory, kMarriageNewFile, kMarriageLayout, nameCount, error);
 }
 
 }  // namespace vorkel

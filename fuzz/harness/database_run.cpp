@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "driver/driver.h"
@@ -30,7 +31,6 @@ namespace {
 using testing::MemoryFileSystem;
 
 const std::string kDirectory = "/db/";
-constexpr const char* kStems[3] = {"NAME2", "INDIV2", "MARR2"};
 
 // The file formats read afresh here, so that a fault in the program's own readers cannot
 // hide behind the same reader in the check.
@@ -276,8 +276,8 @@ void CheckUnchanged(const Database& db, const std::map<std::string, std::string>
                     bool newFilesMayStay) {
   const std::string* originals[3] = {&db.files.names, &db.files.individuals, &db.files.marriages};
   for (int f = 0; f < 3; ++f) {
-    const auto it = after.find(kDirectory + FileName(kStems[f], ".DAT", lower));
-    Require(it != after.end() && it->second == *originals[f], std::string(kStems[f]) + ".DAT was changed");
+    const auto it = after.find(kDirectory + FileName(kFamilyStems[f], ".DAT", lower));
+    Require(it != after.end() && it->second == *originals[f], std::string(kFamilyStems[f]) + ".DAT was changed");
   }
   for (const auto& [path, content] : after) {
     if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
@@ -304,11 +304,11 @@ void CheckAfterFault(const Database& db, MemoryFileSystem& fs, int status, bool 
   }
   const std::string* originals[3] = {&db.files.names, &db.files.individuals, &db.files.marriages};
   for (int f = 0; f < 3; ++f) {
-    const auto it = after.find(kDirectory + FileName(kStems[f], ".DAT", lower));
+    const auto it = after.find(kDirectory + FileName(kFamilyStems[f], ".DAT", lower));
     Require(it != after.end() && it->second == *originals[f],
-            std::string(kStems[f]) + ".DAT is neither the original nor rebuilt after a failing call");
+            std::string(kFamilyStems[f]) + ".DAT is neither the original nor rebuilt after a failing call");
   }
-  for (const char* stem : kStems)
+  for (const char* stem : kFamilyStems)
     Require(after.count(kDirectory + FileName(stem, ".OLD", lower)) == 0,
             std::string("a run that did not rebuild left ") + stem + ".OLD");
 }

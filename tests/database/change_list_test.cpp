@@ -79,11 +79,11 @@ TEST(ChangeListFileTest, WritesAndReadsTheWholeFile) {
   std::string content, error;
   WriteChangeRecord(content, 1, {17, 4});
   WriteChangeRecord(content, 2, {300, 0});
-  ASSERT_TRUE(WriteChangeListFile(fs, dir / kChangeListName, content, error)) << error;
-  EXPECT_EQ(dir.Read(kChangeListName), content);
+  ASSERT_TRUE(WriteChangeListFile(fs, dir / kChangeListFile, content, error)) << error;
+  EXPECT_EQ(dir.Read(kChangeListFile), content);
 
   std::string read;
-  ASSERT_TRUE(ReadChangeListFile(fs, dir / kChangeListName, 1, read, error)) << error;
+  ASSERT_TRUE(ReadChangeListFile(fs, dir / kChangeListFile, 1, read, error)) << error;
   EXPECT_EQ(read, content);  // the whole file, also past the count
 }
 
@@ -91,7 +91,7 @@ TEST(ChangeListFileTest, NothingIsReadWithoutChanges) {
   testing::TempDir dir;
   PosixFileSystem fs;
   std::string content = "stale", error;
-  EXPECT_TRUE(ReadChangeListFile(fs, dir / kChangeListName, 0, content, error));
+  EXPECT_TRUE(ReadChangeListFile(fs, dir / kChangeListFile, 0, content, error));
   EXPECT_TRUE(content.empty());
 }
 
@@ -100,12 +100,12 @@ TEST(ChangeListFileTest, FailuresNameTheFileAndTheReason) {
   PosixFileSystem fs;
   std::string content, error;
 
-  EXPECT_FALSE(ReadChangeListFile(fs, dir / kChangeListName, 1, content, error));
+  EXPECT_FALSE(ReadChangeListFile(fs, dir / kChangeListFile, 1, content, error));
   EXPECT_EQ(error.rfind("The change list CHANGES.LST cannot be read: ", 0), 0u) << error;
   EXPECT_GT(error.size(), std::string("The change list CHANGES.LST cannot be read: ").size());
 
-  dir.Write(kChangeListName, Bytes({1, 0, 0, 0, 2, 0, 0}));
-  EXPECT_FALSE(ReadChangeListFile(fs, dir / kChangeListName, 2, content, error));
+  dir.Write(kChangeListFile, Bytes({1, 0, 0, 0, 2, 0, 0}));
+  EXPECT_FALSE(ReadChangeListFile(fs, dir / kChangeListFile, 2, content, error));
   EXPECT_EQ(error,
             "The change list CHANGES.LST is too short: it holds 1 change record, but 2 were recorded.");
 

@@ -91,24 +91,24 @@ TEST_F(RenumberTest, PrepareChangeListFileRewritesTheFileAndAnswersTheRecords) {
   std::string content, error;
   WriteChangeRecord(content, 1, {3, 1});
   WriteChangeRecord(content, 2, {2, 0});
-  dir.Write(kChangeListName, content);
+  dir.Write(kChangeListFile, content);
 
   std::vector<ChangeRecord> prepared;
-  ASSERT_TRUE(PrepareChangeListFile(fs, dir / kChangeListName, table, 1, prepared, error)) << error;
+  ASSERT_TRUE(PrepareChangeListFile(fs, dir / kChangeListFile, table, 1, prepared, error)) << error;
   EXPECT_EQ(prepared, (std::vector<ChangeRecord>{{1, 3}}));
   std::string expected;
   WriteChangeRecord(expected, 1, {1, 3});
   WriteChangeRecord(expected, 2, {2, 0});  // past the count: as it was
-  EXPECT_EQ(dir.Read(kChangeListName), expected);
+  EXPECT_EQ(dir.Read(kChangeListFile), expected);
 
   // Without changes the file is neither needed nor touched.
   EXPECT_TRUE(PrepareChangeListFile(fs, dir / "absent", table, 0, prepared, error));
   EXPECT_TRUE(prepared.empty());
   EXPECT_FALSE(dir.Exists("absent"));
 
-  EXPECT_FALSE(PrepareChangeListFile(fs, dir / kChangeListName, table, 3, prepared, error));
+  EXPECT_FALSE(PrepareChangeListFile(fs, dir / kChangeListFile, table, 3, prepared, error));
   EXPECT_EQ(error, "The change list CHANGES.LST is too short: it holds 2 change records, but 3 were recorded.");
-  EXPECT_EQ(dir.Read(kChangeListName), expected);
+  EXPECT_EQ(dir.Read(kChangeListFile), expected);
 }
 
 TEST_F(RenumberTest, RestoreOldOrderPutsEveryWordBackAtItsOldNumber) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/file_names.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "tools/sample/sample_names.h"
@@ -270,8 +271,10 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
 }
 
 SampleFileNames SampleFileNamesFor(bool lowerCase) {
-  if (lowerCase) return {"name2.dat", "indiv2.dat", "marr2.dat", "vorkel.dct"};
-  return {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT", "VORKEL.DCT"};
+  const SampleFileNames names{kNameDatFile, kIndividualDatFile, kMarriageDatFile, kDictionaryFile};
+  if (!lowerCase) return names;
+  return {LowerAscii(names.names), LowerAscii(names.individuals), LowerAscii(names.marriages),
+          LowerAscii(names.dictionary)};
 }
 
 bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
