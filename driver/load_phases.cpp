@@ -4,7 +4,7 @@
 #include "database/file_names.h"
 #include "database/file_queries.h"
 #include "database/header_check.h"
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/record_blocks.h"
 #include "database/records.h"
 #include "database/reference_fields.h"

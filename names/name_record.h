@@ -2,6 +2,7 @@
 // The name record: one word of the name table, exactly as it lies in a record-array
 // element. The store sorts and searches on byte ranges of the packed form, so the
 // layout below is fixed: spelling in bytes 0-15, then the numbers little-endian.
+// (A word as NAME2.DAT holds it on disk is a name entry, database/name_entry.h.)
 
 #include <array>
 #include <bit>

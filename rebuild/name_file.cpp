@@ -6,7 +6,7 @@
 #include "common/text_rules.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 
 namespace vorkel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 

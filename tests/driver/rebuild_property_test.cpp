@@ -10,7 +10,7 @@
 #include <set>
 
 #include "commands/database_check.h"
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "names/name_table.h"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
+#include "driver/screen_progress.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
@@ -24,7 +25,6 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
-#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "names/capitalisation.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "tools/sample/sample_arguments.h"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "common/text_rules.h"
-#include "database/name_record.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "tools/sample/sample_words.h"
 

@@ -2,6 +2,7 @@
 // One entry of NAME2.DAT (21 bytes): the left link in columns 1-2, the word in the
 // 17 columns 3-19, the right link in columns 20-21. The links are name numbers of the
 // roots of the left and right subtrees of the file's binary search tree, 0 for none.
+// (A word as the name table holds it in memory is a NameRecord, names/name_record.h.)
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "database/name_record.h"
+#include "database/name_entry.h"
 
 #include <algorithm>
 
