@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "harness/fuzz_check.h"
 #include "names/dictionary.h"
 #include "names/name_table.h"
@@ -22,14 +23,9 @@ const std::vector<std::string> kWords = {
     "Mcdonald", "McDonald", "MacLean", "Smith", "smith", "\x90" "bert", "\x82" "clair", "[bracket",
     "Zz",       "a",        "   ",     "ABCDEFGHIJKLMNOP", "Name",  "O'Brien", "b"};
 
-std::uint8_t Folded(char c) {
-  const auto byte = static_cast<std::uint8_t>(c);
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<std::uint8_t>(byte + 32) : byte;
-}
-
 bool EqualWithoutCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Folded(a[i]) != Folded(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "common/text_rules.h"
 #include "harness/fuzz_check.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_recovery.h"
@@ -33,12 +34,6 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kDirectory = "/db/";
 constexpr const char* kExtensions[5] = {".DAT", ".NEW", ".OLD", ".PRV", ".PR1"};
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 // The directory as the recovery must leave it when it takes every family back to the
 // generation before the swap (`toNew` false) or on to the new one (`toNew` true), or
@@ -126,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i) {
       if ((present & (1u << (5 * f + i))) == 0) continue;
       const std::string name = std::string(kFamilyStems[static_cast<std::size_t>(f)]) + kExtensions[i];
-      memory.Put(kDirectory + (lower ? Lower(name) : name), "the file first named " + name);
+      memory.Put(kDirectory + (lower ? LowerAscii(name) : name), "the file first named " + name);
     }
   }
 
