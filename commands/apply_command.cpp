@@ -1,8 +1,5 @@
 #include "commands/apply_command.h"
 
-#include <memory>
-#include <optional>
-
 #include "commands/command_rebuild.h"
 #include "commands/command_steps.h"
 #include "commands/edit_file.h"
@@ -11,17 +8,10 @@
 #include "commands/progress_line.h"
 #include "names/dictionary_append.h"
 #include "platform/program_exit.h"
-#include "platform/stop_signals.h"
 #include "rebuild/final_message.h"
 
 namespace vorkel {
 namespace {
-
-int Refuse(CommandStreams& streams, const std::vector<std::string>& lines) {
-  SayErrors(streams, lines);
-  SayError(streams, "nothing has been changed");
-  return kExitFatal;
-}
 
 std::string Counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -31,31 +21,24 @@ std::string Counted(int n, const char* one, const char* many) {
 
 int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return Refuse(streams, {directory + " is not a directory"});
-  if (!HoldsDatabase(fs, directory)) return Refuse(streams, {directory + " has no file NAME2.DAT"});
+  if (!fs.IsDirectory(directory)) return RefuseUnchanged(streams, {directory + " is not a directory"});
+  if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
 
   std::string text, error;
-  if (!ReadEditFile(fs, request.editFile, text, error)) return Refuse(streams, {error});
+  if (!ReadEditFile(fs, request.editFile, text, error)) return RefuseUnchanged(streams, {error});
   EditFile file = ParseEditFile(text);
 
-  std::optional<StopSignals> signals;
-  std::function<int()> pendingStop = streams.pendingStop;
-  if (!pendingStop) {
-    signals.emplace();
-    pendingStop = [] { return StopSignals::Pending(); };
-  }
-
-  std::unique_ptr<FileLock> lock;
-  std::vector<std::string> refusal;
-  if (!LockDatabase(fs, directory, lock, refusal)) return Refuse(streams, refusal);
-  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
+  WritingRun run;
+  if (const int status = BeginWritingRun(fs, directory, streams, run); status != 0) return status;
+  const std::function<int()>& pendingStop = run.pendingStop;
 
   LoadedNames loaded;
-  if (!LoadNames(fs, directory, request.rules, loaded, refusal)) return Refuse(streams, refusal);
+  std::vector<std::string> refusal;
+  if (!LoadNames(fs, directory, request.rules, loaded, refusal)) return RefuseUnchanged(streams, refusal);
   // A table without words cannot even be sorted back into old-number order; with no root
   // word and no room to add one, a rebuild could not end anyway.
   if (loaded.table.Total() == 0)
-    return Refuse(streams, {"NAME2.DAT holds no words, not even NAME: there is nothing to rebuild"});
+    return RefuseUnchanged(streams, {"NAME2.DAT holds no words, not even NAME: there is nothing to rebuild"});
   EditPlan plan = PlanEdits(loaded.table, file.edits);
 
   std::vector<EditFault> faults = std::move(file.faults);
@@ -66,7 +49,7 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
     for (const EditFault& fault : faults)
       SayError(streams, request.editFile + ":" + std::to_string(fault.line) + ": " + fault.reason);
     const std::string count = Counted(static_cast<int>(faults.size()), "fault", "faults");
-    return Refuse(streams, {"the file of edits is refused (" + count + ")"});
+    return RefuseUnchanged(streams, {"the file of edits is refused (" + count + ")"});
   }
   for (const EditPlan::RespellMerge& merge : plan.respellMerges)
     SayError(streams, request.editFile + ":" + std::to_string(merge.line) + ": the spelling is that of word " +

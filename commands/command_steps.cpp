@@ -2,6 +2,7 @@
 
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "platform/program_exit.h"
 #include "rebuild/swap_recovery.h"
 
 namespace vorkel {
@@ -79,6 +80,24 @@ bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStream
   const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
   SayErrors(streams, recovery.lines);
   return recovery.outcome != RecoveryOutcome::kFailed;
+}
+
+int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines) {
+  SayErrors(streams, lines);
+  SayError(streams, "nothing has been changed");
+  return kExitFatal;
+}
+
+int BeginWritingRun(FileSystem& fs, const std::string& directory, CommandStreams& streams, WritingRun& run) {
+  run.pendingStop = streams.pendingStop;
+  if (!run.pendingStop) {
+    run.signals.emplace();
+    run.pendingStop = [] { return StopSignals::Pending(); };
+  }
+  std::vector<std::string> refusal;
+  if (!LockDatabase(fs, directory, run.lock, refusal)) return RefuseUnchanged(streams, refusal);
+  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
+  return 0;
 }
 
 std::string NewFiles::PathOf(const char* stem) {

@@ -11,6 +11,7 @@
 #include "commands/commands.h"
 #include "commands/database_check.h"
 #include "platform/file_system.h"
+#include "platform/stop_signals.h"
 
 namespace vorkel {
 
@@ -54,6 +55,24 @@ bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<
 // telling on standard error which. Answers false when that failed and the database must
 // not be used.
 bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams);
+
+// Lines on standard error saying why a command refused, then that nothing has been
+// changed; answers the fatal exit status.
+int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines);
+
+// What a command that writes the database holds for its run: the stop signals noted
+// (unless the caller asks for stops itself), the question "is a stop pending", and the
+// directory's lock.
+struct WritingRun {
+  std::optional<StopSignals> signals;
+  std::function<int()> pendingStop;
+  std::unique_ptr<FileLock> lock;
+};
+
+// Starts a writing command on `directory`: notes the stop signals, takes the lock and
+// recovers an interrupted swap. Answers 0 when the command may go on, else the exit
+// status it ends with (the reasons already said on standard error).
+int BeginWritingRun(FileSystem& fs, const std::string& directory, CommandStreams& streams, WritingRun& run);
 
 // The .NEW files a command writes for a swap: noted as they are written, so that a
 // command that stops before the swap deletes them, and only them. A .NEW file of an

@@ -8,7 +8,6 @@
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "platform/program_exit.h"
-#include "platform/stop_signals.h"
 #include "rebuild/swap.h"
 
 namespace vorkel {
@@ -26,36 +25,22 @@ struct PreviousGeneration {
   }
 };
 
-int Refuse(CommandStreams& streams, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) SayError(streams, line);
-  SayError(streams, "nothing has been changed");
-  return kExitFatal;
-}
-
 }  // namespace
 
 int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return Refuse(streams, {directory + " is not a directory"});
-  if (!HoldsDatabase(fs, directory)) return Refuse(streams, {directory + " has no file NAME2.DAT"});
+  if (!fs.IsDirectory(directory)) return RefuseUnchanged(streams, {directory + " is not a directory"});
+  if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
 
-  std::optional<StopSignals> signals;
-  std::function<int()> pendingStop = streams.pendingStop;
-  if (!pendingStop) {
-    signals.emplace();
-    pendingStop = [] { return StopSignals::Pending(); };
-  }
-
-  std::unique_ptr<FileLock> lock;
-  std::vector<std::string> refusal;
-  if (!LockDatabase(fs, directory, lock, refusal)) return Refuse(streams, refusal);
-  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
+  WritingRun run;
+  if (const int status = BeginWritingRun(fs, directory, streams, run); status != 0) return status;
+  const std::function<int()>& pendingStop = run.pendingStop;
 
   GenerationNames current, previous;
   std::string error;
   if (!FindGeneration(fs, directory, kDatExtension, current, error) ||
       !FindGeneration(fs, directory, kOldExtension, previous, error))
-    return Refuse(streams, {"cannot undo: " + error});
+    return RefuseUnchanged(streams, {"cannot undo: " + error});
 
   PreviousGeneration old;
   const std::array<const std::string*, 3> oldNames{&previous.names, &previous.individuals, &previous.marriages};
@@ -63,12 +48,12 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     old.paths[f] = directory + *oldNames[f];
     old.stamps[f] = fs.StampOf(old.paths[f]);
   }
-  if (!ReadGeneration(fs, directory, previous, old.bytes, error)) return Refuse(streams, {"cannot undo: " + error});
+  if (!ReadGeneration(fs, directory, previous, old.bytes, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
   const CheckReport report = CheckDatabase(old.bytes);
   if (!report.problems.empty()) {
     std::vector<std::string> lines{"cannot undo: the previous generation has problems (by vorkel --check):"};
     for (const CheckFinding& problem : report.problems) lines.push_back(FormatFinding("problem", problem));
-    return Refuse(streams, lines);
+    return RefuseUnchanged(streams, lines);
   }
 
   // The previous generation is copied to the .NEW files, which the swap then puts in
@@ -78,7 +63,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     if (copies.Write(kFamilyStems[f], old.Bytes(f), error)) continue;
     copies.Remove();
-    return Refuse(streams, {"cannot undo: " + error});
+    return RefuseUnchanged(streams, {"cannot undo: " + error});
   }
 
   SwapGate gate;
