@@ -19,16 +19,12 @@
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 constexpr const char* kStopped = "VORKEL has stopped.  No file in the database directory has been changed.";
 

@@ -16,14 +16,10 @@
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 // The lock as another run holds it: flock on the lock file, with `pid` written in it.
 class OtherRun {

@@ -10,15 +10,11 @@
 #include "platform/us_keyboard.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "ui/screen_services.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 // Words, alphabetised with the rules off: 1 Jones (1), 2 Name (0), 3 Smith (2),
 // 4 Smyth (4), 5 Unused (0).

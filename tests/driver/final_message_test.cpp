@@ -5,14 +5,10 @@
 #include "driver/fixed_screens.h"
 #include "platform/program_exit.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 TEST(FinalMessage, NamesTheDirectoryWithoutItsTrailingSeparator) {
   struct Case {

@@ -11,14 +11,10 @@
 #include "platform/us_keyboard.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string Spelling(const NameRecord& r) { return Trimmed(std::string(SpellingOf(r))); }
 

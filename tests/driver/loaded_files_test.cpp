@@ -14,14 +14,10 @@
 #include "driver/stop_screen.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 DatabaseBuilder Sample() {
   DatabaseBuilder db;

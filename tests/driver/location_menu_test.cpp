@@ -10,11 +10,6 @@
 namespace vorkel::testing {
 namespace {
 
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // The menu line on a row: the text from column 22 up to the right frame, trimmed.
 std::string MenuLine(const ProgramRun& run, int row) {
   const std::string rest = run.Row(row).substr(21);

@@ -10,11 +10,6 @@
 namespace vorkel::testing {
 namespace {
 
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 constexpr int kHighlightAttr = 15;
 constexpr int kMenuTextAttr = 7 * 16;
 

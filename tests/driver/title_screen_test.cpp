@@ -4,14 +4,10 @@
 
 #include "platform/us_keyboard.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string Trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 constexpr int kTextAttr = 4 * 16 + 14;          // yellow on red
 constexpr int kWarningAttr = 128 + 4 * 16 + 14;  // blinking yellow on red

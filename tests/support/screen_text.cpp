@@ -1,5 +1,6 @@
 #include "support/screen_text.h"
 
+#include "common/text_rules.h"
 #include "platform/cp437.h"
 
 namespace vorkel::testing {
@@ -8,11 +9,12 @@ std::string ScreenRows(const ScreenMemory& screen, int first, int last) {
   std::string text;
   for (int row = first; row <= last; ++row) {
     std::string line = Cp437ToUtf8(screen.RowText(row));
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + '\n';
+    text += Trimmed(line) + '\n';
   }
   return text;
 }
+
+std::string Trimmed(std::string_view row) { return std::string(WithoutTrailingBlanks(row)); }
 
 std::string RowWith(std::initializer_list<std::pair<int, std::string_view>> texts) {
   std::string row(kScreenColumns, ' ');

@@ -18,6 +18,9 @@ std::string ScreenRows(const ScreenMemory& screen, int first, int last);
 // A row as ScreenRows shows it: each plain-ASCII text at its column on a blank row.
 std::string RowWith(std::initializer_list<std::pair<int, std::string_view>> texts);
 
+// A row's text without its trailing blanks.
+std::string Trimmed(std::string_view row);
+
 // `text` (one glyph or more) `count` times.
 std::string Repeat(std::string_view text, int count);
 
