@@ -6,8 +6,8 @@
 namespace vorkel {
 namespace {
 
-constexpr std::uint64_t kPrime1 = 11400714785074694791ull;
-constexpr std::uint64_t kPrime2 = 14029467366897019727ull;
+constexpr std::uint64_t kPrime1 = ContentChecksum::kPrime1;
+constexpr std::uint64_t kPrime2 = ContentChecksum::kPrime2;
 constexpr std::uint64_t kPrime3 = 1609587929392839161ull;
 constexpr std::uint64_t kPrime4 = 9650029242287828579ull;
 constexpr std::uint64_t kPrime5 = 2870177450012600261ull;

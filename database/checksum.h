@@ -22,9 +22,11 @@ class ContentChecksum {
     return checksum.Value();
   }
 
- private:
+  // The first two of the checksum's five primes; the lanes start from them.
   static constexpr std::uint64_t kPrime1 = 11400714785074694791ull;
   static constexpr std::uint64_t kPrime2 = 14029467366897019727ull;
+
+ private:
 
   std::array<std::uint64_t, 4> lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
   std::array<unsigned char, 32> pending_{};  // the bytes of a stripe not yet complete
