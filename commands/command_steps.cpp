@@ -106,10 +106,7 @@ std::string NewFiles::PathOf(const char* stem) {
 
 bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) {
   const std::string path = PathOf(stem);
-  notes_.push_back({path, fs_.StampOf(path), false});
-  const bool written = write(path, error);
-  notes_.back().written = written;
-  return written;
+  return ledger_.Write(fs_, path, [&] { return write(path, error); });
 }
 
 bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
@@ -119,18 +116,6 @@ bool NewFiles::Write(const char* stem, const std::string& content, std::string& 
     failure = "cannot write " + path + ": " + reason;
     return false;
   }, error);
-}
-
-void NewFiles::Remove() {
-  if (!InterruptedSwapJournal(fs_, directory_).empty()) return;
-  for (const Note& note : notes_) {
-    const std::optional<FileStamp> now = fs_.StampOf(note.path);
-    if (!now) continue;
-    if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
-    std::string ignored;
-    fs_.RemoveFile(note.path, ignored);
-  }
-  notes_.clear();
 }
 
 }  // namespace vorkel

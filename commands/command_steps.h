@@ -12,6 +12,7 @@
 #include "commands/database_check.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
+#include "rebuild/new_file_ledger.h"
 
 namespace vorkel {
 
@@ -90,17 +91,12 @@ class NewFiles {
   std::string PathOf(const char* stem);
   // Deletes this command's .NEW files. While a swap journal is in the directory they
   // are kept: the next start needs them to finish or undo that swap.
-  void Remove();
+  void Remove() { ledger_.Remove(fs_, directory_); }
 
  private:
-  struct Note {
-    std::string path;
-    std::optional<FileStamp> before;  // the file of that name that was there (an earlier run's)
-    bool written = false;
-  };
   FileSystem& fs_;
   std::string directory_;
-  std::vector<Note> notes_;
+  NewFileLedger ledger_;
 };
 
 }  // namespace vorkel

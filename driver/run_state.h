@@ -12,6 +12,7 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
+#include "rebuild/new_file_ledger.h"
 #include "ui/screen_context.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -44,14 +45,6 @@ struct LoadedDatabase {
 };
 
 // A .NEW file this run set out to write.
-struct NewFileNote {
-  std::string path;
-  // The file of that name that was there before (an earlier run's), if any.
-  std::optional<FileStamp> before;
-  // The write succeeded: the file is this run's whatever its stamp.
-  bool written = false;
-};
-
 struct RunState {
   RunState(Ui& u, FileSystem& f, RunOptions o)
       : ui(u), fs(f), options(std::move(o)), store(options.storeOptions), table(store) {}
@@ -78,7 +71,7 @@ struct RunState {
   std::int32_t marriagesCount = 0;
   LoadedDatabase loaded;
   // The .NEW files of this run's rebuild, in the order they were written.
-  std::vector<NewFileNote> newFiles;
+  NewFileLedger newFiles;
 
   std::int32_t changeCount = 0;
   // CHANGES.LST: created by this run's editor (none was there), which lets a stop delete
