@@ -103,11 +103,16 @@ vt_wait_for "New Name:"
 vt_keys Home
 vt_keys End
 unlisted_keys_ring "line editor" "New Name:"
-vt_keys -l Q
-vt_wait_for "New Name: Q"
+# Home and End move the cursor (End to the last character): AB, Home, X, End, Y reads XAYB.
+vt_keys -l AB
+vt_keys Home
+vt_keys -l X
+vt_keys End
+vt_keys -l Y
+vt_wait_for "New Name: XAYB"
 row=$(vt_row 24)
-[ "${row:34}" = "New Name: Q$(printf '%35s' '')" ] || fail "$VT_TERM: the line editor typed: '$row'"
-vt_keys BSpace
+[ "${row:34}" = "New Name: XAYB$(printf '%32s' '')" ] || fail "$VT_TERM: the line editor typed: '$row'"
+vt_keys BSpace BSpace BSpace DC  # Y, A and X before the cursor, then B under it
 vt_keys Enter
 sleep 0.3
 vt_screen | grep -qF "New Name:" && fail "$VT_TERM: Enter on an empty field did not end the edit"
