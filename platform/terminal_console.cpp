@@ -77,8 +77,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalOptions& op
     error = std::string("cannot use the terminal type '") + term + "'";
     return nullptr;
   }
-  if (!description.underlineCursor.empty() && description.cursorStyleReset.empty())
-    description.cursorStyleReset = kDefaultCursorStyle;
+  // Terminfo's Se names one fixed style (a steady block under xterm and tmux), not the
+  // user's own; style 0 asks the terminal for the style its user configured.
+  if (!description.underlineCursor.empty()) description.cursorStyleReset = kDefaultCursorStyle;
   std::setlocale(LC_ALL, "");
   // Before curses starts: curses installs its own handlers for SIGINT, SIGTERM, SIGWINCH
   // and SIGTSTP only where it finds the default ones.

@@ -14,7 +14,7 @@ struct TerminalDescription {
   // terminal and stay with the built-in table).
   std::vector<TerminalKeyString> keys;
   // The cursor-style sequences (DECSCUSR, terminfo's Ss) for the two shapes the screens
-  // use, and the one (Se) that gives the terminal its own style back; empty without them.
+  // use, and terminfo's reset (Se; the console gives back style 0, the user's own, instead).
   std::string underlineCursor;
   std::string blockCursor;
   std::string cursorStyleReset;

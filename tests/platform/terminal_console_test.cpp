@@ -258,7 +258,7 @@ TEST(TerminalConsole, CursorShapesByTheTerminalsCursorStyle) {
     const bool styles = std::string(type) == "tmux-256color";
     EXPECT_EQ(underline.find("\033[3 q") != std::string::npos, styles) << underline;  // blinking underline
     EXPECT_EQ(block.find("\033[1 q") != std::string::npos, styles) << block;          // blinking block
-    EXPECT_EQ(closing.find("\033[2 q") != std::string::npos, styles) << closing;      // the terminal's own
+    EXPECT_EQ(closing.find("\033[0 q") != std::string::npos, styles) << closing;      // the user's own
     if (!styles) {
       EXPECT_EQ((underline + block + closing).find(" q"), std::string::npos);
     }
@@ -283,7 +283,7 @@ TEST(TerminalConsoleDeathTest, ACrashGivesTheCursorStyleBack) {
   const std::string output = pty.Drain();
   const auto reset = output.rfind("\033[?1002l\033[?1000l\033[?1049l");
   ASSERT_NE(reset, std::string::npos) << output;
-  EXPECT_NE(output.find("\033[2 q", reset), std::string::npos) << output.substr(reset);
+  EXPECT_NE(output.find("\033[0 q", reset), std::string::npos) << output.substr(reset);
 }
 
 TEST(TerminalConsole, AResizeRedrawsOrShowsTheNotice) {
