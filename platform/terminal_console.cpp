@@ -325,6 +325,10 @@ void TerminalConsole::Bell() {
 // --- presentation ---
 
 void TerminalConsole::Present() {
+  // A long pass reads no input: a resize or Ctrl+Z noted meanwhile is taken here, so the
+  // screen follows the window and the shell gets the terminal back without waiting for
+  // the pass to end.
+  HandleSignals();
   if (std::chrono::steady_clock::now() - lastPresent_ < kPresentInterval) return;
   PresentNow();
 }
