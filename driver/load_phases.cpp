@@ -135,9 +135,7 @@ void CountReferences(RunState& run, const DatabaseFile& file, const ReferenceRec
     ReadAndNote(run, file, loaded, [&](std::int32_t i, std::string_view record) {
       meter.Step(i);
       if (HasDMark(record, L)) return;
-      NameNumbers<L> numbers;
-      ReadNameNumbers<L>(record.data(), numbers);
-      for (const std::uint16_t n : numbers) tally.Count(n);
+      tally.CountRecord<L>(record.data());
     });
   });
   tally.AddToTable();

@@ -4,8 +4,13 @@
 // element k is name number k; after alphabetising, elements are in name order and
 // their oldNumber tells where each word came from.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "database/reference_record.h"
 
 #include "names/name_record.h"
 #include "names/record_array.h"
@@ -59,15 +64,33 @@ class NameTable {
 // and write per name referred to.
 class ReferenceTally {
  public:
-  explicit ReferenceTally(NameTable& table) : table_(table), counts_(kNameNumbers, 0) {}
+  explicit ReferenceTally(NameTable& table) : table_(table), counts_(kNameNumbers + kSpareCounters, 0) {}
 
   void Count(std::uint16_t n) { ++counts_[n]; }
+
+  // The name-number fields of one record (at least Layout.length bytes), as Count of
+  // each. Most fields of a record are empty (0): each field's empty value goes to a spare
+  // counter of that field, never added to the table, instead of the one counter of
+  // number 0, so that the increments of a record do not each wait for the one before.
+  template <const ReferenceRecordLayout& Layout>
+  void CountRecord(const char* record) {
+    CountFields<Layout>(record, std::make_index_sequence<Layout.nameColumns.size()>{});
+  }
 
   // Adds the counts to the table. Call once, when the pass is complete.
   void AddToTable();
 
  private:
+  template <const ReferenceRecordLayout& Layout, std::size_t... K>
+  void CountFields(const char* record, std::index_sequence<K...>) {
+    static_assert(sizeof...(K) <= kSpareCounters);
+    const std::string_view fields(record, static_cast<std::size_t>(Layout.length));
+    (CountField(ReadNameNumber(fields, Layout.nameColumns[K]), K), ...);
+  }
+  void CountField(std::uint32_t n, std::size_t field) { ++counts_[n != 0 ? n : kNameNumbers + field]; }
+
   static constexpr std::size_t kNameNumbers = 65536;  // every value a 16-bit field holds
+  static constexpr std::size_t kSpareCounters = 32;   // after them, one per field of a record
   NameTable& table_;
   std::vector<std::uint32_t> counts_;
 };
