@@ -4,7 +4,9 @@
 // element k is name number k; after alphabetising, elements are in name order and
 // their oldNumber tells where each word came from.
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -84,8 +86,16 @@ class ReferenceTally {
   template <const ReferenceRecordLayout& Layout, std::size_t... K>
   void CountFields(const char* record, std::index_sequence<K...>) {
     static_assert(sizeof...(K) <= kSpareCounters);
-    const std::string_view fields(record, static_cast<std::size_t>(Layout.length));
-    (CountField(ReadNameNumber(fields, Layout.nameColumns[K]), K), ...);
+    (CountField(FieldAt(record + Layout.nameColumns[K] - 1), K), ...);
+  }
+  // A 16-bit name number, low byte first: one 16-bit load on a little-endian host.
+  static std::uint16_t FieldAt(const char* field) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint16_t n;
+      std::memcpy(&n, field, sizeof n);
+      return n;
+    }
+    return ReadNameNumber(std::string_view(field, 2), 1);
   }
   void CountField(std::uint32_t n, std::size_t field) { ++counts_[n != 0 ? n : kNameNumbers + field]; }
 
