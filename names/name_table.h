@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,12 +33,25 @@ class NameTable {
   std::int16_t Handle() const { return handle_; }
   RecordArrayStore& Store() { return store_; }
 
+  // Where the record's members lie as in the element, the element is copied straight
+  // into and out of the record.
   NameRecord Get(std::int32_t index) const {
+    if constexpr (name_record_internal::kPackedAsInMemory) {
+      NameRecord record;
+      if (store_.GetElement(handle_, index, BytesOf(record)) != 0) record = NameRecord{};
+      return record;
+    }
     PackedNameRecord bytes;
     if (store_.GetElement(handle_, index, bytes) != 0) bytes.fill(0);
     return Unpack(bytes);
   }
-  void Put(std::int32_t index, const NameRecord& record) { store_.PutElement(handle_, index, Pack(record)); }
+  void Put(std::int32_t index, const NameRecord& record) {
+    if constexpr (name_record_internal::kPackedAsInMemory) {
+      store_.PutElement(handle_, index, BytesOf(record));
+      return;
+    }
+    store_.PutElement(handle_, index, Pack(record));
+  }
 
   // One reference from a database file: adds 1 to the use count of name number n when
   // 1 <= n <= total; any other number is no name and changes nothing.
@@ -54,6 +68,13 @@ class NameTable {
   std::int16_t SortAlphabetically();
 
  private:
+  static std::span<std::uint8_t> BytesOf(NameRecord& record) {
+    return {reinterpret_cast<std::uint8_t*>(&record), kNameRecordSize};
+  }
+  static std::span<const std::uint8_t> BytesOf(const NameRecord& record) {
+    return {reinterpret_cast<const std::uint8_t*>(&record), kNameRecordSize};
+  }
+
   RecordArrayStore& store_;
   std::int16_t handle_ = 0;
   std::int32_t total_ = 0;

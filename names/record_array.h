@@ -77,6 +77,37 @@ struct ArrayLayout {
   std::uint64_t bytes = 0;        // units * 16 or units * 16384
 };
 
+namespace record_array_internal {
+
+// Copies one element of `size` bytes. Elements are small and their size is known only at
+// run time: up to 64 bytes they are moved in pieces of 16, 8, 4, 2 and 1 bytes that
+// do not overlap, without the call and the size dispatch of a general copy. A caller
+// that reads the fields of a copied element right away then reads each from a single
+// earlier move.
+inline void CopyElementBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+  if (size > 64) {
+    std::memcpy(to, from, size);
+    return;
+  }
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) std::memcpy(to + at, from + at, 16);
+  if (size & 8) {
+    std::memcpy(to + at, from + at, 8);
+    at += 8;
+  }
+  if (size & 4) {
+    std::memcpy(to + at, from + at, 4);
+    at += 4;
+  }
+  if (size & 2) {
+    std::memcpy(to + at, from + at, 2);
+    at += 2;
+  }
+  if (size & 1) to[at] = from[at];
+}
+
+}  // namespace record_array_internal
+
 class RecordArrayStore {
  public:
   static constexpr int kSlotCount = 9;
@@ -103,7 +134,7 @@ class RecordArrayStore {
     const Array* array = Find(handle);
     if (array == nullptr || record.size() < array->elementSize) return -1;
     if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
-    std::memcpy(record.data(), array->At(index), array->elementSize);
+    record_array_internal::CopyElementBytes(record.data(), array->At(index), array->elementSize);
     return 0;
   }
 
@@ -113,7 +144,7 @@ class RecordArrayStore {
     Array* array = Find(handle);
     if (array == nullptr || record.size() < array->elementSize) return -1;
     if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
-    std::memcpy(array->At(index), record.data(), array->elementSize);
+    record_array_internal::CopyElementBytes(array->At(index), record.data(), array->elementSize);
     return 0;
   }
 
