@@ -34,16 +34,22 @@ FoldedKey FoldedKeyOf(const char* spelling) {
   return key;
 }
 
-struct Line {
+// A line as the walk down the table takes it: its key and where it stands in the file.
+// The lines are sorted as these small entries; their spellings stay where they are.
+struct LineKey {
   FoldedKey key;
-  std::array<char, kNameSpellingLength> spelling;  // the line's first 16 characters, blank-padded
-  std::uint32_t order;                             // its place in the file
+  std::uint32_t order;  // its place in the file, and of its spelling in `spellings`
 };
 
 }  // namespace
 
 void ApplyDictionaryText(const std::string& content, NameTable& table) {
-  std::vector<Line> lines;
+  using Spelling = NameTable::Spelling;
+  const std::size_t lineEnds = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+  std::vector<Spelling> spellings;  // each line's first 16 characters, blank-padded
+  std::vector<LineKey> lines;
+  spellings.reserve(lineEnds + 1);
+  lines.reserve(lineEnds + 1);
   for (std::size_t start = 0; start < content.size();) {
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
@@ -51,12 +57,10 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    Line entry{};
-    entry.spelling.fill(' ');
-    line.copy(entry.spelling.data(), std::min(line.size(), kNameSpellingLength));
-    entry.key = FoldedKeyOf(entry.spelling.data());
-    entry.order = static_cast<std::uint32_t>(lines.size());
-    lines.push_back(entry);
+    Spelling& spelling = spellings.emplace_back();
+    spelling.fill(' ');
+    line.copy(spelling.data(), std::min(line.size(), kNameSpellingLength));
+    lines.push_back({FoldedKeyOf(spelling.data()), static_cast<std::uint32_t>(lines.size())});
   }
   // A search over a range of one element finds nothing.
   const std::int32_t total = table.Total();
@@ -67,19 +71,16 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
   // the lines in the table's order (those for one word in file order, so the last line
   // still wins) finds every word in one walk down the table.
   std::sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+            [](const LineKey& a, const LineKey& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
   std::int32_t position = 1;
-  NameRecord word = table.Get(position);
-  FoldedKey wordKey = FoldedKeyOf(word.spelling.data());
-  for (const Line& line : lines) {
+  FoldedKey wordKey = FoldedKeyOf(table.GetSpelling(position).data());
+  for (const LineKey& line : lines) {
     while (wordKey < line.key) {
       if (++position > total) return;
-      word = table.Get(position);
-      wordKey = FoldedKeyOf(word.spelling.data());
+      wordKey = FoldedKeyOf(table.GetSpelling(position).data());
     }
     if (wordKey != line.key) continue;
-    word.spelling = line.spelling;
-    table.Put(position, word);
+    table.PutSpelling(position, spellings[line.order]);
   }
 }
 

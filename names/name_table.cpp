@@ -1,7 +1,5 @@
 #include "names/name_table.h"
 
-#include <cstring>
-
 namespace vorkel {
 
 std::int16_t NameTable::Create(std::int32_t total) {
@@ -17,38 +15,24 @@ std::int16_t NameTable::Create(std::int32_t total) {
 
 void NameTable::CountReference(std::uint32_t n) {
   if (n < 1 || n > static_cast<std::uint32_t>(total_)) return;
-  PackedNameRecord bytes{};
-  store_.GetElement(handle_, static_cast<std::int32_t>(n), bytes);
-  std::int32_t count = 0;
-  std::memcpy(&count, bytes.data() + kNameUseCountOffset, sizeof count);  // little-endian host
-  ++count;
-  std::memcpy(bytes.data() + kNameUseCountOffset, &count, sizeof count);
-  store_.PutElement(handle_, static_cast<std::int32_t>(n), bytes);
+  const auto index = static_cast<std::int32_t>(n);
+  PutNumber(index, kNameUseCountOffset, GetNumber(index, kNameUseCountOffset) + 1);
 }
 
 void ReferenceTally::AddToTable() {
   const auto total = static_cast<std::uint32_t>(table_.Total());
-  RecordArrayStore& store = table_.Store();
-  PackedNameRecord bytes{};
   for (std::uint32_t n = 1; n <= total && n < kNameNumbers; ++n) {
     if (counts_[n] == 0) continue;
-    store.GetElement(table_.Handle(), static_cast<std::int32_t>(n), bytes);
-    std::int32_t count = 0;
-    std::memcpy(&count, bytes.data() + kNameUseCountOffset, sizeof count);  // little-endian host
-    count += static_cast<std::int32_t>(counts_[n]);
-    std::memcpy(bytes.data() + kNameUseCountOffset, &count, sizeof count);
-    store.PutElement(table_.Handle(), static_cast<std::int32_t>(n), bytes);
+    const auto index = static_cast<std::int32_t>(n);
+    const std::int32_t count = table_.GetNumber(index, kNameUseCountOffset);
+    table_.PutNumber(index, kNameUseCountOffset, count + static_cast<std::int32_t>(counts_[n]));
     counts_[n] = 0;
   }
 }
 
 std::int32_t NameTable::NewNumberOf(std::uint32_t n) const {
   if (n > static_cast<std::uint32_t>(total_)) return 0;
-  PackedNameRecord bytes{};
-  store_.GetElement(handle_, static_cast<std::int32_t>(n), bytes);
-  std::int32_t newNumber = 0;
-  std::memcpy(&newNumber, bytes.data() + kNameNewNumberOffset, sizeof newNumber);  // little-endian host
-  return newNumber;
+  return GetNumber(static_cast<std::int32_t>(n), kNameNewNumberOffset);
 }
 
 std::int16_t NameTable::SortAlphabetically() {

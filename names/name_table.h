@@ -4,6 +4,7 @@
 // element k is name number k; after alphabetising, elements are in name order and
 // their oldNumber tells where each word came from.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -53,6 +54,27 @@ class NameTable {
     store_.PutElement(handle_, index, Pack(record));
   }
 
+  // The passes that look at a field or two of every word read and write just those
+  // bytes of the element. A failed read yields zeros; a failed write changes nothing.
+  using Spelling = std::array<char, kNameSpellingLength>;
+  Spelling GetSpelling(std::int32_t index) const {
+    Spelling spelling{};
+    if (store_.GetElementPart(handle_, index, kNameSpellingOffset, BytesOf(spelling)) != 0) spelling.fill(0);
+    return spelling;
+  }
+  void PutSpelling(std::int32_t index, const Spelling& spelling) {
+    store_.PutElementPart(handle_, index, kNameSpellingOffset, BytesOf(spelling));
+  }
+  // A 32-bit number field at `offset` (kNameUseCountOffset, kNameNewNumberOffset, ...).
+  std::int32_t GetNumber(std::int32_t index, std::size_t offset) const {
+    std::array<std::uint8_t, 4> bytes{};
+    if (store_.GetElementPart(handle_, index, offset, bytes) != 0) return 0;
+    return DecodeNumber(bytes);
+  }
+  void PutNumber(std::int32_t index, std::size_t offset, std::int32_t value) {
+    store_.PutElementPart(handle_, index, offset, EncodeNumber(value));
+  }
+
   // One reference from a database file: adds 1 to the use count of name number n when
   // 1 <= n <= total; any other number is no name and changes nothing.
   void CountReference(std::uint32_t n);
@@ -68,6 +90,32 @@ class NameTable {
   std::int16_t SortAlphabetically();
 
  private:
+  static std::span<std::uint8_t> BytesOf(Spelling& spelling) {
+    return {reinterpret_cast<std::uint8_t*>(spelling.data()), spelling.size()};
+  }
+  static std::span<const std::uint8_t> BytesOf(const Spelling& spelling) {
+    return {reinterpret_cast<const std::uint8_t*>(spelling.data()), spelling.size()};
+  }
+  // Little-endian, as the numbers lie in the element: one move on a little-endian host.
+  static std::int32_t DecodeNumber(const std::array<std::uint8_t, 4>& bytes) {
+    std::uint32_t value;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, bytes.data(), sizeof value);
+    } else {
+      value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+    }
+    return static_cast<std::int32_t>(value);
+  }
+  static std::array<std::uint8_t, 4> EncodeNumber(std::int32_t number) {
+    const auto value = static_cast<std::uint32_t>(number);
+    std::array<std::uint8_t, 4> bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(bytes.data(), &value, sizeof value);
+    } else {
+      for (int k = 0; k < 4; ++k) bytes[k] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+    return bytes;
+  }
   static std::span<std::uint8_t> BytesOf(NameRecord& record) {
     return {reinterpret_cast<std::uint8_t*>(&record), kNameRecordSize};
   }

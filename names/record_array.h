@@ -148,6 +148,26 @@ class RecordArrayStore {
     return 0;
   }
 
+  // GetElement and PutElement for part of an element: the part.size() bytes from byte
+  // `offset` of element index (the passes over the name table that need only a field or
+  // two). Codes as GetElement; -1 also when the part does not lie inside the element.
+  std::int16_t GetElementPart(std::int16_t handle, std::int32_t index, std::size_t offset,
+                              std::span<std::uint8_t> part) const {
+    const Array* array = Find(handle);
+    if (array == nullptr || offset > array->elementSize || part.size() > array->elementSize - offset) return -1;
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
+    record_array_internal::CopyElementBytes(part.data(), array->At(index) + offset, part.size());
+    return 0;
+  }
+  std::int16_t PutElementPart(std::int16_t handle, std::int32_t index, std::size_t offset,
+                              std::span<const std::uint8_t> part) {
+    Array* array = Find(handle);
+    if (array == nullptr || offset > array->elementSize || part.size() > array->elementSize - offset) return -1;
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(array->count)) return -2;
+    record_array_internal::CopyElementBytes(array->At(index) + offset, part.data(), part.size());
+    return 0;
+  }
+
   // Sorts elements first to last in place by key, ascending or descending. A negative
   // first is taken as 0, a last of n or more as n - 1. Equal keys end in the order the
   // store's quicksort (or its comb-sort fallback) leaves them; the sort is not stable.

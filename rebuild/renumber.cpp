@@ -34,28 +34,28 @@ std::int32_t AssignNewNumbers(NameTable& table, std::span<const ChangeRecord> ch
   std::int32_t nextNumber = 2;
   bool rootSeen = false;
   const std::int32_t total = table.Total();
+  // Only the spelling and the use count are read, and only the new number (and for a
+  // root word the use count) written; every other byte of the element stays.
   for (std::int32_t k = 1; k <= total; ++k) {
-    NameRecord name = table.Get(k);
-    if (IsRootWord(name)) {
-      name.newNumber = 1;
-      name.useCount = rootSeen ? 0 : 1;
+    const NameTable::Spelling spelling = table.GetSpelling(k);
+    // The root word starts with N or n: the full test only for those.
+    const bool root = (spelling[0] == 'N' || spelling[0] == 'n') &&
+                      IsRootSpelling(std::string_view(spelling.data(), spelling.size()));
+    if (root) {
+      table.PutNumber(k, kNameNewNumberOffset, 1);
+      table.PutNumber(k, kNameUseCountOffset, rootSeen ? 0 : 1);
       rootSeen = true;
-    } else if (name.useCount >= 1) {
-      name.newNumber = nextNumber++;
     } else {
-      name.newNumber = 0;
+      const bool used = table.GetNumber(k, kNameUseCountOffset) >= 1;
+      table.PutNumber(k, kNameNewNumberOffset, used ? nextNumber++ : 0);
     }
-    table.Put(k, name);
   }
 
   // A word can only be replaced after it became the replacement of earlier records, so
   // going backwards every replacement already holds its final number when it is copied.
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
     if (change->Withdrawn()) continue;
-    const std::int32_t number = table.Get(change->replacement).newNumber;
-    NameRecord replaced = table.Get(change->replaced);
-    replaced.newNumber = number;
-    table.Put(change->replaced, replaced);
+    table.PutNumber(change->replaced, kNameNewNumberOffset, table.GetNumber(change->replacement, kNameNewNumberOffset));
   }
   return nextNumber - 1;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,6 +218,52 @@ TEST(RecordArrayElementTest, IndexOutsideTheArrayChangesNothing) {
     EXPECT_EQ(store.PutElement(handle, index, record), -2) << index;
   }
   EXPECT_EQ(Strings(ReadAll(store, handle)), (std::vector<std::string>{"aa", "bb", "cc"}));
+}
+
+// Every element size up to past the largest moved in pieces, and every part of an
+// element: exactly those bytes move, and nothing next to them.
+TEST(RecordArrayElementTest, WholeElementsAndPartsOfThemMoveExactlyTheirBytes) {
+  for (std::uint16_t size = 1; size <= 70; ++size) {
+    RecordArrayStore store;
+    const std::int16_t handle = store.CreateArray(Bytes(size, '.'), kConventionalMemory, size, 3);
+    Bytes record(size);
+    for (std::uint16_t k = 0; k < size; ++k) record[k] = static_cast<std::uint8_t>('A' + k % 50);
+    ASSERT_EQ(store.PutElement(handle, 1, record), 0);
+    Bytes back(size + 1, '#');
+    ASSERT_EQ(store.GetElement(handle, 1, back), 0);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + size), record) << size;
+    EXPECT_EQ(back[size], '#') << size;
+    EXPECT_EQ(ReadAll(store, handle)[0], Bytes(size, '.')) << size;
+    EXPECT_EQ(ReadAll(store, handle)[2], Bytes(size, '.')) << size;
+
+    for (std::size_t offset = 0; offset <= size; ++offset) {
+      for (std::size_t length = 0; offset + length <= size; ++length) {
+        Bytes part(length + 1, '#');
+        ASSERT_EQ(store.GetElementPart(handle, 1, offset, std::span(part).first(length)), 0);
+        EXPECT_EQ(Bytes(part.begin(), part.begin() + length),
+                  Bytes(record.begin() + offset, record.begin() + offset + length));
+        EXPECT_EQ(part[length], '#');
+        ASSERT_EQ(store.PutElementPart(handle, 2, offset, Bytes(length, '*')), 0);
+        Bytes expected(size, '.');
+        std::fill_n(expected.begin() + offset, length, '*');
+        Bytes written(size);
+        ASSERT_EQ(store.GetElement(handle, 2, written), 0);
+        ASSERT_EQ(written, expected) << size << ' ' << offset << ' ' << length;
+        ASSERT_EQ(store.PutElement(handle, 2, Bytes(size, '.')), 0);
+      }
+    }
+    // A part that does not lie inside the element, or an index outside the array, is
+    // refused and changes nothing.
+    Bytes two(2, 'z');
+    EXPECT_EQ(store.GetElementPart(handle, 1, size - 1, two), -1);
+    EXPECT_EQ(store.GetElementPart(handle, 1, size + 1, std::span(two).first(0)), -1);
+    EXPECT_EQ(store.PutElementPart(handle, 1, size - 1, two), -1);
+    EXPECT_EQ(store.GetElementPart(handle, 3, 0, std::span(two).first(1)), -2);
+    EXPECT_EQ(store.PutElementPart(handle, -1, 0, std::span(two).first(1)), -2);
+    EXPECT_EQ(store.GetElementPart(510, 1, 0, std::span(two).first(1)), -1);
+    EXPECT_EQ(two, Bytes(2, 'z'));
+    EXPECT_EQ(ReadAll(store, handle)[1], record);
+  }
 }
 
 TEST(RecordArrayElementTest, EveryOperationRefusesWhatIsNoHandle) {
