@@ -1,5 +1,7 @@
 #include "driver/load_phases.h"
 
+#include <cstring>
+
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -181,12 +183,15 @@ void LoadNames(RunState& run) {
   ReadAndNote(run, names, run.loaded.names, [&](std::int32_t i, std::string_view entry) {
     meter.Step(i);
     const std::string_view read = ReadNameWord(entry);
+    // The word followed by blanks: recapitalising changes only the characters before
+    // its trailing blanks, so the first 16 characters are then the spelling, cut to 16
+    // or padded with blanks.
     char word[kNameWordWidth];
-    read.copy(word, read.size());
-    const std::size_t length = Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst,
-                                            run.capitaliseAfterMac, run.capitaliseAfterMc);
+    for (std::size_t k = 0; k < sizeof word; ++k) word[k] = k < read.size() ? read[k] : ' ';
+    Recapitalise(std::span<char>(word, read.size()), run.capitaliseFirst, run.capitaliseAfterMac,
+                 run.capitaliseAfterMc);
     NameRecord record;
-    SetSpelling(record, std::string_view(word, length));
+    std::memcpy(record.spelling.data(), word, kNameSpellingLength);
     record.oldNumber = i;
     run.table.Put(i, record);
   });
