@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,41 @@ TEST_F(TreeTest, SortFollowsTheElementStepsForEveryKindOfByte) {
   SortByElementSteps(literal, n);
   SortKeptNames(table, n, progress);
   EXPECT_EQ(Elements(table, n), Elements(literal, n));
+}
+
+// Tables whose capitalised spellings all differ (sorted without the passes) and the same
+// tables with one case twin added at the end (where the passes must run as they read),
+// built from letters of both cases and the six characters between the capitals and the
+// small letters, so that words differ only in case or only in those characters.
+TEST_F(TreeTest, SortOfDistinctSpellingsAndOfOneLateTwinFollowTheElementSteps) {
+  std::mt19937 rng(62);
+  const std::string alphabet = "aAbBzZ[\\]^_`{ ";
+  for (std::int32_t n : {2, 3, 17, 256, 1000, 5003}) {
+    for (const bool lateTwin : {false, true}) {
+      std::vector<NameRecord> words;
+      std::set<std::string> capitalised;
+      while (static_cast<std::int32_t>(words.size()) < n) {
+        std::string spelling(1 + rng() % 16, ' ');
+        for (char& c : spelling) c = alphabet[rng() % alphabet.size()];
+        const NameRecord word = Word(spelling, 1, static_cast<std::int32_t>(words.size()) + 1);
+        std::string upper(SpellingOf(word));
+        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (capitalised.insert(upper).second) words.push_back(word);
+      }
+      if (lateTwin) {
+        std::string twin(SpellingOf(words[rng() % words.size()]));
+        for (char& c : twin) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        words.back() = Word(twin, 1, n);
+      }
+      RecordArrayStore literalStore, fastStore;
+      NameTable literal(literalStore), fast(fastStore);
+      FillInto(literal, words);
+      FillInto(fast, words);
+      SortByElementSteps(literal, n);
+      SortKeptNames(fast, n, progress);
+      ASSERT_EQ(Elements(fast, n), Elements(literal, n)) << "n " << n << " twin " << lateTwin;
+    }
+  }
 }
 
 TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
