@@ -89,13 +89,12 @@ inline void ClearEmptyMarkerInPlace(std::span<char> value) {
   const std::size_t n = value.size();
   if (n != 3 && n != 4) return;
   // The bytes as one number, so that the test has no branch for each byte: a pass over
-  // a large file meets markers and values in no predictable order.
-  std::uint32_t bytes = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bytes, value.data(), n);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) bytes |= std::uint32_t{static_cast<unsigned char>(value[k])} << (8 * k);
-  }
+  // a large file meets markers and values in no predictable order. They are gathered in
+  // registers: a narrower copy into a wider number in memory would make the processor
+  // wait for the copy before it can read the number.
+  const auto byte = [&value](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(value[k])}; };
+  std::uint32_t bytes = byte(0) | byte(1) << 8 | byte(2) << 16;
+  if (n == 4) bytes |= byte(3) << 24;
   const std::uint32_t marker = std::uint32_t{2} << (8 * (n - 1));
   const auto keep = static_cast<unsigned char>(-static_cast<int>(bytes != marker));  // 0xFF or 0
   value[n - 1] = static_cast<char>(static_cast<unsigned char>(value[n - 1]) & keep);

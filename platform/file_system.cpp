@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/text_rules.h"
+#include "platform/flush_ahead.h"
 
 namespace vorkel {
 namespace {
@@ -157,7 +158,7 @@ class PosixFileReader : public FileReader {
 
 class PosixFileWriter : public FileWriter {
  public:
-  explicit PosixFileWriter(int fd) : fd_(fd) {}
+  PosixFileWriter(int fd, FlushAhead& flushAhead) : fd_(fd), flushAhead_(flushAhead) {}
   ~PosixFileWriter() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -194,9 +195,11 @@ class PosixFileWriter : public FileWriter {
       error = std::strerror(EBADF);
       return false;
     }
-    // Starts the writing back of every page without waiting for it; a file system that
-    // cannot do that leaves it all to the flush that follows.
+    // Starts the writing back of every page without waiting for it, and the flush that
+    // SyncFile will wait for; a file system that cannot do the first leaves it all to
+    // the flush.
     ::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
+    flushAhead_.Start(fd_);
     const bool closed = ::close(fd_) == 0;
     if (!closed) error = Reason();
     fd_ = -1;
@@ -206,13 +209,17 @@ class PosixFileWriter : public FileWriter {
  private:
   static constexpr std::uint64_t kStartEvery = 2 * 1024 * 1024;
   int fd_;
+  FlushAhead& flushAhead_;
   std::uint64_t written_ = 0;  // bytes written so far
   std::uint64_t started_ = 0;  // bytes whose writing to disk has been started
 };
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string executablePath) : executablePath_(std::move(executablePath)) {}
+PosixFileSystem::PosixFileSystem(std::string executablePath, std::function<int(int)> flushAhead)
+    : executablePath_(std::move(executablePath)), flushAhead_(std::make_unique<FlushAhead>(std::move(flushAhead))) {}
+
+PosixFileSystem::~PosixFileSystem() = default;
 
 bool PosixFileSystem::IsFile(const std::string& path) {
   struct stat st {};
@@ -371,13 +378,23 @@ std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string&
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFileWriter>(fd);
+  return std::make_unique<PosixFileWriter>(fd, *flushAhead_);
 }
 
 bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
-  // fsync flushes the file's data whichever descriptor wrote them.
+  // fsync flushes the file's data whichever descriptor wrote them. A flush started when
+  // the file was closed is waited for first, and its failure is the file's: the error
+  // it took is not reported again to this descriptor.
   const int fd = OpenRegular(path, O_RDONLY, error);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    if (const std::optional<int> ahead = flushAhead_->Wait(st.st_dev, st.st_ino); ahead && *ahead != 0) {
+      error = std::strerror(*ahead);
+      ::close(fd);
+      return false;
+    }
+  }
   const bool ok = ::fsync(fd) == 0;
   if (!ok) error = Reason();
   ::close(fd);

@@ -3,6 +3,7 @@
 // can place the program anywhere and, later, make chosen operations fail.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -139,11 +140,17 @@ class FileSystem {
   virtual LockResult LockFile(const std::string& path) = 0;
 };
 
+class FlushAhead;
+
 // The real file system through POSIX calls. `executablePath` replaces /proc/self/exe
 // when not empty (tests place the program's configuration file in a directory of theirs).
+// A writer's Close starts the file's flush in the background (FlushAhead), and SyncFile
+// waits for it, so that the wait for the disk overlaps the work in between; `flushAhead`
+// replaces fsync for those early flushes (tests make them fail).
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string executablePath = {});
+  explicit PosixFileSystem(std::string executablePath = {}, std::function<int(int)> flushAhead = {});
+  ~PosixFileSystem() override;
 
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -174,6 +181,7 @@ class PosixFileSystem : public FileSystem {
 
  private:
   std::string executablePath_;
+  std::unique_ptr<FlushAhead> flushAhead_;
 };
 
 // Flushes a directory's entries where its file system can. Answers false, with the

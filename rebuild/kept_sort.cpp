@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,33 @@ struct SortEntry {
   std::uint32_t from = 0;
 
   bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
+  bool SameSpelling(const SortEntry& other) const { return high == other.high && low == other.low; }
 };
+
+// Whether two of the words have the same capitalised spelling, by a hash table of
+// positions (twice as many slots as words, so probes stay short). Answers as soon as
+// it meets the first pair, which in a table with case twins comes early; the table's
+// zeroed memory is only touched where a word lands.
+bool HasEqualSpellings(const std::vector<SortEntry>& entries) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * entries.size(), 16));
+  const std::unique_ptr<std::uint32_t, decltype(&std::free)> table(
+      static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t))), &std::free);
+  if (!table) return true;  // no memory for the check: take the exact steps
+  std::uint32_t* const slot = table.get();
+  const std::size_t mask = slots - 1;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const SortEntry& entry = entries[k];
+    std::uint64_t hash = (entry.high ^ (entry.low * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu;
+    for (std::size_t at = static_cast<std::size_t>(hash >> 32) & mask;; at = (at + 1) & mask) {
+      if (slot[at] == 0) {
+        slot[at] = static_cast<std::uint32_t>(k) + 1;
+        break;
+      }
+      if (entries[slot[at] - 1].SameSpelling(entry)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -62,9 +90,16 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& pr
   }
   const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
+  // With no two spellings equal there is one sorted order, which the passes reach
+  // whatever they compare on the way: the words are sorted at once, and the passes
+  // are shown just the same. Equal spellings end where the passes leave them, so then
+  // the passes run as they read.
+  const bool distinct = !HasEqualSpellings(entries);
+  if (distinct) std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return b > a; });
   progress.BeginSortPasses(n);
   for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
     progress.SortPass();
+    if (distinct) continue;
     for (std::int32_t p = gap; p <= n - 1; ++p) {
       // The exchanges that carry the word at p + 1 down its chain, done as one shift:
       // every greater word it passes moves up one gap, and it lands where the exchanges

@@ -23,7 +23,8 @@ bool CapitalisedGreater(std::string_view a, std::string_view b);
 // count works. The words are read once and stand in the sort as their capitalised
 // spellings; the sort makes the same comparisons (each run of exchanges done as one
 // shift, which leaves every word in the same place), and each word is then moved to
-// its place once.
+// its place once. When no two capitalised spellings are equal the one sorted order is
+// reached by sorting the spellings directly, and the passes are still reported.
 void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress);
 
 }  // namespace vorkel

@@ -1,25 +1,121 @@
 #include "rebuild/tree_links.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vorkel {
 namespace {
 
-bool Unplaced(const NameRecord& record) { return record.leftLink == 0 && record.rightLink == 0; }
+// The three fields the linking reads and writes, for the elements first to last of the
+// table, read once and written back once. Elements outside the table read as the
+// all-zero record and take no writes, as element reads and writes outside it do.
+class LinkFields {
+ public:
+  struct Node {
+    std::int32_t newNumber = 0;
+    std::int32_t leftLink = 0;
+    std::int32_t rightLink = 0;
+  };
+
+  LinkFields(NameTable& table, std::int64_t first, std::int64_t last) : table_(table) {
+    first_ = std::max<std::int64_t>(first, 0);
+    const std::int64_t end = std::min<std::int64_t>(last, table.Total());
+    if (end >= first_) nodes_.resize(static_cast<std::size_t>(end - first_ + 1));
+    PackedNameRecord record{};
+    for (std::size_t k = 0; k < nodes_.size(); ++k) {
+      ReadElement(static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(k)), record);
+      Node& node = nodes_[k];
+      node.newNumber = FieldAt(record, kNameNewNumberOffset);
+      node.leftLink = FieldAt(record, kNameLeftLinkOffset);
+      node.rightLink = FieldAt(record, kNameRightLinkOffset);
+    }
+  }
+
+  // The fields of element index (a copy of the all-zero record outside the table).
+  const Node& At(std::int32_t index) const {
+    const std::int64_t k = std::int64_t{index} - first_;
+    if (k < 0 || k >= static_cast<std::int64_t>(nodes_.size())) return outside_;
+    return nodes_[static_cast<std::size_t>(k)];
+  }
+  void SetLinks(std::int32_t index, std::int32_t left, std::int32_t right) {
+    const std::int64_t k = std::int64_t{index} - first_;
+    if (k < 0 || k >= static_cast<std::int64_t>(nodes_.size())) return;
+    Node& node = nodes_[static_cast<std::size_t>(k)];
+    node.leftLink = left;
+    node.rightLink = right;
+  }
+
+  // Writes the links back into the table: every element of the range, since an element
+  // whose links stayed gets its own bytes back (cheaper than telling the two apart).
+  void WriteBack() {
+    for (std::size_t k = 0; k < nodes_.size(); ++k) {
+      const auto index = static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(k));
+      PackedNameRecord record{};
+      ReadElement(index, record);
+      SetFieldAt(record, kNameLeftLinkOffset, nodes_[k].leftLink);
+      SetFieldAt(record, kNameRightLinkOffset, nodes_[k].rightLink);
+      table_.Store().PutElement(table_.Handle(), index, record);
+    }
+  }
+
+ private:
+  // An element's bytes, all zero where the table has no element (as NameTable::Get).
+  void ReadElement(std::int32_t index, PackedNameRecord& record) const {
+    if (table_.Store().GetElement(table_.Handle(), index, record) != 0) record.fill(0);
+  }
+  static std::int32_t FieldAt(const PackedNameRecord& record, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t{record[offset + k]} << (8 * k);
+    return static_cast<std::int32_t>(value);
+  }
+  static void SetFieldAt(PackedNameRecord& record, std::size_t offset, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t k = 0; k < 4; ++k) record[offset + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+  }
+
+  NameTable& table_;
+  std::int64_t first_ = 0;
+  std::vector<Node> nodes_;
+  Node outside_{};
+};
+
+bool Unplaced(const LinkFields::Node& node) { return node.leftLink == 0 && node.rightLink == 0; }
+
+// The linking of element m for positions lo to hi and of every middle it goes on to,
+// in the order the recursive steps take them: each element is linked before the words
+// of its left half, and those before the words of its right half. The calls still to
+// make wait on a list of our own rather than on the machine stack, so that no table
+// shape can exhaust the stack.
+void LinkFrom(LinkFields& fields, std::int32_t m, std::int32_t lo, std::int32_t hi) {
+  struct Call {
+    std::int32_t m, lo, hi;
+  };
+  std::vector<Call> pending{{m, lo, hi}};
+  while (!pending.empty()) {
+    const Call call = pending.back();
+    pending.pop_back();
+    const std::int32_t lm = (call.m + call.lo) / 2;
+    const std::int32_t rm = (call.hi + call.m) / 2;
+    const LinkFields::Node& left = fields.At(lm);
+    const LinkFields::Node& right = fields.At(rm);
+    const LinkFields::Node& middle = fields.At(call.m);
+    const bool linkLeft = lm != call.m && Unplaced(left);
+    const bool linkRight = rm != call.m && Unplaced(right);
+    fields.SetLinks(call.m, linkLeft ? left.newNumber : middle.leftLink, linkRight ? right.newNumber : middle.rightLink);
+    // The right half waits below the left one, so the left half is done first.
+    if (linkRight) pending.push_back({rm, call.m, call.hi});
+    if (linkLeft) pending.push_back({lm, call.lo, call.m});
+  }
+}
 
 }  // namespace
 
 void BuildLinks(NameTable& table, std::int32_t m, std::int32_t lo, std::int32_t hi) {
-  const std::int32_t lm = (m + lo) / 2;
-  const std::int32_t rm = (hi + m) / 2;
-  const NameRecord left = table.Get(lm);
-  const NameRecord right = table.Get(rm);
-  NameRecord middle = table.Get(m);
-  const bool linkLeft = lm != m && Unplaced(left);
-  const bool linkRight = rm != m && Unplaced(right);
-  if (linkLeft) middle.leftLink = left.newNumber;
-  if (linkRight) middle.rightLink = right.newNumber;
-  table.Put(m, middle);
-  if (linkLeft) BuildLinks(table, lm, lo, m);
-  if (linkRight) BuildLinks(table, rm, m, hi);
+  // Every middle lies between m and one end of its range, so the elements reached lie
+  // between the least and the greatest of the three.
+  LinkFields fields(table, std::min({m, lo, hi}), std::max({m, lo, hi}));
+  LinkFrom(fields, m, lo, hi);
+  fields.WriteBack();
 }
 
 void LinkTree(NameTable& table, std::int32_t rootIndex, std::int32_t keptCount) {

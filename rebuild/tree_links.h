@@ -11,8 +11,10 @@ namespace vorkel {
 
 // Links element m, which stands for the positions lo to hi, to the middles of its two
 // halves, lm = floor((m + lo) / 2) and rm = floor((hi + m) / 2), when each differs from
-// m and is still unplaced (both its links 0), and goes on from each middle it linked.
-// Recurses to a depth of about log2 of the range.
+// m and is still unplaced (both its links 0), and goes on from each middle it linked,
+// the left one with everything below it first. The fields it needs are read from the
+// table once and the links written back once; the calls still to make are kept on a
+// list of its own, not on the machine stack.
 void BuildLinks(NameTable& table, std::int32_t m, std::int32_t lo, std::int32_t hi);
 
 // Expects elements 1 to keptCount alphabetised, each with both links 0 and a distinct

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -127,6 +128,28 @@ TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComple
       EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
     }
   }
+}
+
+// The flush a new file's close starts in the background is the file's flush: when it
+// fails, the commit stops as for any failed flush, although asking again would succeed.
+TEST(StopBeforeSwap, AFailedEarlyFlushOfANewFileStopsTheRebuild) {
+  StoppedRun stopped;
+  PosixFileSystem early(stopped.run.fs.ExecutablePath(), [](int fd) {
+    const std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+    return path.ends_with("/INDIV2.NEW") ? EIO : 0;
+  });
+  stopped.before = stopped.data.Snapshot();
+  TypeDirectory(stopped.run.console, stopped.data.Path() + "paf");
+  stopped.run.console.Char('0');
+  ProceedFromEditor(stopped.run.console);
+  stopped.run.console.Pause(1000);
+  stopped.run.console.Char(' ');
+  EXPECT_EQ(RunVorkel(stopped.run.console, early, RunOptions{}), 1);
+  const std::string screen = Screen(stopped.run);
+  EXPECT_NE(screen.find("The file INDIV2.NEW cannot be flushed to disk: Input/output error."), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
+  EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
 }
 
 TEST(StopBeforeSwap, NewFilesThisRunNeverWroteStay) {

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -192,6 +194,62 @@ TEST_F(FileSystemTest, ADirectoryFlushTheFileSystemDoesNotKeepIsNoFailure) {
     EXPECT_EQ(DirectoryFlushFailure(unsupported), DirectoryFlush::kUnsupported) << unsupported;
   for (const int failed : {EIO, ENOSPC, EDQUOT, EBADF, EROFS})
     EXPECT_EQ(DirectoryFlushFailure(failed), DirectoryFlush::kFailed) << failed;
+}
+
+}  // namespace
+}  // namespace vorkel
+
+namespace vorkel {
+namespace {
+
+// A new file's flush starts when its writer closes it and runs while the program goes on;
+// the file's SyncFile waits for that flush and fails when it failed, although a flush
+// asked for afresh would answer success (the disk's error is reported once).
+TEST_F(FileSystemTest, AFlushStartedAtCloseIsWaitedForAndItsFailureIsTheFiles) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> flushes = 0;
+  PosixFileSystem early({}, [&](int fd) {
+    released.wait();
+    ++flushes;
+    struct stat st {};
+    ::fstat(fd, &st);
+    return st.st_size == 4 ? EIO : 0;  // the four-byte file's data never reach the disk
+  });
+  std::string error;
+  for (const auto& [name, bytes] : {std::pair{"GOOD.NEW", "twelve bytes"}, std::pair{"BAD.NEW", "four"}}) {
+    std::unique_ptr<FileWriter> writer = early.CreateForWriting(dir + name, error);
+    ASSERT_TRUE(writer && writer->Write(bytes, error) && writer->Close(error)) << error;
+  }
+  std::future<bool> good = std::async(std::launch::async, [&] {
+    std::string reason;
+    return early.SyncFile(dir + "GOOD.NEW", reason);
+  });
+  EXPECT_EQ(good.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_TRUE(good.get());
+  EXPECT_FALSE(early.SyncFile(dir + "BAD.NEW", error));
+  EXPECT_EQ(error, std::strerror(EIO));
+  EXPECT_EQ(flushes, 2);
+  // Each outcome is taken once; a later flush of the file is a flush of its own.
+  EXPECT_TRUE(early.SyncFile(dir + "BAD.NEW", error)) << error;
+  EXPECT_EQ(Read("GOOD.NEW"), "twelve bytes");
+  // A file written with Finish, or never closed by a writer, has no early flush.
+  Write("PLAIN.DAT", "plain");
+  EXPECT_TRUE(early.SyncFile(dir + "PLAIN.DAT", error)) << error;
+  EXPECT_EQ(flushes, 2);
+}
+
+// A file renamed over after its early flush began is another file: the flush waited
+// for is the one of the file now at the path.
+TEST_F(FileSystemTest, AnEarlyFlushBelongsToItsFileNotToItsName) {
+  PosixFileSystem early({}, [](int) { return EIO; });
+  std::string error;
+  std::unique_ptr<FileWriter> writer = early.CreateForWriting(dir + "A.NEW", error);
+  ASSERT_TRUE(writer && writer->Write("old", error) && writer->Close(error)) << error;
+  Write("B.NEW", "new");
+  ASSERT_TRUE(early.RenameFile(dir + "B.NEW", dir + "A.NEW", error)) << error;
+  EXPECT_TRUE(early.SyncFile(dir + "A.NEW", error)) << error;
 }
 
 }  // namespace

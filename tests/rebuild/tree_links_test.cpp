@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,41 @@ TEST_F(TreeTest, SortFollowsTheElementStepsForEveryKindOfByte) {
   EXPECT_EQ(Elements(table, n), Elements(literal, n));
 }
 
+// Tables whose capitalised spellings all differ (sorted without the passes) and the same
+// tables with one case twin added at the end (where the passes must run as they read),
+// built from letters of both cases and the six characters between the capitals and the
+// small letters, so that words differ only in case or only in those characters.
+TEST_F(TreeTest, SortOfDistinctSpellingsAndOfOneLateTwinFollowTheElementSteps) {
+  std::mt19937 rng(62);
+  const std::string alphabet = "aAbBzZ[\\]^_`{ ";
+  for (std::int32_t n : {2, 3, 17, 256, 1000, 5003}) {
+    for (const bool lateTwin : {false, true}) {
+      std::vector<NameRecord> words;
+      std::set<std::string> capitalised;
+      while (static_cast<std::int32_t>(words.size()) < n) {
+        std::string spelling(1 + rng() % 16, ' ');
+        for (char& c : spelling) c = alphabet[rng() % alphabet.size()];
+        const NameRecord word = Word(spelling, 1, static_cast<std::int32_t>(words.size()) + 1);
+        std::string upper(SpellingOf(word));
+        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (capitalised.insert(upper).second) words.push_back(word);
+      }
+      if (lateTwin) {
+        std::string twin(SpellingOf(words[rng() % words.size()]));
+        for (char& c : twin) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        words.back() = Word(twin, 1, n);
+      }
+      RecordArrayStore literalStore, fastStore;
+      NameTable literal(literalStore), fast(fastStore);
+      FillInto(literal, words);
+      FillInto(fast, words);
+      SortByElementSteps(literal, n);
+      SortKeptNames(fast, n, progress);
+      ASSERT_EQ(Elements(fast, n), Elements(literal, n)) << "n " << n << " twin " << lateTwin;
+    }
+  }
+}
+
 TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
   std::vector<std::string> shown;
   con.onPresent = [&](const ScreenMemory& screen) {
@@ -427,6 +463,76 @@ TEST_F(TreeTest, EveryKeptCountAndRootPositionGivesOneSearchTree) {
       ASSERT_EQ(InOrder(links, kept, root), all) << "kept " << kept << " root " << root;
     }
   }
+}
+
+// The linking as the steps read: three element reads and one write per call, recursing.
+void BuildLinksByElementSteps(NameTable& table, std::int32_t m, std::int32_t lo, std::int32_t hi) {
+  const std::int32_t lm = (m + lo) / 2;
+  const std::int32_t rm = (hi + m) / 2;
+  const NameRecord left = table.Get(lm);
+  const NameRecord right = table.Get(rm);
+  NameRecord middle = table.Get(m);
+  const bool linkLeft = lm != m && left.leftLink == 0 && left.rightLink == 0;
+  const bool linkRight = rm != m && right.leftLink == 0 && right.rightLink == 0;
+  if (linkLeft) middle.leftLink = left.newNumber;
+  if (linkRight) middle.rightLink = right.newNumber;
+  table.Put(m, middle);
+  if (linkLeft) BuildLinksByElementSteps(table, lm, lo, m);
+  if (linkRight) BuildLinksByElementSteps(table, rm, m, hi);
+}
+
+void LinkTreeByElementSteps(NameTable& table, std::int32_t root, std::int32_t kept) {
+  BuildLinksByElementSteps(table, root, 1, kept);
+  if (root == kept) return;
+  NameRecord beforeLast = table.Get(kept - 1);
+  if (beforeLast.rightLink != 0) return;
+  beforeLast.rightLink = table.Get(kept).newNumber;
+  table.Put(kept - 1, beforeLast);
+}
+
+// Every element, links included, as the element steps leave it: every kept count up to
+// 70 at every root position, large tables with the root at both ends and inside, and
+// tables where some words already hold links (so that "unplaced" is decided by them),
+// including a range that runs past the table.
+TEST_F(TreeTest, LinksMatchTheElementStepsExactly) {
+  std::mt19937 rng(19);
+  struct Case {
+    std::int32_t kept, root;
+    bool someLinked;
+  };
+  std::vector<Case> cases;
+  for (std::int32_t kept = 1; kept <= 70; ++kept)
+    for (std::int32_t root = 1; root <= kept; ++root) cases.push_back({kept, root, root % 3 == 0});
+  for (std::int32_t kept : {1000, 4097, 65535})
+    for (std::int32_t root : {1, 2, kept / 3, kept - 1, kept}) cases.push_back({kept, root, false});
+  cases.push_back({5000, 2500, true});
+  for (const Case& c : cases) {
+    RecordArrayStore literalStore, fastStore;
+    NameTable literal(literalStore), fast(fastStore);
+    FillLinkable(literal, c.kept, rng);
+    if (c.someLinked) {
+      for (std::int32_t k = 1; k <= c.kept; ++k) {
+        if (rng() % 4 != 0) continue;
+        NameRecord name = literal.Get(k);
+        (rng() % 2 ? name.leftLink : name.rightLink) = 1 + static_cast<std::int32_t>(rng() % 9);
+        literal.Put(k, name);
+      }
+    }
+    const std::vector<NameRecord> words = Elements(literal, c.kept);
+    FillInto(fast, words);
+    LinkTreeByElementSteps(literal, c.root, c.kept);
+    LinkTree(fast, c.root, c.kept);
+    ASSERT_EQ(Elements(fast, c.kept), Elements(literal, c.kept)) << "kept " << c.kept << " root " << c.root;
+  }
+  // A range reaching past the last element: reads there find the all-zero record and
+  // writes go nowhere, as with element reads and writes.
+  RecordArrayStore literalStore, fastStore;
+  NameTable literal(literalStore), fast(fastStore);
+  FillLinkable(literal, 9, rng);
+  FillInto(fast, Elements(literal, 9));
+  BuildLinksByElementSteps(literal, 5, 1, 14);
+  BuildLinks(fast, 5, 1, 14);
+  EXPECT_EQ(Elements(fast, 9), Elements(literal, 9));
 }
 
 TEST_F(TreeTest, RandomTablesGiveASearchTreeRootedAtTheRootWord) {
