@@ -81,10 +81,12 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
   // The spellings whose letter case alone changed, for the next runs, as the editor
   // adds them; only once the database holds them.
   int status = kExitOk;
-  for (const std::string& spelling : plan.dictionaryLines) {
-    if (AppendDictionaryLine(fs, directory, spelling, error)) continue;
+  // All of them with one replacement of the file: a file of thousands of edits would
+  // otherwise read and write the whole dictionary once for each.
+  if (!AppendDictionaryLines(fs, directory, plan.dictionaryLines, error)) {
     SayError(streams, error);
-    SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
+    for (const std::string& spelling : plan.dictionaryLines)
+      SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
     status = kExitFatal;
   }
   for (const std::string& line : FinalMessageLines(directory)) streams.out << line << '\n';

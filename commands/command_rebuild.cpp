@@ -91,11 +91,13 @@ class Rebuild {
   }
 
   // The first of the three files that is no longer the file loaded, judged by its
-  // stamp and, with `reread`, by its counted bytes read again.
-  std::vector<std::string> ChangedSinceLoaded(bool reread) {
+  // stamp and, with `rereadNames`, NAME2.DAT by its counted bytes read again (the
+  // rewrite checksummed the other two as it read them; an equal stamp since, change
+  // time included, means not written since).
+  std::vector<std::string> ChangedSinceLoaded(bool rereadNames) {
     for (const LoadedFile* file : {&loaded_.names, &loaded_.individuals, &loaded_.marriages}) {
       std::string how = StampChange(fs_, *file);
-      if (how.empty() && reread) how = ContentChange(fs_, *file);
+      if (how.empty() && rereadNames && file == &loaded_.names) how = ContentChange(fs_, *file);
       if (!how.empty())
         return {file->path + " has changed since it was loaded: " + how,
                 "Run the command again on the database as it is now."};

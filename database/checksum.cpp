@@ -33,16 +33,21 @@ std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
   return (hash ^ Round(0, lane)) * kPrime1 + kPrime4;
 }
 
-void Stripe(std::array<std::uint64_t, 4>& lanes, const unsigned char* p) {
-  for (int k = 0; k < 4; ++k) lanes[k] = Round(lanes[k], Read64(p + 8 * k));
-}
-
 }  // namespace
 
 void ContentChecksum::Feed(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
   total_ += n;
+  // The lanes are kept in locals while the stripes are taken: as members they would be
+  // stored back after every stripe, since the bytes read might alias them.
+  std::uint64_t v0 = lanes_[0], v1 = lanes_[1], v2 = lanes_[2], v3 = lanes_[3];
+  const auto stripe = [&](const unsigned char* s) {
+    v0 = Round(v0, Read64(s));
+    v1 = Round(v1, Read64(s + 8));
+    v2 = Round(v2, Read64(s + 16));
+    v3 = Round(v3, Read64(s + 24));
+  };
   if (pendingSize_ > 0) {
     const std::size_t take = std::min(n, pending_.size() - pendingSize_);
     std::memcpy(pending_.data() + pendingSize_, p, take);
@@ -50,10 +55,11 @@ void ContentChecksum::Feed(std::string_view bytes) {
     p += take;
     n -= take;
     if (pendingSize_ < pending_.size()) return;
-    Stripe(lanes_, pending_.data());
+    stripe(pending_.data());
     pendingSize_ = 0;
   }
-  for (; n >= 32; p += 32, n -= 32) Stripe(lanes_, p);
+  for (; n >= 32; p += 32, n -= 32) stripe(p);
+  lanes_ = {v0, v1, v2, v3};
   std::memcpy(pending_.data(), p, n);
   pendingSize_ = n;
 }

@@ -13,7 +13,10 @@ std::string StampChange(FileSystem& fs, const LoadedFile& file) {
   if (now->inode != file.stamp.inode || now->device != file.stamp.device)
     return "it has been replaced by another file.";
   if (now->size != file.stamp.size) return "its size is not the same.";
-  if (now->modifiedNanoseconds != file.stamp.modifiedNanoseconds) return "it has been written to.";
+  // A change time that moved on alone tells of a write whose modification time was set
+  // back afterwards.
+  if (now->modifiedNanoseconds != file.stamp.modifiedNanoseconds || now->changedNanoseconds != file.stamp.changedNanoseconds)
+    return "it has been written to.";
   return {};
 }
 

@@ -17,8 +17,10 @@ namespace vorkel {
 std::vector<std::string> ChangedFileLines(const LoadedFile& file, const std::string& how);
 
 // The lines for the first of NAME2.DAT, INDIV2.DAT and MARR2.DAT that is not the file
-// loaded, judged by its stamp and, with `rereadContent`, by the checksum of its counted
-// bytes read again; none when all three are.
-std::vector<std::string> ChangedSinceLoaded(RunState& run, bool rereadContent);
+// loaded, judged by its stamp and, with `rereadNames`, NAME2.DAT also by the checksum of
+// its counted bytes read again; none when all three are. INDIV2.DAT and MARR2.DAT need
+// no reading here once the rewrite has read them: it checksums what it reads against the
+// load, and an equal stamp afterwards (its change time included) means not written since.
+std::vector<std::string> ChangedSinceLoaded(RunState& run, bool rereadNames);
 
 }  // namespace vorkel

@@ -96,7 +96,8 @@ void BuildNameTree(RunState& run, std::int32_t& keptCount) {
 
 // Replaces the database by the new files. The swap reads them back and checks them,
 // then, before its first rename, the database files are checked to be the very files
-// loaded (stamp and bytes), and a stop asked for meanwhile still stops the run.
+// loaded (the stamps of all three, and the bytes of NAME2.DAT, which only the load
+// read), and a stop asked for meanwhile still stops the run.
 void CommitNewFiles(RunState& run) {
   SwapGate gate;
   gate.refusal = [&] { return ChangedSinceLoaded(run, true); };

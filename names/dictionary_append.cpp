@@ -8,6 +8,13 @@ namespace vorkel {
 
 bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, std::string_view spelling,
                           std::string& error) {
+  const std::string one(spelling);
+  return AppendDictionaryLines(fs, databaseDirectory, std::span<const std::string>(&one, 1), error);
+}
+
+bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
+                           std::span<const std::string> spellings, std::string& error) {
+  if (spellings.empty()) return true;
   const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   std::string content;
   std::string reason;
@@ -17,8 +24,10 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
   }
   // A last line left without its line end would otherwise run into the new one.
   if (!content.empty() && content.back() != '\n') content += "\r\n";
-  content += WithoutTrailingBlanks(spelling);
-  content += "\r\n";
+  for (const std::string& spelling : spellings) {
+    content += WithoutTrailingBlanks(spelling);
+    content += "\r\n";
+  }
   if (!fs.WriteFileAtomically(path, content, reason)) {
     error = "The dictionary file " + BaseName(path) + " cannot be written: " + reason;
     return false;

@@ -2,6 +2,7 @@
 // Adding a preferred spelling to the dictionary file VORKEL.DCT of the database directory,
 // so that later runs give the word the same letter case again.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,10 @@ namespace vorkel {
 // the reason, when the file cannot be read or written.
 bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, std::string_view spelling,
                           std::string& error);
+
+// The same for several spellings at once, in their order, with one read and one
+// replacement of the file however many there are: all of them are added, or none.
+bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
+                           std::span<const std::string> spellings, std::string& error);
 
 }  // namespace vorkel

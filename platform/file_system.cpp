@@ -247,6 +247,7 @@ std::optional<FileStamp> PosixFileSystem::StampOf(const std::string& path) {
   FileStamp stamp;
   stamp.size = static_cast<std::uint64_t>(st.st_size);
   stamp.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
   stamp.inode = static_cast<std::uint64_t>(st.st_ino);
   stamp.device = static_cast<std::uint64_t>(st.st_dev);
   return stamp;

@@ -36,12 +36,15 @@ class FileWriter {
   virtual bool Close(std::string& error) = 0;
 };
 
-// What identifies one version of a file: its size, its modification time and the file
-// itself (inode on its device). A file written to, or replaced by another, has another
-// stamp.
+// What identifies one version of a file: its size, its modification and change times
+// and the file itself (inode on its device). A file written to, or replaced by another,
+// has another stamp. The change time moves on at every write, truncation or rename of
+// the file and no program can set it back (setting the modification time back moves it
+// on too), so an equal stamp means that the file has not been written since.
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
   std::uint64_t inode = 0;
   std::uint64_t device = 0;
   bool operator==(const FileStamp&) const = default;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +282,43 @@ TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
   EXPECT_NE(failed.err.find("No space left on device"), std::string::npos) << failed.err;
   EXPECT_EQ(Lines(failed.err).back(), "vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.");
   EXPECT_EQ(dir.Snapshot(), before);
+}
+
+// Changes of letter case alone reach VORKEL.DCT in the order of the file, with one
+// replacement of the dictionary however many there are; when that fails, the database
+// stays rebuilt and every spelling left out is named.
+TEST(Apply, TheDictionaryTakesAllItsLinesAtOnce) {
+  const char* const edits = "respell 1 ACKROYD\nrespell 3 ALBERT\nrespell 4 aldanski\nrespell 10 ANGUS\n";
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("paf/VORKEL.DCT", "McDonald");  // a last line without its line end
+  dir.Write("edits.txt", edits);
+  PosixFileSystem posix;
+  FaultyFileSystem counted(posix);
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &counted);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Read("paf/VORKEL.DCT"), "McDonald\r\nACKROYD\r\nALBERT\r\naldanski\r\nANGUS\r\n");
+  const std::vector<std::string>& log = counted.Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "write VORKEL.DCT"), 1);
+
+  TempDir full;
+  const std::string fullDb = DemoCopy(full);
+  full.Write("edits.txt", edits);
+  FaultyFileSystem failing(posix);
+  failing.FailPath(FileOperation::kWrite, "/VORKEL.DCT", "No space left on device");
+  const CommandResult failed = RunProgram({"--apply", full.Path() + "edits.txt", fullDb}, &failing);
+  EXPECT_EQ(failed.status, 1);
+  std::vector<std::string> err = Lines(failed.err);
+  ASSERT_GE(err.size(), 5u);
+  err.erase(err.begin(), err.end() - 5);
+  EXPECT_EQ(err, (std::vector<std::string>{
+                     "vorkel: The dictionary file VORKEL.DCT cannot be written: No space left on device",
+                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ACKROYD",
+                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ALBERT",
+                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: aldanski",
+                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ANGUS"}));
+  EXPECT_TRUE(full.Snapshot().count("paf/NAME2.OLD"));
+  EXPECT_FALSE(full.Snapshot().count("paf/VORKEL.DCT"));
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ TEST(ContentChecksum, IsXxh64AndTheSameHoweverTheBytesAreCut) {
 
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i * 7));
+  // Inputs of 32 bytes and more go through the four lanes: the reference XXH64 values.
+  EXPECT_EQ(ContentChecksum::Of(bytes), 0x25275608a9cfc168ull);
+  std::string large;
+  for (int i = 0; i < 4096 * 256; ++i) large.push_back(static_cast<char>(i));
+  large += "abc";
+  EXPECT_EQ(ContentChecksum::Of(large), 0xd5da8fd37cfd5accull);
   // Pieces that end inside a 32-byte step, on its end and just after it.
   for (const std::size_t piece : {1u, 7u, 31u, 32u, 33u, 92u, 999u}) {
     ContentChecksum fed;

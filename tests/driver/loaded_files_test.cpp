@@ -1,6 +1,9 @@
 // The rebuild replaces only the very files it loaded: a database file written to,
 // replaced, or given other bytes between loading and the swap stops the run, and the
-// database directory is left as it was (this run's new files deleted).
+// database directory is left as it was (this run's new files deleted). A write shows in
+// the file's change time even when its modification time is set back; where the times
+// do not tell (a write within one tick of a coarse clock), the checksums of the bytes
+// the rewrite reads, and of NAME2.DAT read again before the swap, do.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "driver/stop_screen.h"
 #include "support/database_builder.h"
+#include "support/faulty_file_system.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 
@@ -54,6 +60,24 @@ void ChangeByteWithNewTime(const std::string& path, std::size_t offset) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// The real file system, but every file keeps the times it first showed, written to or
+// not: what a clock too coarse to tell the load from a write would show.
+class TimesStandStill : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  std::optional<FileStamp> StampOf(const std::string& path) override {
+    std::optional<FileStamp> stamp = FaultyFileSystem::StampOf(path);
+    if (!stamp) return stamp;
+    const auto [first, added] = times_.try_emplace(path, *stamp);
+    stamp->modifiedNanoseconds = first->second.modifiedNanoseconds;
+    stamp->changedNanoseconds = first->second.changedNanoseconds;
+    return stamp;
+  }
+
+ private:
+  std::map<std::string, FileStamp> times_;
+};
+
 // The .DAT files of a directory's snapshot.
 std::map<std::string, std::string> DatabaseFilesOf(const TempDir& data) {
   std::map<std::string, std::string> files;
@@ -77,6 +101,7 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
     const char* file;
     const char* how;
     const char* deleted;  // the line about this run's new files, or nullptr
+    bool timesStandStill = false;
   };
   const std::string all = "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted.";
   const Case cases[] = {
@@ -94,15 +119,29 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
        "MARR2.DAT", "it has been replaced by another file.", nullptr},
       {"deleted", When::kInTheEditor, [](const TempDir& d) { std::filesystem::remove(d / "paf/MARR2.DAT"); },
        "MARR2.DAT", "it is no longer there.", nullptr},
+      // Setting the modification time back moves the change time on: the stamp tells.
       {"individuals' bytes changed, time kept", When::kInTheEditor,
        [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/INDIV2.DAT", 92 + 1); }, "INDIV2.DAT",
-       "its content is not the same.", "The new file INDIV2.NEW has been deleted."},
+       "it has been written to.", nullptr},
       {"a word changed, time kept", When::kInTheEditor,
        [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/NAME2.DAT", 21 + 3); }, "NAME2.DAT",
-       "its content is not the same.", all.c_str()},
+       "it has been written to.", nullptr},
+      {"individuals changed after their rewrite, time kept", When::kWhileTheNameFileIsWritten,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/INDIV2.DAT", 92 + 5); }, "INDIV2.DAT",
+       "it has been written to.", all.c_str()},
       {"marriages changed after their rewrite, time kept", When::kWhileTheNameFileIsWritten,
        [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/MARR2.DAT", 28 + 10); }, "MARR2.DAT",
-       "its content is not the same.", all.c_str()},
+       "it has been written to.", all.c_str()},
+      // Times that do not move: the bytes tell.
+      {"individuals' bytes changed, times standing still", When::kInTheEditor,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/INDIV2.DAT", 92 + 1); }, "INDIV2.DAT",
+       "its content is not the same.", "The new file INDIV2.NEW has been deleted.", true},
+      {"marriages' bytes changed, times standing still", When::kInTheEditor,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/MARR2.DAT", 28 + 10); }, "MARR2.DAT",
+       "its content is not the same.", "The new files INDIV2.NEW and MARR2.NEW have been deleted.", true},
+      {"a word changed while the name file is written, times standing still", When::kWhileTheNameFileIsWritten,
+       [](const TempDir& d) { ChangeByteKeepingTime(d / "paf/NAME2.DAT", 21 + 3); }, "NAME2.DAT",
+       "its content is not the same.", all.c_str(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +166,9 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
           screen.RowText(22).find("Writing the new NAME2.DAT file") != std::string::npos)
         change();
     };
-    const RunOutcome outcome = run.Run(options);
+    TimesStandStill standingStill(run.fs);
+    const RunOutcome outcome = c.timesStandStill ? RunOutcome{RunVorkel(run.console, standingStill, options)}
+                                                 : run.Run(options);
     ASSERT_FALSE(outcome.Waiting());
     EXPECT_EQ(*outcome.status, 1);
     EXPECT_EQ(Trimmed(run.Row(1)), std::string("The file ") + c.file + " has changed since VORKEL loaded it:");

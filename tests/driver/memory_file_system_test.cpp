@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "support/memory_file_system.h"
 #include "support/temp_dir.h"
@@ -66,6 +68,25 @@ TEST(MemoryFileSystem, AnswersAsThePosixFileSystemDoes) {
          std::string text;
          for (const std::string& name : names) text += name + ";";
          return text + Answers({fs.ListDirectory(r + "/none").empty()});
+       }},
+      {"stamps: a rename keeps the file and its modification time and moves its change time on; a write moves both",
+       [&](FileSystem& fs, const std::string& r) {
+         // Longer than a tick of the coarsest clock a file system keeps its times by.
+         const auto tick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+         fs.WriteFileDurably(r + "/d/s", "one", e);
+         const std::optional<FileStamp> before = fs.StampOf(r + "/d/s");
+         tick();
+         fs.RenameFile(r + "/d/s", r + "/d/t", e);
+         const std::optional<FileStamp> renamed = fs.StampOf(r + "/d/t");
+         tick();
+         fs.WriteFileDurably(r + "/d/t", "two", e);
+         const std::optional<FileStamp> written = fs.StampOf(r + "/d/t");
+         if (!before || !renamed || !written) return std::string("missing");
+         return Answers({renamed->inode == before->inode, renamed->modifiedNanoseconds == before->modifiedNanoseconds,
+                         renamed->changedNanoseconds != before->changedNanoseconds,
+                         written->modifiedNanoseconds != renamed->modifiedNanoseconds,
+                         written->changedNanoseconds != renamed->changedNanoseconds,
+                         fs.StampOf(r + "/d/t") == written});
        }},
       {"locks: a second one is refused while the first is held; letting go deletes the file",
        [&](FileSystem& fs, const std::string& r) {

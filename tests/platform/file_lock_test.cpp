@@ -137,6 +137,22 @@ TEST(FileStamp, AWriteOrAReplacementGivesAnotherStamp) {
   EXPECT_EQ(written->inode, first->inode);
   EXPECT_EQ(written->size, 6u);
 
+  // Bytes of the same size written, and the modification time set back: the change time
+  // tells (after a pause longer than a tick of the file system's clock).
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  dir.Write("NAME2.DAT", "SECOND");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.Path() + "NAME2.DAT").c_str(), &st), 0);
+  const timespec times[2] = {st.st_atim,
+                             {static_cast<time_t>(written->modifiedNanoseconds / 1'000'000'000),
+                              static_cast<long>(written->modifiedNanoseconds % 1'000'000'000)}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.Path() + "NAME2.DAT").c_str(), times, 0), 0);
+  const std::optional<FileStamp> setBack = fs.StampOf(dir.Path() + "NAME2.DAT");
+  ASSERT_TRUE(setBack);
+  EXPECT_EQ(setBack->modifiedNanoseconds, written->modifiedNanoseconds);
+  EXPECT_NE(setBack->changedNanoseconds, written->changedNanoseconds);
+  EXPECT_NE(setBack, written);
+
   dir.Write("copy", "second");
   std::filesystem::rename(dir.Path() + "copy", dir.Path() + "NAME2.DAT");
   const std::optional<FileStamp> replaced = fs.StampOf(dir.Path() + "NAME2.DAT");

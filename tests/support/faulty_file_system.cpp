@@ -87,8 +87,13 @@ bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t max
 
 bool FaultyFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                            std::string& error) {
-  return Admit(FileOperation::kWrite, "write " + BaseName(path), error) &&
-         inner_.WriteFileAtomically(path, content, error);
+  if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error)) return false;
+  // The file is replaced only once the new content is complete: a failure leaves it whole.
+  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
+    error = failure->reason;
+    return false;
+  }
+  return inner_.WriteFileAtomically(path, content, error);
 }
 
 bool FaultyFileSystem::CreateDirectories(const std::string& path, std::string& error) {

@@ -68,7 +68,7 @@ class MemoryFileSystem::Writer : public FileWriter {
     std::string& content = fs_.files_[path_];
     content.append(data);
     stamp->second.size = content.size();
-    stamp->second.modifiedNanoseconds = ++fs_.clock_;
+    stamp->second.modifiedNanoseconds = stamp->second.changedNanoseconds = ++fs_.clock_;
     return true;
   }
   bool Finish(std::string& error) override { return Write({}, error); }
@@ -115,7 +115,7 @@ void MemoryFileSystem::Store(const std::string& path, const std::string& content
   FileStamp& stamp = stamps_[path];
   if (stamp.inode == 0) stamp.inode = nextInode_++;
   stamp.size = content.size();
-  stamp.modifiedNanoseconds = ++clock_;
+  stamp.modifiedNanoseconds = stamp.changedNanoseconds = ++clock_;
   stamp.device = 1;
 }
 
@@ -271,6 +271,7 @@ bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to
   files_.erase(it);
   files_[target] = std::move(content);
   stamps_[target] = stamps_[source];
+  stamps_[target].changedNanoseconds = ++clock_;
   stamps_.erase(source);
   return true;
 }

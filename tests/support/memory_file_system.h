@@ -6,7 +6,9 @@
 //
 // Paths are normalised before use: relative paths are taken from "/", repeated and
 // trailing slashes are dropped, "." and ".." are resolved by name. A file's stamp
-// changes whenever it is written; a rename keeps it, as an inode does. A file opened for
+// changes whenever it is written; a rename keeps its inode and modification time and
+// moves its change time on, as POSIX file systems do (the two times are one counter
+// that every write, truncation and rename moves on). A file opened for
 // reading reads what it held when it was opened, as an open descriptor does when the
 // name is given to another file. Locks exclude each other within this file system; it
 // must outlive the locks and writers it hands out.
