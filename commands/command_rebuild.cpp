@@ -52,10 +52,10 @@ class Rebuild {
     if (!NameNumbersFit(AssignNewNumbers(table_, changes), error)) return Unchanged({error});
 
     progress_.Phase("Establishing the new INDIV2.DAT");
-    if (auto stop = Rewrite(kIndividualStem, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
+    if (auto stop = Rewrite(kIndividualStem, loaded_.files.individuals, &RewriteIndividuals, loaded_.files.individualsCount))
       return *stop;
     progress_.Phase("Establishing the new MARR2.DAT");
-    if (auto stop = Rewrite(kMarriageStem, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount)) return *stop;
+    if (auto stop = Rewrite(kMarriageStem, loaded_.files.marriages, &RewriteMarriages, loaded_.files.marriagesCount)) return *stop;
 
     progress_.Phase("Clearing names no longer required");
     std::int32_t kept = DropUnusedNames(table_, table_.Total());
@@ -95,9 +95,9 @@ class Rebuild {
   // rewrite checksummed the other two as it read them; an equal stamp since, change
   // time included, means not written since).
   std::vector<std::string> ChangedSinceLoaded(bool rereadNames) {
-    for (const LoadedFile* file : {&loaded_.names, &loaded_.individuals, &loaded_.marriages}) {
+    for (const LoadedFile* file : {&loaded_.files.names, &loaded_.files.individuals, &loaded_.files.marriages}) {
       std::string how = StampChange(fs_, *file);
-      if (how.empty() && rereadNames && file == &loaded_.names) how = ContentChange(fs_, *file);
+      if (how.empty() && rereadNames && file == &loaded_.files.names) how = ContentChange(fs_, *file);
       if (!how.empty())
         return {file->path + " has changed since it was loaded: " + how,
                 "Run the command again on the database as it is now."};

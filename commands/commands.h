@@ -8,18 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "names/capitalisation.h"
 #include "platform/file_system.h"
 
 namespace vorkel {
 
 enum class Command { kCheck, kList, kApply, kUndo };
-
-// The capitalisation switches of the rules menu; all off, as the menu starts.
-struct CapitalisationRules {
-  bool first = false;
-  bool afterMc = false;
-  bool afterMac = false;
-};
 
 struct CommandRequest {
   Command command = Command::kCheck;

@@ -1,18 +1,16 @@
 #pragma once
-// The names of a database loaded as the screens' loading phases load them: each file's
-// header judged against the file, every word read and recapitalised by the rules, the
-// references of the individuals and marriages counted, the table alphabetised and
-// VORKEL.DCT applied. The commands see the very list the name list editor shows.
+// The names of a database loaded as the screens load them (the shared load of
+// rebuild/database_load.h), with the commands' messages for what stops it. The commands
+// see the very list the name list editor shows.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
-#include "database/loaded_file.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
+#include "rebuild/database_load.h"
 
 namespace vorkel {
 
@@ -23,12 +21,8 @@ struct LoadedNames {
 
   RecordArrayStore store;
   NameTable table;
-  std::int32_t individualsCount = 0;
-  std::int32_t marriagesCount = 0;
   // What was read of each file, so that a rebuild can tell they are still those files.
-  LoadedFile names;
-  LoadedFile individuals;
-  LoadedFile marriages;
+  LoadedDatabase files;
 };
 
 // Loads the database in `directory` (ending in "/"). Answers false, with the lines that

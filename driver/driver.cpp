@@ -83,15 +83,7 @@ void RunEditingScreens(RunState& run) {
 }
 
 void RunPhases(RunState& run) {
-  ShowStatus(run, "Gathering information", PhaseMeter::kFollows);
-  LoadNames(run);
-  ShowStatus(run, "Search each individual and count the names", PhaseMeter::kFollows);
-  CountIndividuals(run);
-  ShowStatus(run, "Search the marriages and count the names", PhaseMeter::kFollows);
-  CountMarriages(run);
-  ShowStatus(run, "Alphabetizing the names");
-  AlphabetiseNames(run);
-  ApplyDictionaryPhase(run);
+  LoadDatabasePhases(run);
   if (run.options.onNamesReady)
     run.options.onNamesReady(run);
   else

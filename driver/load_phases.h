@@ -6,15 +6,11 @@
 
 namespace vorkel {
 
-// Phase 1: checks the three database files, creates the table and loads every word.
-void LoadNames(RunState& run);
-// Phases 2 and 3: counts the references in INDIV2.DAT, then MARR2.DAT.
-void CountIndividuals(RunState& run);
-void CountMarriages(RunState& run);
-// Phase 4: sorts the table into name order.
-void AlphabetiseNames(RunState& run);
-// Phase 5: applies VORKEL.DCT.
-void ApplyDictionaryPhase(RunState& run);
+// Phases 1 to 5: checks the three database files, loads every word, counts the
+// references in INDIV2.DAT, then MARR2.DAT, sorts the table into name order and applies
+// VORKEL.DCT, each phase announced in the status window. A failure stops the run with
+// its screen.
+void LoadDatabasePhases(RunState& run);
 
 // A sort of the name table failed: the line for its code, an empty line and "Hit any
 // key to continue.", a key, a cleared screen and the normal exit's clean-up, ending with

@@ -137,12 +137,12 @@ void RebuildDatabase(RunState& run) {
   ShowStatus(run, "Establishing the new INDIV2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, kIndividualNewFile, run.loaded.individuals, [&](std::string& failure, ContentChecksum& read) {
     ScreenProgress progress(run.ui);
-    return RewriteIndividuals(run.fs, progress, run.databaseDirectory, run.table, run.individualsCount, failure, &read);
+    return RewriteIndividuals(run.fs, progress, run.databaseDirectory, run.table, run.loaded.individualsCount, failure, &read);
   });
   ShowStatus(run, "Establishing the new MARR2.DAT", PhaseMeter::kFollows);
   RewriteReferences(run, kMarriageNewFile, run.loaded.marriages, [&](std::string& failure, ContentChecksum& read) {
     ScreenProgress progress(run.ui);
-    return RewriteMarriages(run.fs, progress, run.databaseDirectory, run.table, run.marriagesCount, failure, &read);
+    return RewriteMarriages(run.fs, progress, run.databaseDirectory, run.table, run.loaded.marriagesCount, failure, &read);
   });
 
   ShowStatus(run, "Clearing names no longer required");

@@ -12,6 +12,7 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
+#include "rebuild/database_load.h"
 #include "rebuild/new_file_ledger.h"
 #include "ui/screen_context.h"
 #include "ui/ui.h"
@@ -37,14 +38,7 @@ struct RunReport {
   bool databaseTouched = false;
 };
 
-// The three database files as the loading phases read them.
-struct LoadedDatabase {
-  LoadedFile names;
-  LoadedFile individuals;
-  LoadedFile marriages;
-};
-
-// A .NEW file this run set out to write.
+// The run: its screens, files, options and everything the phases hand on.
 struct RunState {
   RunState(Ui& u, FileSystem& f, RunOptions o)
       : ui(u), fs(f), options(std::move(o)), store(options.storeOptions), table(store) {}
@@ -64,11 +58,10 @@ struct RunState {
   bool capitaliseAfterMc = false;
   bool capitaliseAfterMac = false;
 
-  // The name table and the record counts of the individuals and marriages files.
+  // The name table, and what the load read of the three files (with the record counts
+  // of the individuals and marriages files).
   RecordArrayStore store;
   NameTable table;
-  std::int32_t individualsCount = 0;
-  std::int32_t marriagesCount = 0;
   LoadedDatabase loaded;
   // The .NEW files of this run's rebuild, in the order they were written.
   NewFileLedger newFiles;

@@ -1,6 +1,12 @@
 #include "driver/screen_progress.h"
 
+#include "driver/driver.h"
+
 namespace vorkel {
+
+void ScreenProgress::BeginPhase(const std::string& title, bool meterFollows) {
+  if (run_) ShowStatus(*run_, title, meterFollows ? PhaseMeter::kFollows : PhaseMeter::kNone);
+}
 
 void ScreenProgress::BeginPass(std::int32_t steps, bool scaleEveryStep) {
   meter_.emplace(ui_, steps, scaleEveryStep);

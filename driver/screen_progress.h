@@ -1,8 +1,11 @@
 #pragma once
-// The rebuild's reports on the screen: its passes on the progress meter of the two
-// bottom rows, and what the search for the root word came to.
+// The load's and the rebuild's reports on the screen: each phase in the status window,
+// its passes on the progress meter of the two bottom rows, and what the search for the
+// root word came to.
 
 #include <optional>
+
+#include "driver/run_state.h"
 
 #include "rebuild/rebuild_progress.h"
 #include "rebuild/root_word.h"
@@ -13,8 +16,12 @@ namespace vorkel {
 
 class ScreenProgress final : public RebuildProgress {
  public:
+  // The meter alone: the phases are announced by whoever runs them.
   explicit ScreenProgress(Ui& ui) : ui_(ui) {}
+  // The meter, and the phases announced in the run's status window.
+  explicit ScreenProgress(RunState& run) : ui_(run.ui), run_(&run) {}
 
+  void BeginPhase(const std::string& title, bool meterFollows) override;
   void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
   void BeginSortPasses(std::int32_t words) override;
   void SortPass() override;
@@ -23,6 +30,7 @@ class ScreenProgress final : public RebuildProgress {
   void Report(std::int32_t i) override;
 
   Ui& ui_;
+  RunState* run_ = nullptr;
   std::optional<ProgressMeter> meter_;
   std::optional<HalvingPassProgress> sortPasses_;
 };

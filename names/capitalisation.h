@@ -8,6 +8,13 @@
 
 namespace vorkel {
 
+// The capitalisation switches of the rules menu; all off, as the menu starts.
+struct CapitalisationRules {
+  bool first = false;
+  bool afterMc = false;
+  bool afterMac = false;
+};
+
 // Recapitalises a word of code page 437 text. Trailing blanks are removed; the result
 // otherwise keeps the length of the word. Only the letters A-Z and a-z change case.
 //   capitaliseFirst:    the first character of a word of three or more is made upper case

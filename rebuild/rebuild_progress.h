@@ -1,16 +1,25 @@
 #pragma once
-// How the rebuild tells of its progress through its long passes, without knowing who
-// listens: the screens show it on their progress meter, vorkel --apply on a line of
-// standard error, tests may ignore it.
+// How the load and the rebuild tell of their phases and their progress through their
+// long passes, without knowing who listens: the screens show them in the status window
+// and on their progress meter, vorkel --apply on a line of standard error, tests may
+// ignore them.
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace vorkel {
 
 class RebuildProgress {
  public:
   virtual ~RebuildProgress() = default;
+
+  // A phase of the load or the rebuild begins, under the status text the screens show
+  // for it; `meterFollows` when a pass on the meter starts at once.
+  virtual void BeginPhase(const std::string& title, bool meterFollows) {
+    (void)title;
+    (void)meterFollows;
+  }
 
   // A pass of `steps` steps begins. With `scaleEveryStep` the screens draw the meter's
   // scale again before every step (as the pass over the marriages does).

@@ -1,0 +1,190 @@
+#include "rebuild/database_load.h"
+
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "database/checksum.h"
+#include "database/file_names.h"
+#include "database/file_queries.h"
+#include "database/header_check.h"
+#include "database/name_entry.h"
+#include "database/record_blocks.h"
+#include "database/records.h"
+#include "database/reference_fields.h"
+#include "database/reference_record.h"
+#include "names/dictionary.h"
+
+namespace vorkel {
+namespace {
+
+// One database file found and its header judged: its path and the entries its header
+// counts.
+struct CheckedFile {
+  const char* name;
+  int recordLength;
+  std::string path;
+  std::int64_t count = 0;
+};
+
+class Loader {
+ public:
+  Loader(FileSystem& fs, const std::string& directory, const LoadOptions& options, RebuildProgress& progress)
+      : fs_(fs), directory_(directory), options_(options), progress_(progress) {}
+
+  LoadResult result;
+
+  // Finds the file, reads its header and checks it against the file: a count that is a
+  // number, and every record it counts present (bytes after them are no concern).
+  bool Check(CheckedFile& file, std::int64_t limit = -1) {
+    const std::string found = FindFileIgnoringCase(fs_, directory_, file.name);
+    if (found.empty()) return Fail(LoadFailure::kFileMissing, file, {});
+    file.path = directory_ + found;
+    std::string header, reason;
+    if (!fs_.ReadFilePrefix(file.path, kHeaderReadLength, header, reason))
+      return Fail(LoadFailure::kFileUnreadable, file, reason);
+    const auto size = fs_.FileSize(file.path).value_or(0);
+    const std::string shown = options_.shownPath ? options_.shownPath(file.path) : file.path;
+    HeaderVerdict verdict = JudgeHeader(file.name, header, size, file.recordLength, shown, limit);
+    if (!verdict.problem.empty()) {
+      result.headerProblem = std::move(verdict.problem);
+      return Fail(LoadFailure::kBadHeader, file, {});
+    }
+    file.count = verdict.count;
+    return true;
+  }
+
+  // Reads the header and the counted entries of a checked file in blocks, hands each
+  // entry to `entry` with its number (1 to the count), and notes what was read: the
+  // stamp taken before the read and the checksum of the bytes. Records after the
+  // counted ones are not read.
+  template <typename EntryFunction>
+  bool ReadCounted(const CheckedFile& file, LoadedFile& loaded, EntryFunction&& entry) {
+    const std::optional<FileStamp> stamp = fs_.StampOf(file.path);
+    ContentChecksum checksum;
+    RecordBlockReader reader;
+    std::string reason;
+    const auto length = static_cast<std::size_t>(file.recordLength);
+    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, &checksum))
+      return Fail(LoadFailure::kFileUnreadable, file, reason);
+    std::span<char> block;
+    for (;;) {
+      const RecordBlockReader::Result read = reader.Next(block, reason);
+      if (read == RecordBlockReader::Result::kFailed) return Fail(LoadFailure::kFileUnreadable, file, reason);
+      if (read == RecordBlockReader::Result::kEnd) break;
+      const std::string_view records(block.data(), block.size());
+      // Record r of the file is entry r - 1; record 1 is the header.
+      std::int64_t record = reader.FirstRecord();
+      for (std::size_t at = 0; at < records.size(); at += length, ++record)
+        if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
+    }
+    if (reader.RecordsRead() < file.count + 1) return Fail(LoadFailure::kFileShorter, file, {});
+    loaded = {file.name, file.path, stamp.value_or(FileStamp{}),
+              static_cast<std::uint64_t>(reader.RecordsRead()) * length, checksum.Value()};
+    return true;
+  }
+
+  // Every word of NAME2.DAT recapitalised into the table, element i name number i.
+  bool ReadWords(const CheckedFile& file, NameTable& table, LoadedFile& loaded) {
+    const CapitalisationRules& rules = options_.rules;
+    progress_.BeginPass(static_cast<std::int32_t>(file.count));
+    return ReadCounted(file, loaded, [&](std::int32_t i, std::string_view entry) {
+      progress_.Step(i);
+      const std::string_view read = ReadNameWord(entry);
+      // The word followed by blanks: recapitalising changes only the characters before
+      // its trailing blanks, so the first 16 characters are then the spelling, cut to
+      // 16 or padded with blanks.
+      char word[kNameWordWidth];
+      for (std::size_t k = 0; k < sizeof word; ++k) word[k] = k < read.size() ? read[k] : ' ';
+      Recapitalise(std::span<char>(word, read.size()), rules.first, rules.afterMac, rules.afterMc);
+      NameRecord record;
+      std::memcpy(record.spelling.data(), word, kNameSpellingLength);
+      record.oldNumber = i;
+      table.Put(i, record);
+    });
+  }
+
+  // Counts the references of every counted record that has no D mark; `count` is the
+  // number of entries judged when the load began.
+  bool CountReferences(CheckedFile file, std::int64_t count, const ReferenceRecordLayout& layout,
+                       bool scaleEveryStep, NameTable& table, LoadedFile& loaded) {
+    if (options_.judgeHeaderAgainBeforeCounting && !Check(file)) return false;
+    file.count = count;
+    progress_.BeginPass(static_cast<std::int32_t>(count), scaleEveryStep);
+    ReferenceTally tally(table);
+    bool read = false;
+    WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
+      read = ReadCounted(file, loaded, [&](std::int32_t i, std::string_view record) {
+        progress_.Step(i);
+        if (HasDMark(record, L)) return;
+        tally.CountRecord<L>(record.data());
+      });
+    });
+    if (read) tally.AddToTable();
+    return read;
+  }
+
+  bool Fail(LoadFailure failure, const CheckedFile& file, std::string reason) {
+    result.failure = failure;
+    result.file = file.name;
+    result.path = file.path;
+    result.reason = std::move(reason);
+    return false;
+  }
+
+ private:
+  FileSystem& fs_;
+  const std::string& directory_;
+  const LoadOptions& options_;
+  RebuildProgress& progress_;
+};
+
+}  // namespace
+
+LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const LoadOptions& options, NameTable& table,
+                        LoadedDatabase& loaded, RebuildProgress& progress) {
+  Loader load(fs, directory, options, progress);
+  CheckedFile names{kNameDatFile, kNameRecordLength, {}, 0};
+  CheckedFile individuals{kIndividualDatFile, kIndividualRecordLength, {}, 0};
+  CheckedFile marriages{kMarriageDatFile, kMarriageRecordLength, {}, 0};
+
+  progress.BeginPhase("Gathering information", true);
+  if (!load.Check(names, kMaxNameNumber) || !load.Check(individuals) || !load.Check(marriages)) return load.result;
+
+  const auto total = static_cast<std::int32_t>(names.count);
+  if (const std::int16_t handle = table.Create(total); handle < 0) {
+    load.result.failure = LoadFailure::kNoTable;
+    load.result.code = handle;
+    load.result.total = total;
+    return load.result;
+  }
+  if (!load.ReadWords(names, table, loaded.names)) return load.result;
+  loaded.individualsCount = static_cast<std::int32_t>(individuals.count);
+  loaded.marriagesCount = static_cast<std::int32_t>(marriages.count);
+
+  progress.BeginPhase("Search each individual and count the names", true);
+  if (!load.CountReferences(individuals, loaded.individualsCount, kIndividualLayout, false, table,
+                            loaded.individuals))
+    return load.result;
+  progress.BeginPhase("Search the marriages and count the names", true);
+  if (!load.CountReferences(marriages, loaded.marriagesCount, kMarriageLayout, true, table, loaded.marriages))
+    return load.result;
+
+  progress.BeginPhase("Alphabetizing the names", false);
+  if (total > 0 || options.sortEmptyTable) {
+    if (const std::int16_t code = table.SortAlphabetically(); code != 0) {
+      load.result.failure = LoadFailure::kSortFailed;
+      load.result.code = code;
+      return load.result;
+    }
+  }
+  std::string reason;
+  if (!ApplyDictionary(fs, directory, table, reason)) {
+    load.result.failure = LoadFailure::kNoDictionary;
+    load.result.reason = std::move(reason);
+  }
+  return load.result;
+}
+
+}  // namespace vorkel
