@@ -64,17 +64,17 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
     return 128 + signal;
   }
 
-  ProgressLine progress(streams.err, streams.errIsTerminal);
-  const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress, pendingStop);
+  ProgressLine progress(streams.err, streams.errIsTerminal, pendingStop);
+  const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress);
   progress.Finish();
   SayErrors(streams, rebuilt.lines);
   switch (rebuilt.end) {
-    case RebuildEnd::kReplaced:
+    case CommandRebuildEnd::kReplaced:
       break;
-    case RebuildEnd::kStopped:
+    case CommandRebuildEnd::kStopped:
       return 128 + rebuilt.signal;
-    case RebuildEnd::kUnchanged:
-    case RebuildEnd::kMixed:
+    case CommandRebuildEnd::kUnchanged:
+    case CommandRebuildEnd::kMixed:
       return kExitFatal;
   }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The rebuild and commit of a command: the phases the screens' run goes through after
-// the change review, with the same steps, checks and swap, reporting on standard error
-// instead of the screen.
+// The rebuild and commit of a command: the shared rebuild (rebuild/database_rebuild.h)
+// after the edits, reporting on standard error instead of the screen, with the
+// commands' words for how it ended.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 
 namespace vorkel {
 
-enum class RebuildEnd {
+enum class CommandRebuildEnd {
   kReplaced,   // the new files are the database, the previous ones the .OLD files
   kUnchanged,  // stopped before the swap: the database files are as they were
   kStopped,    // a stop was asked for before the swap (signal): nothing replaced
@@ -22,15 +21,15 @@ enum class RebuildEnd {
 };
 
 struct RebuildResult {
-  RebuildEnd end = RebuildEnd::kUnchanged;
+  CommandRebuildEnd end = CommandRebuildEnd::kUnchanged;
   std::vector<std::string> lines;  // what to tell the user (also for kReplaced: leftovers)
   int signal = 0;
 };
 
 // Rebuilds the database of `loaded` (its table as the editing left it, alphabetised)
-// with the change records `changes` (table positions, as the editor writes them).
+// with the change records `changes` (table positions, as the editor writes them). The
+// phases and the question of a pending stop go through `progress`.
 RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, LoadedNames& loaded,
-                              const std::vector<ChangeRecord>& changes, ProgressLine& progress,
-                              const std::function<int()>& pendingStop);
+                              const std::vector<ChangeRecord>& changes, ProgressLine& progress);
 
 }  // namespace vorkel

@@ -4,6 +4,7 @@
 // each phase as it begins, without percentages.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace vorkel {
 
 class ProgressLine final : public RebuildProgress {
  public:
-  ProgressLine(std::ostream& err, bool inPlace) : err_(err), inPlace_(inPlace) {}
+  // `pendingStop` answers the signal of a stop asked for, or 0 (none: never).
+  ProgressLine(std::ostream& err, bool inPlace, std::function<int()> pendingStop = {})
+      : err_(err), inPlace_(inPlace), pendingStop_(std::move(pendingStop)) {}
   ~ProgressLine() override { Finish(); }
 
   // A phase begins, under the status text the screens show for it.
@@ -21,6 +24,8 @@ class ProgressLine final : public RebuildProgress {
   // Ends the line (on a terminal); the next output starts on a line of its own.
   void Finish();
 
+  void BeginPhase(const std::string& title, bool) override { Phase(title); }
+  int PendingStop() override { return pendingStop_ ? pendingStop_() : 0; }
   void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
   void BeginSortPasses(std::int32_t words) override;
   void SortPass() override;
@@ -31,6 +36,7 @@ class ProgressLine final : public RebuildProgress {
 
   std::ostream& err_;
   bool inPlace_;
+  std::function<int()> pendingStop_;
   std::string phase_;
   std::size_t shownLength_ = 0;  // characters of the line as last drawn
   int shownPercent_ = -1;

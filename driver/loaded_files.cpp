@@ -10,13 +10,4 @@ std::vector<std::string> ChangedFileLines(const LoadedFile& file, const std::str
           "Start VORKEL again to work on the database as it is now."};
 }
 
-std::vector<std::string> ChangedSinceLoaded(RunState& run, bool rereadNames) {
-  for (const LoadedFile* file : {&run.loaded.names, &run.loaded.individuals, &run.loaded.marriages}) {
-    std::string how = StampChange(run.fs, *file);
-    if (how.empty() && rereadNames && file == &run.loaded.names) how = ContentChange(run.fs, *file);
-    if (!how.empty()) return ChangedFileLines(*file, how);
-  }
-  return {};
-}
-
 }  // namespace vorkel

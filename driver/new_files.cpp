@@ -23,10 +23,6 @@ std::string NewFiles(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool WriteNewFile(RunState& run, const char* canonical, const std::function<bool()>& write) {
-  return run.newFiles.Write(run.fs, CompanionPath(run.fs, run.databaseDirectory, canonical), write);
-}
-
 std::vector<std::string> RemoveNewFiles(RunState& run) {
   const NewFileLedger::Removal removal = run.newFiles.Remove(run.fs, run.databaseDirectory);
   if (removal.keptForJournal)

@@ -8,6 +8,8 @@ void ScreenProgress::BeginPhase(const std::string& title, bool meterFollows) {
   if (run_) ShowStatus(*run_, title, meterFollows ? PhaseMeter::kFollows : PhaseMeter::kNone);
 }
 
+int ScreenProgress::PendingStop() { return ui_.console.PendingStop(); }
+
 void ScreenProgress::BeginPass(std::int32_t steps, bool scaleEveryStep) {
   meter_.emplace(ui_, steps, scaleEveryStep);
   nextReport_ = meter_->NextChange();

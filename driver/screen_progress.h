@@ -14,6 +14,10 @@
 
 namespace vorkel {
 
+// The lines of RootSearchLines from row 1, on a cleared screen when no root word was
+// found; nothing when the store's search found it.
+void ShowRootSearch(Ui& ui, const RootPlacement& placement);
+
 class ScreenProgress final : public RebuildProgress {
  public:
   // The meter alone: the phases are announced by whoever runs them.
@@ -22,6 +26,8 @@ class ScreenProgress final : public RebuildProgress {
   explicit ScreenProgress(RunState& run) : ui_(run.ui), run_(&run) {}
 
   void BeginPhase(const std::string& title, bool meterFollows) override;
+  void RootWordSearched(const RootPlacement& placement) override { ShowRootSearch(ui_, placement); }
+  int PendingStop() override;
   void BeginPass(std::int32_t steps, bool scaleEveryStep) override;
   void BeginSortPasses(std::int32_t words) override;
   void SortPass() override;
@@ -34,9 +40,5 @@ class ScreenProgress final : public RebuildProgress {
   std::optional<ProgressMeter> meter_;
   std::optional<HalvingPassProgress> sortPasses_;
 };
-
-// The lines of RootSearchLines from row 1, on a cleared screen when no root word was
-// found; nothing when the store's search found it.
-void ShowRootSearch(Ui& ui, const RootPlacement& placement);
 
 }  // namespace vorkel

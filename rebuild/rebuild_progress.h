@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "rebuild/root_word.h"
+
 namespace vorkel {
 
 class RebuildProgress {
@@ -20,6 +22,10 @@ class RebuildProgress {
     (void)title;
     (void)meterFollows;
   }
+  // The search for the root word NAME has come to `placement` (RootSearchLines tells it).
+  virtual void RootWordSearched(const RootPlacement& placement) { (void)placement; }
+  // The signal of a stop asked for (Ctrl+C, SIGTERM, SIGHUP) and not yet acted on, or 0.
+  virtual int PendingStop() { return 0; }
 
   // A pass of `steps` steps begins. With `scaleEveryStep` the screens draw the meter's
   // scale again before every step (as the pass over the marriages does).

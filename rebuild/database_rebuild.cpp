@@ -1,0 +1,192 @@
+#include "rebuild/database_rebuild.h"
+
+#include <optional>
+
+#include "database/checksum.h"
+#include "database/file_names.h"
+#include "database/file_queries.h"
+#include "rebuild/drop_unused.h"
+#include "rebuild/kept_sort.h"
+#include "rebuild/name_file.h"
+#include "rebuild/renumber.h"
+#include "rebuild/rewrite_references.h"
+#include "rebuild/root_word.h"
+#include "rebuild/swap.h"
+#include "rebuild/tree_links.h"
+
+namespace vorkel {
+namespace {
+
+RebuildOutcome Ended(RebuildEnd end, std::vector<std::string> lines = {}) {
+  RebuildOutcome outcome;
+  outcome.end = end;
+  outcome.lines = std::move(lines);
+  return outcome;
+}
+
+class Rebuild {
+ public:
+  Rebuild(FileSystem& fs, const std::string& directory, NameTable& table, const LoadedDatabase& loaded,
+          NewFileLedger& newFiles, RebuildProgress& progress)
+      : fs_(fs), directory_(directory), table_(table), loaded_(loaded), newFiles_(newFiles), progress_(progress) {}
+
+  RebuildOutcome Run(const PrepareChanges& prepareChanges) {
+    // Nothing is written over a database another program changed while the names were
+    // edited: the files are checked before anything is written, and again as they are
+    // read and just before the swap.
+    if (FindChange(false)) return Changed(ChangeSeen::kBeforeWriting);
+    std::vector<ChangeRecord> changes;
+    std::string error;
+    if (prepareChanges && !prepareChanges(changes, error)) return Unchanged(error);
+
+    progress_.BeginPhase("Re-ordering the names", false);
+    if (const std::int16_t code = RestoreOldOrder(table_); code != 0) {
+      RebuildOutcome outcome = Ended(RebuildEnd::kOrderLost);
+      outcome.code = code;
+      return outcome;
+    }
+
+    progress_.BeginPhase("Establishing the new order of names", false);
+    if (!NameNumbersFit(AssignNewNumbers(table_, changes), error)) return Unchanged(error);
+
+    progress_.BeginPhase("Establishing the new INDIV2.DAT", true);
+    if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
+      return *stop;
+    progress_.BeginPhase("Establishing the new MARR2.DAT", true);
+    if (auto stop = Rewrite(kMarriageNewFile, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount))
+      return *stop;
+
+    progress_.BeginPhase("Clearing names no longer required", false);
+    std::int32_t kept = DropUnusedNames(table_, table_.Total());
+    if (auto stop = BuildNameTree(kept)) return *stop;
+
+    progress_.BeginPhase("Writing the new NAME2.DAT file", true);
+    const auto writeNames = [&] { return WriteNameFile(fs_, progress_, directory_, table_, kept, error); };
+    if (!WriteNew(kNameNewFile, writeNames)) return Unchanged(error);
+    return Commit();
+  }
+
+ private:
+  using RewriteFunction = bool (*)(FileSystem&, RebuildProgress&, const std::string&, const NameTable&, std::int32_t,
+                                   std::string&, ContentChecksum*);
+
+  static RebuildOutcome Unchanged(const std::string& reason) { return Ended(RebuildEnd::kUnchanged, {reason}); }
+
+  RebuildOutcome Changed(ChangeSeen seen) {
+    RebuildOutcome outcome = Ended(RebuildEnd::kFileChanged);
+    outcome.changedFile = changedFile_;
+    outcome.how = how_;
+    outcome.seen = seen;
+    return outcome;
+  }
+
+  static RebuildOutcome Stopped(int signal, std::vector<std::string> lines = {}) {
+    RebuildOutcome outcome = Ended(RebuildEnd::kStopped, std::move(lines));
+    outcome.signal = signal;
+    return outcome;
+  }
+
+  // Notes the first of NAME2.DAT, INDIV2.DAT and MARR2.DAT that is not the file loaded,
+  // judged by its stamp and, with `rereadNames`, NAME2.DAT also by the checksum of its
+  // counted bytes read again. INDIV2.DAT and MARR2.DAT need no reading here once the
+  // rewrite has read them: it checksums what it reads against the load, and an equal
+  // stamp afterwards (its change time included) means not written since.
+  bool FindChange(bool rereadNames) {
+    for (const LoadedFile* file : {&loaded_.names, &loaded_.individuals, &loaded_.marriages}) {
+      std::string how = StampChange(fs_, *file);
+      if (how.empty() && rereadNames && file == &loaded_.names) how = ContentChange(fs_, *file);
+      if (!how.empty()) {
+        changedFile_ = file;
+        how_ = std::move(how);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  template <typename Write>
+  bool WriteNew(const char* canonical, const Write& write) {
+    return newFiles_.Write(fs_, CompanionPath(fs_, directory_, canonical), write);
+  }
+
+  // Writes INDIV2.NEW or MARR2.NEW, then checks that the rewrite read the bytes loaded.
+  std::optional<RebuildOutcome> Rewrite(const char* newName, const LoadedFile& loaded, RewriteFunction rewrite,
+                                        std::int32_t count) {
+    std::string error;
+    ContentChecksum read;
+    const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, error, &read); };
+    if (!WriteNew(newName, write)) return Unchanged(error);
+    if (std::string how = ChecksumChange(loaded, read.Value()); !how.empty()) {
+      changedFile_ = &loaded;
+      how_ = std::move(how);
+      return Changed(ChangeSeen::kByRewrite);
+    }
+    if (const int signal = progress_.PendingStop(); signal != 0) return Stopped(signal);
+    return std::nullopt;
+  }
+
+  // Sorts the kept words, finds (or adds) the root word and links the tree.
+  std::optional<RebuildOutcome> BuildNameTree(std::int32_t& kept) {
+    for (;;) {
+      progress_.BeginPhase("Alphabetizing the names", false);
+      SortKeptNames(table_, kept, progress_);
+      progress_.BeginPhase("Developing new left and right links", false);
+      const RootPlacement placement = PlaceRootWord(table_, table_.Total(), kept);
+      progress_.RootWordSearched(placement);
+      switch (placement.outcome) {
+        case RootOutcome::kAddedRepeatSort: continue;
+        case RootOutcome::kNoFreeElement: return Ended(RebuildEnd::kNoRootWord, RootSearchLines(placement));
+        case RootOutcome::kFound: LinkTree(table_, placement.rootIndex, kept); return std::nullopt;
+      }
+    }
+  }
+
+  // Replaces the database by the new files. The swap reads them back and checks them,
+  // then, before its first rename, the database files are checked to be the very files
+  // loaded (the stamps of all three, and the bytes of NAME2.DAT, which only the load
+  // read), and a stop asked for meanwhile still stops the run.
+  RebuildOutcome Commit() {
+    bool refused = false;
+    SwapGate gate;
+    gate.refusal = [&]() -> std::vector<std::string> {
+      refused = FindChange(true);
+      if (!refused) return {};
+      return {how_};
+    };
+    gate.pendingStop = [&] { return progress_.PendingStop(); };
+    SwapResult swap = SwapDatabaseFiles(fs_, directory_, gate);
+    switch (swap.outcome) {
+      case SwapOutcome::kReplaced: return Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+      case SwapOutcome::kReplacedWithLeftovers: {
+        RebuildOutcome outcome = Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+        outcome.leftovers = true;
+        return outcome;
+      }
+      case SwapOutcome::kUnchanged:
+        if (refused) return Changed(ChangeSeen::kBeforeSwap);
+        return Ended(RebuildEnd::kSwapRefused, std::move(swap.lines));
+      case SwapOutcome::kStopped: return Stopped(swap.signal, std::move(swap.lines));
+      case SwapOutcome::kMixed: break;
+    }
+    return Ended(RebuildEnd::kMixed, std::move(swap.lines));
+  }
+
+  FileSystem& fs_;
+  const std::string& directory_;
+  NameTable& table_;
+  const LoadedDatabase& loaded_;
+  NewFileLedger& newFiles_;
+  RebuildProgress& progress_;
+  const LoadedFile* changedFile_ = nullptr;
+  std::string how_;
+};
+
+}  // namespace
+
+RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
+                          const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
+                          RebuildProgress& progress) {
+  return Rebuild(fs, directory, table, loaded, newFiles, progress).Run(prepareChanges);
+}
+
+}  // namespace vorkel

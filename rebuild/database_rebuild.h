@@ -1,0 +1,67 @@
+#pragma once
+// The rebuild of a loaded and edited database, one sequence for the screens and the
+// commands: the change list prepared, the old order restored, the new numbers assigned,
+// INDIV2.NEW and MARR2.NEW written (each checked to have read the bytes loaded), the
+// unused words dropped, the kept words sorted and linked into a tree under the root
+// word, NAME2.NEW written and the files swapped, the database files checked to be the
+// very files loaded before the first rename. The phases, the meter, the root word's
+// search and the question of a pending stop go through RebuildProgress; the outcome
+// comes back typed, for each front end to put in its own words. The .NEW files are
+// noted in `newFiles`; deleting them after a stop is the front end's part.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "database/change_list.h"
+#include "names/name_table.h"
+#include "platform/file_system.h"
+#include "rebuild/database_load.h"
+#include "rebuild/new_file_ledger.h"
+#include "rebuild/rebuild_progress.h"
+
+namespace vorkel {
+
+enum class RebuildEnd {
+  kReplaced,     // the new files are the database; `lines` tell of leftovers, if any
+  kUnchanged,    // stopped before the swap, nothing replaced: `lines` say why
+  kSwapRefused,  // the swap held back before its first rename (a new file failed its
+                 // check): `lines` say why
+  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`, `seen`
+  kStopped,      // a stop was asked for before the swap: `signal`; `lines` are the swap's
+  kMixed,        // the swap failed and so did its undo: `lines` say where things stand
+  kNoRootWord,   // no root word NAME and no free entry for it: `lines` are the search's;
+                 // INDIV2.NEW and MARR2.NEW stay
+  kOrderLost,    // the names could not be sorted back into their old order: `code`
+};
+
+// When a database file was found changed.
+enum class ChangeSeen {
+  kBeforeWriting,  // before anything was written
+  kByRewrite,      // the rewrite read other bytes than the load
+  kBeforeSwap,     // at the swap's gate, before its first rename
+};
+
+struct RebuildOutcome {
+  RebuildEnd end = RebuildEnd::kUnchanged;
+  std::vector<std::string> lines;
+  bool leftovers = false;  // kReplaced: a file of the swap could not be deleted
+  int signal = 0;
+  int code = 0;
+  const LoadedFile* changedFile = nullptr;
+  std::string how;  // what differs, as a sentence
+  ChangeSeen seen = ChangeSeen::kBeforeWriting;
+};
+
+// The changes the editing recorded, as old numbers; false with `error` when they
+// cannot be had.
+using PrepareChanges = std::function<bool(std::vector<ChangeRecord>& changes, std::string& error)>;
+
+// Rebuilds the database in `directory` (ending in "/") from `table` as the editing left
+// it (alphabetised), against the files as `loaded` read them.
+RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
+                          const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
+                          RebuildProgress& progress);
+
+}  // namespace vorkel
