@@ -3,11 +3,10 @@
 #include "rebuild/database_rebuild.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/renumber.h"
+#include "rebuild/swap.h"
 
 namespace vorkel {
 namespace {
-
-const char* const kDatabaseUnchanged = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
 
 std::string Interrupted(int signal) {
   return "Interrupted (signal " + std::to_string(signal) + ") before the database files were replaced.";
@@ -39,7 +38,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
   const auto unchanged = [&](std::vector<std::string> lines) {
     progress.Finish();
     newFiles.Remove(fs, directory);
-    lines.push_back(kDatabaseUnchanged);
+    lines.push_back(kDatabaseFilesUnchanged);
     return RebuildResult{CommandRebuildEnd::kUnchanged, std::move(lines), 0};
   };
   switch (outcome.end) {
@@ -49,16 +48,9 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
       return unchanged(
           {"The names could not be put back in their old order (code " + std::to_string(outcome.code) + ")."});
     case RebuildEnd::kFileChanged:
-      switch (outcome.seen) {
-        case ChangeSeen::kBeforeWriting:
-          return unchanged({Changed(outcome), "Run the command again on the database as it is now."});
-        case ChangeSeen::kByRewrite: return unchanged({Changed(outcome)});
-        case ChangeSeen::kBeforeSwap:
-          newFiles.Remove(fs, directory);
-          return {CommandRebuildEnd::kUnchanged,
-                  {Changed(outcome), "Run the command again on the database as it is now."}, 0};
-      }
-      break;
+      // Wherever it was seen, the same words: what changed, what to do, and that the
+      // database is as the other program left it.
+      return unchanged({Changed(outcome), "Run the command again on the database as it is now."});
     case RebuildEnd::kSwapRefused:
       newFiles.Remove(fs, directory);
       return {CommandRebuildEnd::kUnchanged, std::move(outcome.lines), 0};
@@ -66,7 +58,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
       progress.Finish();
       newFiles.Remove(fs, directory);
       outcome.lines.insert(outcome.lines.begin(), Interrupted(outcome.signal));
-      outcome.lines.push_back(kDatabaseUnchanged);
+      outcome.lines.push_back(kDatabaseFilesUnchanged);
       return {CommandRebuildEnd::kStopped, std::move(outcome.lines), outcome.signal};
     case RebuildEnd::kNoRootWord: {
       // As on the screens, INDIV2.NEW and MARR2.NEW stay for whoever looks into it.
@@ -74,7 +66,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
       std::vector<std::string> lines;
       for (const std::string& line : outcome.lines)
         if (!line.empty()) lines.push_back(line);
-      lines.push_back(kDatabaseUnchanged);
+      lines.push_back(kDatabaseFilesUnchanged);
       return {CommandRebuildEnd::kUnchanged, std::move(lines), 0};
     }
     case RebuildEnd::kMixed: break;

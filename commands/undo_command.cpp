@@ -88,7 +88,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
       if (fs.StampOf(old.paths[f]) != old.stamps[f])
         lines = {"The database files could not be exchanged:",
                  old.paths[f] + " has changed since it was checked.",
-                 "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."};
+                 kDatabaseFilesUnchanged};
     return lines;
   };
   gate.pendingStop = pendingStop;

@@ -7,12 +7,10 @@
 namespace vorkel {
 namespace {
 
-const char* const kAsItWas = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
-
 SwapResult NotStarted(std::vector<std::string> reasons) {
   SwapResult result{SwapOutcome::kUnchanged, {"The database files could not be replaced:"}};
   for (std::string& line : reasons) result.lines.push_back(std::move(line));
-  result.lines.push_back(kAsItWas);
+  result.lines.push_back(kDatabaseFilesUnchanged);
   return result;
 }
 

@@ -10,6 +10,9 @@
 
 namespace vorkel {
 
+// The line that ends every report of a rebuild that stopped before replacing anything.
+inline constexpr const char* kDatabaseFilesUnchanged = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
+
 enum class SwapOutcome {
   kReplaced,                // the new files are the database; the previous ones are the .OLD files
   kReplacedWithLeftovers,   // replaced, but a file of the swap could not be deleted (the lines say

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <memory>
+#include <map>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "commands/command_run.h"
 #include "platform/us_keyboard.h"
+#include "support/changed_files.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
@@ -319,6 +324,83 @@ TEST(Apply, TheDictionaryTakesAllItsLinesAtOnce) {
                      "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ANGUS"}));
   EXPECT_TRUE(full.Snapshot().count("paf/NAME2.OLD"));
   EXPECT_FALSE(full.Snapshot().count("paf/VORKEL.DCT"));
+}
+
+// A database file another program changes while --apply rebuilds: wherever the change
+// is seen (by the rewrite's checksum when the file's times stand still, or by its change
+// time at the swap), the command names it, says what to do, and leaves the database as
+// the other program left it, with no new file of its own.
+TEST(Apply, ADatabaseFileChangedWhileItRebuildsIsNamedAndNothingIsReplaced) {
+  // Changes a file just before the n-th opening for reading of `reading`, or just before
+  // `writing` is created.
+  class Meddling : public TimesStandStill {
+   public:
+    Meddling(FileSystem& inner, bool timesStandStill) : TimesStandStill(inner), still_(timesStandStill) {}
+    std::function<void()> change;
+    std::string reading, writing;
+    int nth = 0;
+    std::optional<FileStamp> StampOf(const std::string& path) override {
+      return still_ ? TimesStandStill::StampOf(path) : FaultyFileSystem::StampOf(path);
+    }
+    std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override {
+      if (!reading.empty() && path.ends_with(reading) && ++opened_ == nth) change();
+      return TimesStandStill::OpenForReading(path, error);
+    }
+    std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override {
+      if (!writing.empty() && path.ends_with(writing)) change();
+      return TimesStandStill::CreateForWriting(path, error);
+    }
+
+   private:
+    bool still_;
+    int opened_ = 0;
+  };
+  struct Case {
+    const char* name;
+    bool timesStandStill;
+    const char* reading;  // the change comes before this file's second reading...
+    const char* writing;  // ...or before this file is created
+    const char* changed;
+    const char* how;
+  };
+  const Case cases[] = {
+      {"read again by the rewrite, times standing still", true, "/INDIV2.DAT", "", "INDIV2.DAT",
+       "its content is not the same."},
+      {"written to while NAME2.NEW is written", false, "", "/NAME2.NEW", "MARR2.DAT", "it has been written to."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string db = DemoCopy(dir);
+    dir.Write("edits.txt", "delete 4\n");
+    PosixFileSystem posix;
+    Meddling meddling(posix, c.timesStandStill);
+    meddling.reading = c.reading;
+    meddling.writing = c.writing;
+    meddling.nth = 2;
+    // The directory without the lock file, which only the run's own end removes.
+    const auto files = [&] {
+      std::map<std::string, std::string> snapshot = dir.Snapshot();
+      snapshot.erase("paf/VORKEL.LCK");
+      return snapshot;
+    };
+    std::map<std::string, std::string> expected;
+    meddling.change = [&] {
+      ChangeByteKeepingTime(db + c.changed, 100);
+      expected = files();
+      for (const char* stem : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"}) expected.erase(std::string(stem) + ".NEW");
+    };
+    const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &meddling);
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::string> err = Lines(result.err);
+    ASSERT_GE(err.size(), 3u) << result.err;
+    err.erase(err.begin(), err.end() - 3);
+    EXPECT_EQ(err, (std::vector<std::string>{"vorkel: " + db + c.changed + " has changed since it was loaded: " + c.how,
+                                             "vorkel: Run the command again on the database as it is now.",
+                                             "vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."}));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(dir.Snapshot(), expected);  // no new file left, the change kept
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "driver/stop_screen.h"
+#include "support/changed_files.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
@@ -32,51 +33,6 @@ DatabaseBuilder Sample() {
   db.marriages = {CoupleWith({4})};
   return db;
 }
-
-// Changes one byte of a file in place and gives it back its modification time, so that
-// only its bytes tell.
-void ChangeByteKeepingTime(const std::string& path, std::size_t offset) {
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(offset));
-    const char byte = static_cast<char>(file.get());
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.put(static_cast<char>(byte ^ 0x01));
-  }
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// Changes one byte of a file in place and moves its modification time a second on, as a
-// later write would.
-void ChangeByteWithNewTime(const std::string& path, std::size_t offset) {
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  ChangeByteKeepingTime(path, offset);
-  timespec times[2] = {st.st_atim, st.st_mtim};
-  times[1].tv_sec += 1;
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// The real file system, but every file keeps the times it first showed, written to or
-// not: what a clock too coarse to tell the load from a write would show.
-class TimesStandStill : public FaultyFileSystem {
- public:
-  using FaultyFileSystem::FaultyFileSystem;
-  std::optional<FileStamp> StampOf(const std::string& path) override {
-    std::optional<FileStamp> stamp = FaultyFileSystem::StampOf(path);
-    if (!stamp) return stamp;
-    const auto [first, added] = times_.try_emplace(path, *stamp);
-    stamp->modifiedNanoseconds = first->second.modifiedNanoseconds;
-    stamp->changedNanoseconds = first->second.changedNanoseconds;
-    return stamp;
-  }
-
- private:
-  std::map<std::string, FileStamp> times_;
-};
 
 // The .DAT files of a directory's snapshot.
 std::map<std::string, std::string> DatabaseFilesOf(const TempDir& data) {
