@@ -34,7 +34,7 @@ class Rebuild {
     // Nothing is written over a database another program changed while the names were
     // edited: the files are checked before anything is written, and again as they are
     // read and just before the swap.
-    if (FindChange(false)) return Changed(ChangeSeen::kBeforeWriting);
+    if (FindChange(false)) return Changed();
     std::vector<ChangeRecord> changes;
     std::string error;
     if (prepareChanges && !prepareChanges(changes, error)) return Unchanged(error);
@@ -72,11 +72,10 @@ class Rebuild {
 
   static RebuildOutcome Unchanged(const std::string& reason) { return Ended(RebuildEnd::kUnchanged, {reason}); }
 
-  RebuildOutcome Changed(ChangeSeen seen) {
+  RebuildOutcome Changed() {
     RebuildOutcome outcome = Ended(RebuildEnd::kFileChanged);
     outcome.changedFile = changedFile_;
     outcome.how = how_;
-    outcome.seen = seen;
     return outcome;
   }
 
@@ -119,7 +118,7 @@ class Rebuild {
     if (std::string how = ChecksumChange(loaded, read.Value()); !how.empty()) {
       changedFile_ = &loaded;
       how_ = std::move(how);
-      return Changed(ChangeSeen::kByRewrite);
+      return Changed();
     }
     if (const int signal = progress_.PendingStop(); signal != 0) return Stopped(signal);
     return std::nullopt;
@@ -163,7 +162,7 @@ class Rebuild {
         return outcome;
       }
       case SwapOutcome::kUnchanged:
-        if (refused) return Changed(ChangeSeen::kBeforeSwap);
+        if (refused) return Changed();
         return Ended(RebuildEnd::kSwapRefused, std::move(swap.lines));
       case SwapOutcome::kStopped: return Stopped(swap.signal, std::move(swap.lines));
       case SwapOutcome::kMixed: break;

@@ -28,19 +28,12 @@ enum class RebuildEnd {
   kUnchanged,    // stopped before the swap, nothing replaced: `lines` say why
   kSwapRefused,  // the swap held back before its first rename (a new file failed its
                  // check): `lines` say why
-  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`, `seen`
+  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`
   kStopped,      // a stop was asked for before the swap: `signal`; `lines` are the swap's
   kMixed,        // the swap failed and so did its undo: `lines` say where things stand
   kNoRootWord,   // no root word NAME and no free entry for it: `lines` are the search's;
                  // INDIV2.NEW and MARR2.NEW stay
   kOrderLost,    // the names could not be sorted back into their old order: `code`
-};
-
-// When a database file was found changed.
-enum class ChangeSeen {
-  kBeforeWriting,  // before anything was written
-  kByRewrite,      // the rewrite read other bytes than the load
-  kBeforeSwap,     // at the swap's gate, before its first rename
 };
 
 struct RebuildOutcome {
@@ -51,7 +44,6 @@ struct RebuildOutcome {
   int code = 0;
   const LoadedFile* changedFile = nullptr;
   std::string how;  // what differs, as a sentence
-  ChangeSeen seen = ChangeSeen::kBeforeWriting;
 };
 
 // The changes the editing recorded, as old numbers; false with `error` when they
