@@ -158,22 +158,39 @@ OrderKey OrderKeyOf(const std::uint8_t* element, const ResolvedKey& key) {
 
 // Moves elements first..last so that element first + k becomes the one that stood at
 // first + entries[k].from: each cycle of the permutation is followed once, every element
-// copied once, with one element held aside.
+// copied once, with one element held aside. An entry is marked placed by pointing it at
+// itself. The walk reads the elements in an order that defeats the caches, so the
+// element a few steps further along the cycle is fetched ahead of its turn.
 template <class Entry>
-void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<const Entry> entries) {
-  std::vector<bool> placed(entries.size(), false);
+void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<Entry> entries) {
+  constexpr int kAhead = 8;
   std::vector<std::uint8_t> held(size);
   const auto at = [&](std::size_t k) { return data + (static_cast<std::size_t>(first) + k) * size; };
+  const auto fetch = [&](std::size_t k) {
+    const std::uint8_t* p = at(k);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + size - 1);
+  };
   for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (placed[start] || entries[start].from == start) continue;
+    if (entries[start].from == start) continue;
     std::memcpy(held.data(), at(start), size);
+    // ahead runs kAhead steps in front of k along the cycle, stopping at its start.
+    std::size_t ahead = start;
+    for (int step = 0; step < kAhead && entries[ahead].from != start; ++step) {
+      ahead = entries[ahead].from;
+      fetch(ahead);
+    }
     std::size_t k = start;
     for (;;) {
-      placed[k] = true;
       const std::size_t source = entries[k].from;
+      entries[k].from = static_cast<std::uint32_t>(k);
       if (source == start) {
         std::memcpy(at(k), held.data(), size);
         break;
+      }
+      if (ahead != start) {
+        ahead = entries[ahead].from;
+        if (ahead != start) fetch(ahead);
       }
       std::memcpy(at(k), at(source), size);
       k = source;
@@ -255,7 +272,7 @@ bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::in
   for (std::size_t k = 0; k < n; ++k)
     entries[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
   if (PlaceDistinctIntegers(entries, key, descending)) {
-    Permute(data, size, first, std::span<const KeyEntry>(entries));
+    Permute(data, size, first, std::span<KeyEntry>(entries));
     return true;
   }
   const auto sort = [&](const auto& e) {
@@ -265,7 +282,7 @@ bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::in
     sort(KeyedEntries<true>{entries.data(), first});
   else
     sort(KeyedEntries<false>{entries.data(), first});
-  Permute(data, size, first, std::span<const KeyEntry>(entries));
+  Permute(data, size, first, std::span<KeyEntry>(entries));
   return true;
 }
 
