@@ -94,7 +94,6 @@ void LoadDatabasePhases(RunState& run) {
   LoadOptions options;
   options.rules = {run.capitaliseFirst, run.capitaliseAfterMc, run.capitaliseAfterMac};
   options.shownPath = &DisplayPath;
-  options.judgeHeaderAgainBeforeCounting = true;
   options.sortEmptyTable = true;
   ScreenProgress progress(run);
   const LoadResult result = LoadDatabase(run.fs, run.databaseDirectory, options, run.table, run.loaded, progress);

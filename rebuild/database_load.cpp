@@ -105,13 +105,11 @@ class Loader {
     });
   }
 
-  // Counts the references of every counted record that has no D mark; `count` is the
-  // number of entries judged when the load began.
-  bool CountReferences(CheckedFile file, std::int64_t count, const ReferenceRecordLayout& layout,
-                       bool scaleEveryStep, NameTable& table, LoadedFile& loaded) {
-    if (options_.judgeHeaderAgainBeforeCounting && !Check(file)) return false;
-    file.count = count;
-    progress_.BeginPass(static_cast<std::int32_t>(count), scaleEveryStep);
+  // Counts the references of every counted record that has no D mark. A header changed
+  // since it was judged is seen by the rewrite, which compares it with the count.
+  bool CountReferences(const CheckedFile& file, const ReferenceRecordLayout& layout, bool scaleEveryStep,
+                       NameTable& table, LoadedFile& loaded) {
+    progress_.BeginPass(static_cast<std::int32_t>(file.count), scaleEveryStep);
     ReferenceTally tally(table);
     bool read = false;
     WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
@@ -164,11 +162,9 @@ LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const Load
   loaded.marriagesCount = static_cast<std::int32_t>(marriages.count);
 
   progress.BeginPhase("Search each individual and count the names", true);
-  if (!load.CountReferences(individuals, loaded.individualsCount, kIndividualLayout, false, table,
-                            loaded.individuals))
-    return load.result;
+  if (!load.CountReferences(individuals, kIndividualLayout, false, table, loaded.individuals)) return load.result;
   progress.BeginPhase("Search the marriages and count the names", true);
-  if (!load.CountReferences(marriages, loaded.marriagesCount, kMarriageLayout, true, table, loaded.marriages))
+  if (!load.CountReferences(marriages, kMarriageLayout, true, table, loaded.marriages))
     return load.result;
 
   progress.BeginPhase("Alphabetizing the names", false);

@@ -56,9 +56,6 @@ struct LoadOptions {
   CapitalisationRules rules;
   // The path as the lines of a header problem show it; as it is when null.
   std::string (*shownPath)(const std::string& path) = nullptr;
-  // The screens judge the header of INDIV2.DAT and MARR2.DAT again as each count
-  // begins (the count stays the one judged first).
-  bool judgeHeaderAgainBeforeCounting = false;
   // The screens sort even a table without words, whose sort the store refuses; the
   // commands have nothing to sort then.
   bool sortEmptyTable = false;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "driver/stop_screen.h"
 #include "support/changed_files.h"
@@ -139,6 +140,55 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
     // The directory holds the database files as the change left them, and nothing else.
     EXPECT_EQ(data.Snapshot(), expected);
   }
+}
+
+// Runs `change` once, as NAME2.DAT is opened for its words: after the headers of all
+// three files have been judged, before INDIV2.DAT and MARR2.DAT are read.
+class ChangeAsTheWordsLoad : public FaultyFileSystem {
+ public:
+  ChangeAsTheWordsLoad(FileSystem& inner, std::function<void()> change)
+      : FaultyFileSystem(inner), change_(std::move(change)) {}
+  std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override {
+    if (change_ && path.ends_with("/NAME2.DAT")) std::exchange(change_, nullptr)();
+    return FaultyFileSystem::OpenForReading(path, error);
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+// An individual another program adds (its header counting it) after the header was
+// judged but before the individuals are read: the rebuild must not write a new
+// INDIV2.DAT of the entries the old header counted, losing the one added. The load
+// itself does not judge the header again; the rewrite sees the header differ.
+TEST(LoadedFiles, AnIndividualAddedAfterItsHeaderWasJudgedStopsTheRebuild) {
+  TempDir data;
+  Sample().WriteTo(data);
+  DatabaseBuilder more = Sample();
+  more.individuals.push_back(PersonWith({4}));
+  std::map<std::string, std::string> expected;
+  ProgramRun run;
+  TypeDirectory(run.console, data.Path() + "paf");
+  run.console.Char('0');
+  run.console.Pause(1000);
+  run.console.Char(' ');
+  ChangeAsTheWordsLoad changing(run.fs, [&] {
+    data.Write("paf/INDIV2.DAT", more.IndividualFile());
+    expected = DatabaseFilesOf(data);
+  });
+  std::optional<int> status;
+  try {
+    RunOptions options;
+    options.onNamesReady = [](RunState&) {};  // no edits
+    status = RunVorkel(run.console, changing, options);
+  } catch (const HeadlessConsole::ScriptExhausted&) {
+  }
+  ASSERT_EQ(status, std::optional<int>(1)) << Screen(run);
+  // One line of the rewrite's, run on into the next row.
+  EXPECT_EQ(Trimmed(run.Row(1)) + Trimmed(run.Row(2)),
+            "The file INDIV2.DAT has changed since the names were loaded: its header now counts 3 entries, not 2.");
+  EXPECT_NE(Screen(run).find(kDatabaseUnchanged), std::string::npos) << Screen(run);
+  EXPECT_EQ(data.Snapshot(), expected);
 }
 
 TEST(LoadedFiles, AnotherDatabasePutInPlaceWhileTheEditorIsOpenIsNotTouched) {
