@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -331,46 +332,15 @@ TEST(SpecialFiles, ANamedPipeAmongTheFilesOfTheRebuildStopsItWithTheDatabaseUnch
   }
 }
 
-// Reads of one file, named by the end of its path, fail.
-class UnreadableFile : public FaultyFileSystem {
- public:
-  UnreadableFile(FileSystem& inner, std::string name) : FaultyFileSystem(inner), name_(std::move(name)) {}
-  bool ReadFile(const std::string& path, std::string& content, std::string& error) override {
-    if (path.size() >= name_.size() && path.compare(path.size() - name_.size(), name_.size(), name_) == 0) {
-      error = "Permission denied";
-      return false;
-    }
-    return FaultyFileSystem::ReadFile(path, content, error);
-  }
-
- private:
-  std::string name_;
-};
-
-// Writes of one file, named by the end of its path, fail.
-class UnwritableFile : public FaultyFileSystem {
- public:
-  UnwritableFile(FileSystem& inner, std::string name) : FaultyFileSystem(inner), name_(std::move(name)) {}
-  bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) override {
-    if (path.size() >= name_.size() && path.compare(path.size() - name_.size(), name_.size(), name_) == 0) {
-      error = "No space left on device";
-      return false;
-    }
-    return FaultyFileSystem::WriteFileAtomically(path, content, error);
-  }
-
- private:
-  std::string name_;
-};
-
 TEST(LeftoverChangeList, AChangeListThisRunDidNotCreateSurvivesEveryStop) {
   const std::string leftover = "left by an earlier run";
   struct Case {
     const char* name;
     std::function<void(HeadlessConsole&)> script;  // after the directory is typed
-    std::function<std::unique_ptr<FileSystem>(FileSystem&)> files;
+    std::function<void(FaultyFileSystem&)> faults;
     bool emptyNameFile;  // a NAME2.DAT of no names: the first sort fails
     std::optional<int> status;
+    const char* shown;  // a row of the last screen; nullptr: the screen is cleared
   };
   const Case cases[] = {
       {"unreadable leftover",
@@ -379,7 +349,8 @@ TEST(LeftoverChangeList, AChangeListThisRunDidNotCreateSurvivesEveryStop) {
          c.Pause(1000);
          c.Char(' ');
        },
-       [](FileSystem& fs) { return std::make_unique<UnreadableFile>(fs, "/CHANGES.LST"); }, false, 1},
+       [](FaultyFileSystem& fs) { fs.FailPath(FileOperation::kRead, "/CHANGES.LST", "Permission denied"); }, false,
+       1, "The change list CHANGES.LST cannot be read: Permission denied"},
       {"taken over, then the dictionary file cannot be written",
        [](HeadlessConsole& c) {
          c.Char('0');
@@ -390,20 +361,22 @@ TEST(LeftoverChangeList, AChangeListThisRunDidNotCreateSurvivesEveryStop) {
          c.Enter();
          c.Char(' ');
        },
-       [](FileSystem& fs) { return std::make_unique<UnwritableFile>(fs, "/VORKEL.DCT"); }, false, 1},
+       [](FaultyFileSystem& fs) { fs.FailPath(FileOperation::kWrite, "/VORKEL.DCT", "No space left on device"); },
+       false, 1, "The dictionary file VORKEL.DCT cannot be written: No space left on device"},
       {"the first sort fails",
        [](HeadlessConsole& c) {
          c.Char('0');
          c.Pause(1000);
          c.Char(' ');
        },
-       [](FileSystem& fs) { return std::make_unique<FaultyFileSystem>(fs); }, true, 1},
+       // "Array bounds error.", taken away with the key
+       [](FaultyFileSystem&) {}, true, 1, nullptr},
       {"return to system after a directory was chosen",
        [](HeadlessConsole& c) {
          c.Char('4');  // Change the directory
          c.Char('0');  // Return to system
        },
-       [](FileSystem& fs) { return std::make_unique<FaultyFileSystem>(fs); }, false, 0},
+       [](FaultyFileSystem&) {}, false, 0, " Where is the PAF database located? "},
   };
   for (const Case& c : cases) {
     TempDir data;
@@ -415,9 +388,22 @@ TEST(LeftoverChangeList, AChangeListThisRunDidNotCreateSurvivesEveryStop) {
     ProgramRun run;
     TypeDirectory(run.console, dir);
     c.script(run.console);
-    const std::unique_ptr<FileSystem> fs = c.files(run.fs);
-    const Ending ending = RunGuarded(run, *fs, data.Path());
+    FaultyFileSystem fs(run.fs);
+    c.faults(fs);
+    const Ending ending = RunGuarded(run, fs, data.Path());
     EXPECT_EQ(ending.status, c.status) << c.name;
+    const auto has = [&](const std::string& text) {
+      return std::any_of(ending.rows.begin(), ending.rows.end(),
+                         [&](const std::string& row) { return row.find(text) != std::string::npos; });
+    };
+    if (!c.shown) {
+      EXPECT_EQ(ending.rows, std::vector<std::string>(25)) << c.name;
+    } else {
+      EXPECT_TRUE(has(c.shown)) << c.name;
+      if (c.status == 1) {
+        EXPECT_TRUE(has("NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.")) << c.name;
+      }
+    }
     EXPECT_EQ(data.Snapshot(), before) << c.name;
   }
 }
