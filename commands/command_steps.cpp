@@ -6,6 +6,36 @@
 #include "rebuild/swap_recovery.h"
 
 namespace vorkel {
+namespace {
+
+// Answers false, with the lines that say why, when another run holds the lock or the
+// lock file cannot be created.
+bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
+                  std::vector<std::string>& refusal) {
+  const std::string path = CompanionPath(fs, directory, kLockFile);
+  LockResult result = fs.LockFile(path);
+  if (result.lock) {
+    lock = std::move(result.lock);
+    return true;
+  }
+  if (result.heldElsewhere)
+    refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
+                                     : std::string("the database is in use by another run of VORKEL")) +
+               "; only one run at a time can work on it"};
+  else
+    refusal = {"cannot create the lock file " + path + ": " + result.error};
+  return false;
+}
+
+// Tells on standard error whether the swap was finished or undone; false when that
+// failed and the database must not be used.
+bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
+  const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
+  SayErrors(streams, recovery.lines);
+  return recovery.outcome != RecoveryOutcome::kFailed;
+}
+
+}  // namespace
 
 void SayError(CommandStreams& streams, std::string_view line) { streams.err << "vorkel: " << line << '\n'; }
 
@@ -57,29 +87,6 @@ std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory)
 bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
   return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
          !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
-}
-
-bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
-                  std::vector<std::string>& refusal) {
-  const std::string path = CompanionPath(fs, directory, kLockFile);
-  LockResult result = fs.LockFile(path);
-  if (result.lock) {
-    lock = std::move(result.lock);
-    return true;
-  }
-  if (result.heldElsewhere)
-    refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
-                                     : std::string("the database is in use by another run of VORKEL")) +
-               "; only one run at a time can work on it"};
-  else
-    refusal = {"cannot create the lock file " + path + ": " + result.error};
-  return false;
-}
-
-bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
-  const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
-  SayErrors(streams, recovery.lines);
-  return recovery.outcome != RecoveryOutcome::kFailed;
 }
 
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines) {

@@ -46,17 +46,6 @@ std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory)
 // that renamed it.
 bool HoldsDatabase(FileSystem& fs, const std::string& directory);
 
-// Locks the database directory for the command's run, as the screens' run locks it
-// (VORKEL.LCK, one run per database). Answers false, with the lines that say why, when
-// another run holds it or the lock file cannot be created.
-bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
-                  std::vector<std::string>& refusal);
-
-// Finishes or undoes a swap of the database files that an earlier run left half done,
-// telling on standard error which. Answers false when that failed and the database must
-// not be used.
-bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams);
-
 // Lines on standard error saying why a command refused, then that nothing has been
 // changed; answers the fatal exit status.
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines);
@@ -70,8 +59,9 @@ struct WritingRun {
   std::unique_ptr<FileLock> lock;
 };
 
-// Starts a writing command on `directory`: notes the stop signals, takes the lock and
-// recovers an interrupted swap. Answers 0 when the command may go on, else the exit
+// Starts a writing command on `directory`: notes the stop signals, locks the directory
+// as the screens' run locks it (VORKEL.LCK, one run per database) and finishes or undoes
+// a swap of the database files that an earlier run left half done. Answers 0 when the command may go on, else the exit
 // status it ends with (the reasons already said on standard error).
 int BeginWritingRun(FileSystem& fs, const std::string& directory, CommandStreams& streams, WritingRun& run);
 

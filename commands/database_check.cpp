@@ -105,13 +105,11 @@ std::string TableSpelling(std::string_view word) {
   return spelling;
 }
 
-std::string FoldedCase(std::string_view text) { return UpperAscii(text); }
-
 // The words of NAME2.DAT and their tree.
 class NameFileCheck {
  public:
   NameFileCheck(Findings& findings, std::string_view bytes, std::int64_t total)
-      : findings_(findings), bytes_(bytes), total_(total) {
+      : findings_(findings), total_(total) {
     words_.resize(static_cast<std::size_t>(total) + 1);
     left_.assign(static_cast<std::size_t>(total) + 1, 0);
     right_.assign(static_cast<std::size_t>(total) + 1, 0);
@@ -175,8 +173,7 @@ class NameFileCheck {
       } else {
         parent[Index(child)] = k;
         state[Index(child)] = kOnPath;
-        const std::int64_t word = child;
-        path.emplace_back(word, 0);
+        path.emplace_back(child, 0);  // k and next refer into path: not used after this
       }
     }
     for (std::int64_t k = 1; k <= total_; ++k) {
@@ -225,7 +222,7 @@ class NameFileCheck {
       const std::string spelling = std::string(WithoutTrailingBlanks(TableSpelling(Word(k))));
       if (uses[Index(k)] == 0 && !(k == 1 && RootAtOne())) findings_.Note(k + 1, Quoted(Word(k)) + " is not used");
       const auto [same, newSpelling] = exact.emplace(spelling, k);
-      const auto [twin, newFolded] = folded.emplace(FoldedCase(spelling), k);
+      const auto [twin, newFolded] = folded.emplace(UpperAscii(spelling), k);
       if (!newSpelling)
         findings_.Note(k + 1, Quoted(Word(k)) + " is spelled exactly as name " + std::to_string(same->second));
       else if (!newFolded)
@@ -238,7 +235,6 @@ class NameFileCheck {
   static std::size_t Index(std::int64_t k) { return static_cast<std::size_t>(k); }
 
   Findings& findings_;
-  std::string_view bytes_;
   std::int64_t total_;
   std::vector<std::string> words_;
   std::vector<std::int64_t> left_, right_;

@@ -78,7 +78,12 @@ std::optional<std::int64_t> ParseNumber(std::string_view part) {
 bool SpellingText(std::string_view utf8, std::string& cp437, std::string& reason) {
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t start = at;
-    const char32_t cp = *DecodeUtf8(utf8, at);  // the file was checked to be UTF-8
+    const std::optional<char32_t> decoded = DecodeUtf8(utf8, at);
+    if (!decoded) {  // ReadEditFile refuses such a file whole; text from elsewhere may hold it
+      reason = "the spelling is not UTF-8 text";
+      return false;
+    }
+    const char32_t cp = *decoded;
     const std::string shown(utf8.substr(start, at - start));
     if (cp < 0x20 || cp == 0x7F) {
       reason = "the spelling holds a control character";

@@ -46,7 +46,8 @@ struct EditFile {
 // is larger than kMaxEditFileBytes, holds NUL bytes (a binary file) or is not UTF-8.
 bool ReadEditFile(FileSystem& fs, const std::string& path, std::string& text, std::string& error);
 
-// The edits of the text, and a fault for every line that is not one.
+// The edits of the text, and a fault for every line that is not one (a spelling that is
+// not UTF-8 included, though ReadEditFile refuses such a file before).
 EditFile ParseEditFile(std::string_view text);
 
 }  // namespace vorkel

@@ -7,9 +7,8 @@ namespace vorkel {
 
 void ProgressLine::Phase(const std::string& text) {
   phase_ = text;
-  shownPercent_ = -1;
   if (inPlace_) {
-    Show(-1);
+    Draw(-1);  // a new phase is drawn even when no pass follows it
   } else {
     err_ << "vorkel: " << text << '\n';
     err_.flush();
@@ -24,7 +23,10 @@ void ProgressLine::Finish() {
 }
 
 void ProgressLine::Show(int percent) {
-  if (!inPlace_ || percent == shownPercent_) return;
+  if (inPlace_ && percent != shownPercent_) Draw(percent);
+}
+
+void ProgressLine::Draw(int percent) {
   shownPercent_ = percent;
   std::string line = "vorkel: ";
   line += phase_;

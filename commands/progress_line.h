@@ -32,7 +32,10 @@ class ProgressLine final : public RebuildProgress {
 
  private:
   void Report(std::int32_t i) override;
+  // Draws the line with `percent` (-1: none) when that is not what it shows already.
   void Show(int percent);
+  // Draws the line in place with `percent` (-1: none).
+  void Draw(int percent);
 
   std::ostream& err_;
   bool inPlace_;

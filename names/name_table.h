@@ -137,10 +137,8 @@ class ReferenceTally {
  public:
   explicit ReferenceTally(NameTable& table) : table_(table), counts_(kNameNumbers + kSpareCounters, 0) {}
 
-  void Count(std::uint16_t n) { ++counts_[n]; }
-
-  // The name-number fields of one record (at least Layout.length bytes), as Count of
-  // each. Most fields of a record are empty (0): each field's empty value goes to a spare
+  // The name-number fields of one record (at least Layout.length bytes), each counted as
+  // one reference. Most fields of a record are empty (0): each field's empty value goes to a spare
   // counter of that field, never added to the table, instead of the one counter of
   // number 0, so that the increments of a record do not each wait for the one before.
   template <const ReferenceRecordLayout& Layout>

@@ -287,23 +287,19 @@ bool PosixFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxB
                                      std::string& error) {
   const int fd = OpenRegular(path, O_RDONLY, error);
   if (fd < 0) return false;
-  content.clear();
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
+  const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+  PosixFileReader reader(fd);
+  content.clear();
+  if (sized) content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size))));
   char buffer[65536];
   while (content.size() < maxBytes) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, maxBytes - content.size()));
-    const ssize_t n = ::read(fd, buffer, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = Reason();
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    if (!reader.Read(buffer, want, got, error)) return false;
+    if (got == 0) break;
+    content.append(buffer, got);
   }
-  ::close(fd);
   return true;
 }
 
@@ -348,19 +344,8 @@ bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
-  // Emptied only once it is known to be a regular file.
-  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
-  if (fd < 0) return false;
-  if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
-    error = Reason();
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = Reason();
-    return false;
-  }
-  return true;
+  const std::unique_ptr<FileWriter> writer = CreateForWriting(path, error);
+  return writer && writer->Write(content, error) && writer->Finish(error);
 }
 
 std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& path, std::string& error) {

@@ -21,12 +21,13 @@ struct PcForms {
   PcForm plain, shift, ctrl, alt;
 };
 
-constexpr PcForms Extended(std::uint8_t plain, std::uint8_t ctrl, std::uint8_t alt) {
-  return {{0, plain}, {0, plain}, {0, ctrl}, {0, alt}};
-}
-
 constexpr PcForms FunctionKey(std::uint8_t plain, std::uint8_t shift, std::uint8_t ctrl, std::uint8_t alt) {
   return {{0, plain}, {0, shift}, {0, ctrl}, {0, alt}};
+}
+
+// An editing or cursor key: with Shift it gives its plain scan code (and the Shift flag).
+constexpr PcForms Extended(std::uint8_t plain, std::uint8_t ctrl, std::uint8_t alt) {
+  return FunctionKey(plain, plain, ctrl, alt);
 }
 
 // A keypad character in application mode: typed as that character with the keypad key's

@@ -3,18 +3,20 @@
 // and SIGHUP are noted rather than ending the process, so that the command stops where
 // it can leave everything in order (before the swap of the database files, or after it).
 
+#include "platform/terminal_signals.h"
+
 namespace vorkel {
 
 // Notes the three signals while it lives; the dispositions found are put back after.
 class StopSignals {
  public:
-  StopSignals();
-  ~StopSignals();
+  StopSignals() { InstallStopSignals(); }
+  ~StopSignals() { RemoveTerminalSignals(); }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
   // The first signal noted, or 0.
-  static int Pending();
+  static int Pending() { return PendingInterrupt(); }
 };
 
 }  // namespace vorkel

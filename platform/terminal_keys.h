@@ -11,7 +11,9 @@
 //     off by the delay is the unknown key;
 //   - typed characters arrive as UTF-8 (or single bytes, ISO 8859-1, in other locales)
 //     and become their code page 437 bytes; one that code page 437 lacks is refused;
-//   - mouse reports, X10 (ESC [ M and three bytes) and SGR (ESC [ < b;x;y M or m).
+//   - mouse reports, X10 (ESC [ M and three bytes) and SGR (ESC [ < b;x;y M or m). The
+//     console asks for X10 reports only, but a terminal that another program left in
+//     SGR mode (1006) sends SGR ones as soon as reporting is on.
 // Nothing here talks to a terminal, so all of it can be tested without one.
 
 #include <cstdint>

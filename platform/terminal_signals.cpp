@@ -15,7 +15,8 @@ constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABR
 constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size() + 2;  // and SIGWINCH, SIGTSTP
 
 // What the handlers need, set up before they are installed. Signal handlers can reach
-// nothing else, so this is the one piece of global state of the terminal back end.
+// nothing else, so this is the one piece of global state of the signal handling (with a
+// terminal or without).
 struct SavedTerminal {
   volatile std::sig_atomic_t interrupt = 0;
   volatile std::sig_atomic_t resized = 0;
@@ -27,11 +28,14 @@ struct SavedTerminal {
   std::size_t resetLength = 0;
   std::array<int, kHandled> signals{};
   std::array<struct sigaction, kHandled> previous{};
-  bool installed = false;
+  std::size_t count = 0;  // the slots of `signals` in use; 0 while nothing is installed
 };
 SavedTerminal saved;
 
-extern "C" void OnInterrupt(int signal) { saved.interrupt = signal; }
+// The first interrupt stands: it is the stop that was asked for.
+extern "C" void OnInterrupt(int signal) {
+  if (saved.interrupt == 0) saved.interrupt = signal;
+}
 extern "C" void OnResize(int) { saved.resized = 1; }
 extern "C" void OnSuspend(int) { saved.suspend = 1; }
 
@@ -43,49 +47,56 @@ extern "C" void OnCrash(int signal) {
   }
   // Hand the signal on to what was there before us (the default action, or a
   // sanitizer's reporter) and raise it again; it arrives once this handler returns.
-  for (std::size_t i = 0; i < kHandled; ++i) {
+  for (std::size_t i = 0; i < saved.count; ++i) {
     if (saved.signals[i] == signal) sigaction(signal, &saved.previous[i], nullptr);
   }
   raise(signal);
 }
 
-void Install(std::size_t slot, int signal, void (*handler)(int), int flags) {
+// Installs `handler` in the next slot. No SA_RESTART: an interrupt cuts a wait for input
+// short, so it is seen at once.
+void Install(int signal, void (*handler)(int)) {
+  const std::size_t slot = saved.count++;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
   saved.signals[slot] = signal;
   sigaction(signal, &action, &saved.previous[slot]);
+}
+
+void InstallInterrupts() {
+  for (int signal : kInterrupts) Install(signal, OnInterrupt);
 }
 
 }  // namespace
 
 void InstallTerminalSignals(int terminalFd, std::string_view resetSequence) {
-  if (saved.installed) RemoveTerminalSignals();
-  saved.interrupt = 0;
-  saved.resized = 0;
-  saved.suspend = 0;
+  RemoveTerminalSignals();
+  // What the crash handler restores, in place before any handler can run.
   saved.fd = terminalFd;
   saved.haveTermios = tcgetattr(terminalFd, &saved.settings) == 0;
   saved.resetLength = std::min(resetSequence.size(), sizeof saved.reset);
   std::copy_n(resetSequence.begin(), saved.resetLength, saved.reset);
-  std::size_t slot = 0;
-  // No SA_RESTART: an interrupt cuts a wait for input short, so it is seen at once.
-  for (int signal : kInterrupts) Install(slot++, signal, OnInterrupt, 0);
-  for (int signal : kCrashes) Install(slot++, signal, OnCrash, 0);
-  Install(slot++, SIGWINCH, OnResize, 0);
-  Install(slot++, SIGTSTP, OnSuspend, 0);
-  saved.installed = true;
+  InstallInterrupts();
+  for (int signal : kCrashes) Install(signal, OnCrash);
+  Install(SIGWINCH, OnResize);
+  Install(SIGTSTP, OnSuspend);
+}
+
+void InstallStopSignals() {
+  RemoveTerminalSignals();
+  InstallInterrupts();
 }
 
 void RemoveTerminalSignals() {
-  if (!saved.installed) return;
-  for (std::size_t i = 0; i < kHandled; ++i) sigaction(saved.signals[i], &saved.previous[i], nullptr);
-  saved.installed = false;
+  for (std::size_t i = 0; i < saved.count; ++i) sigaction(saved.signals[i], &saved.previous[i], nullptr);
+  saved.count = 0;
   saved.interrupt = 0;
   saved.resized = 0;
   saved.suspend = 0;
   saved.fd = -1;
+  saved.haveTermios = false;
+  saved.resetLength = 0;
 }
 
 int PendingInterrupt() { return saved.interrupt; }

@@ -5,6 +5,9 @@
 // (SIGTSTP) are noted as well, for the input calls to handle in order. Crashes (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT) cannot unwind, so their handler puts the terminal back
 // itself with async-signal-safe calls and then lets the signal take its course.
+//
+// A command that writes and runs without a terminal installs the interrupts alone
+// (InstallStopSignals), so that it stops where it can leave everything in order.
 
 #include <string_view>
 
@@ -17,10 +20,15 @@ namespace vorkel {
 // that curses keeps its hands off SIGINT, SIGTERM, SIGWINCH and SIGTSTP.
 void InstallTerminalSignals(int terminalFd, std::string_view resetSequence);
 
-// Puts back the signal dispositions found at installation and forgets the noted signals.
+// Installs the interrupt handlers only: SIGINT, SIGTERM and SIGHUP are noted rather than
+// ending the process; crashes, Ctrl+Z and window changes keep what they had.
+void InstallStopSignals();
+
+// Puts back the signal dispositions found at installation (of either kind) and forgets
+// the noted signals. Installing again removes what was installed before.
 void RemoveTerminalSignals();
 
-// The interrupt signal noted since installation, or 0.
+// The first interrupt signal noted since installation, or 0.
 int PendingInterrupt();
 
 // True once for each time the window size changed (or several times in a row).

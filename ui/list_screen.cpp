@@ -173,22 +173,8 @@ bool ListScreen::Navigate(int scanCode) {
   const bool wrap = ctx_.wrapAround;
   switch (scanCode) {
     case scan::kUp:
-      if (h > 1) {
-        requested_ = h - 1;
-      } else if (wrap) {
-        requested_ = n;
-      } else {
-        ErrorSound();
-      }
-      return true;
     case scan::kDown:
-      if (h < n) {
-        requested_ = h + 1;
-      } else if (wrap) {
-        requested_ = 1;
-      } else {
-        ErrorSound();
-      }
+      if (!StepHighlight(scanCode == scan::kUp ? -1 : 1)) ErrorSound();
       return true;
     case scan::kLeft:
       requested_ = (h == 1 && wrap) ? n : std::max<std::int32_t>(h - rows_, 1);
@@ -221,24 +207,23 @@ bool ListScreen::Navigate(int scanCode) {
   }
 }
 
+bool ListScreen::StepHighlight(int direction) {
+  const std::int32_t n = setup_.count;
+  const std::int32_t h = highlighted_;
+  if (direction < 0 ? h > 1 : h < n)
+    requested_ = h + direction;
+  else if (ctx_.wrapAround)
+    requested_ = direction < 0 ? n : 1;
+  else
+    return false;
+  return true;
+}
+
 void ListScreen::Wheel(int notch) {
   // As Up or Down, with the page moving by one item off its ends, but silent at the ends
   // of the list: a wheel turned on past them is no mistake.
-  const std::int32_t n = setup_.count;
-  const std::int32_t h = highlighted_;
-  const bool wrap = ctx_.wrapAround;
   lastScan_ = notch < 0 ? scan::kUp : scan::kDown;
-  if (notch < 0) {
-    if (h > 1)
-      requested_ = h - 1;
-    else if (wrap)
-      requested_ = n;
-  } else {
-    if (h < n)
-      requested_ = h + 1;
-    else if (wrap)
-      requested_ = 1;
-  }
+  StepHighlight(notch < 0 ? -1 : 1);
 }
 
 bool ListScreen::Click(const MouseEvent& press, ListAction& action) {

@@ -143,6 +143,9 @@ class ListScreen {
   void Write(int row, int column, const std::string& text, int attr);
   // Handles a key; false when it is not a navigation key.
   bool Navigate(int scan);
+  // Moves the highlight one item up (-1) or down (+1), round to the other end when the
+  // context wraps around; false at an end it cannot pass.
+  bool StepHighlight(int direction);
   // A notch of the mouse wheel (-1 up, +1 down): the highlight moves as Up and Down move
   // it, one item a notch, without the error sound at the ends.
   void Wheel(int notch);

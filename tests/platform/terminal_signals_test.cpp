@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/stop_signals.h"
+
 namespace vorkel {
 namespace {
 
@@ -14,8 +16,8 @@ TEST(TerminalSignals, InterruptsAreOnlyNotedAndRemovalRestoresTheDefault) {
   EXPECT_EQ(PendingInterrupt(), 0);
   std::raise(SIGTERM);
   EXPECT_EQ(PendingInterrupt(), SIGTERM);
-  std::raise(SIGHUP);
-  EXPECT_EQ(PendingInterrupt(), SIGHUP);
+  std::raise(SIGHUP);  // the first stop asked for stands
+  EXPECT_EQ(PendingInterrupt(), SIGTERM);
   RemoveTerminalSignals();
   EXPECT_EQ(PendingInterrupt(), 0);
   struct sigaction current {};
@@ -39,6 +41,33 @@ TEST(TerminalSignals, ResizeAndSuspendAreNotedOnceEach) {
   struct sigaction current {};
   sigaction(SIGTSTP, nullptr, &current);
   EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST(StopSignals, NoteTheInterruptsOnlyAndPutBackWhatWasThere) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {}, crash {};
+  sigaction(SIGHUP, &ignore, &before);
+  sigaction(SIGSEGV, nullptr, &crash);
+  {
+    const StopSignals stop;
+    EXPECT_EQ(StopSignals::Pending(), 0);
+    std::raise(SIGHUP);
+    std::raise(SIGINT);
+    EXPECT_EQ(StopSignals::Pending(), SIGHUP);
+    // Without a terminal, Ctrl+Z and crashes keep their own dispositions.
+    struct sigaction current {};
+    sigaction(SIGTSTP, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    sigaction(SIGSEGV, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, crash.sa_handler);
+  }
+  EXPECT_EQ(StopSignals::Pending(), 0);
+  struct sigaction current {};
+  sigaction(SIGHUP, nullptr, &current);
+  EXPECT_EQ(current.sa_handler, SIG_IGN);
+  sigaction(SIGHUP, &before, nullptr);
 }
 
 TEST(TerminalSignalsDeathTest, CrashWritesTheResetAndDiesOfTheSignal) {

@@ -7,20 +7,29 @@
 namespace vorkel::testing {
 namespace {
 
-// The writer of a file whose write is stopped hard: the first half of the first piece
-// reaches the file, then the process "dies".
-class TornWriter : public FileWriter {
+// The writer of a file whose write is cut short: the first half of each piece reaches
+// the file, then the call fails with `reason`, as on a disk that fills up, or, with no
+// reason, throws HardStop, as when the process "dies".
+class HalfWriter : public FileWriter {
  public:
-  explicit TornWriter(std::unique_ptr<FileWriter> inner) : inner_(std::move(inner)) {}
+  HalfWriter(std::unique_ptr<FileWriter> inner, std::optional<std::string> reason)
+      : inner_(std::move(inner)), reason_(std::move(reason)) {}
   bool Write(std::string_view data, std::string& error) override {
     if (inner_) inner_->Write(data.substr(0, data.size() / 2), error);
-    throw HardStop{};
+    return Fail(error);
   }
-  bool Finish(std::string&) override { throw HardStop{}; }
-  bool Close(std::string&) override { throw HardStop{}; }
+  bool Finish(std::string& error) override { return Fail(error); }
+  bool Close(std::string& error) override { return Fail(error); }
 
  private:
+  bool Fail(std::string& error) {
+    if (!reason_) throw HardStop{};
+    error = *reason_;
+    return false;
+  }
+
   std::unique_ptr<FileWriter> inner_;
+  std::optional<std::string> reason_;
 };
 
 }  // namespace
@@ -39,6 +48,7 @@ void FaultyFileSystem::FailPath(FileOperation operation, std::string name, std::
 }
 
 const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, const std::string& path) const {
+  if (path.empty()) return nullptr;
   for (const PathFailure& failure : pathFailures_)
     if (failure.operation == operation && path.size() >= failure.name.size() &&
         path.compare(path.size() - failure.name.size(), failure.name.size(), failure.name) == 0)
@@ -46,8 +56,8 @@ const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, con
   return nullptr;
 }
 
-bool FaultyFileSystem::Admit(FileOperation operation, const std::string& description, std::string& error,
-                             const std::function<void()>& tear) {
+bool FaultyFileSystem::Admit(FileOperation operation, const std::string& path, const std::string& description,
+                             std::string& error, const std::function<void()>& tear) {
   const int n = ++calls_[static_cast<int>(operation)];
   if (operation != FileOperation::kRead) {
     ++mutatingCalls_;
@@ -63,50 +73,37 @@ bool FaultyFileSystem::Admit(FileOperation operation, const std::string& descrip
       return false;
     }
   }
+  if (const PathFailure* failure = PathFailureFor(operation, path)) {
+    if (failure->partialWrite && tear) tear();
+    error = failure->reason;
+    return false;
+  }
   return true;
 }
 
 bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.ReadFile(path, content, error);
+  return Admit(FileOperation::kRead, path, "read " + BaseName(path), error) && inner_.ReadFile(path, content, error);
 }
 
 bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                       std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.ReadFilePrefix(path, maxBytes, content, error);
+  return Admit(FileOperation::kRead, path, "read " + BaseName(path), error) &&
+         inner_.ReadFilePrefix(path, maxBytes, content, error);
 }
 
 bool FaultyFileSystem::WriteFileAtomically(const std::string& path, const std::string& content,
                                            std::string& error) {
-  if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error)) return false;
   // The file is replaced only once the new content is complete: a failure leaves it whole.
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.WriteFileAtomically(path, content, error);
+  return Admit(FileOperation::kWrite, path, "write " + BaseName(path), error) &&
+         inner_.WriteFileAtomically(path, content, error);
 }
 
 bool FaultyFileSystem::CreateDirectories(const std::string& path, std::string& error) {
-  return Admit(FileOperation::kWrite, "mkdir " + BaseName(path), error) && inner_.CreateDirectories(path, error);
+  return Admit(FileOperation::kWrite, "", "mkdir " + BaseName(path), error) && inner_.CreateDirectories(path, error);
 }
 
 bool FaultyFileSystem::RemoveFile(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kRemove, "remove " + BaseName(path), error)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kRemove, path)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.RemoveFile(path, error);
+  return Admit(FileOperation::kRemove, path, "remove " + BaseName(path), error) && inner_.RemoveFile(path, error);
 }
 
 bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
@@ -114,79 +111,41 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
     std::string ignored;
     inner_.WriteFileDurably(path, content.substr(0, content.size() / 2), ignored);
   };
-  if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error, tear)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
-    if (failure->partialWrite) tear();
-    error = failure->reason;
-    return false;
-  }
-  return inner_.WriteFileDurably(path, content, error);
+  return Admit(FileOperation::kWrite, path, "write " + BaseName(path), error, tear) &&
+         inner_.WriteFileDurably(path, content, error);
 }
 
 std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kRead, "read " + BaseName(path), error)) return nullptr;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kRead, path)) {
-    error = failure->reason;
-    return nullptr;
-  }
+  if (!Admit(FileOperation::kRead, path, "read " + BaseName(path), error)) return nullptr;
   return inner_.OpenForReading(path, error);
 }
 
 std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string& path, std::string& error) {
+  // A torn or partial write hands out a writer that writes half and then stops.
   bool torn = false;
+  std::string ignored;
   try {
-    if (!Admit(FileOperation::kWrite, "write " + BaseName(path), error, [&] { torn = true; })) return nullptr;
+    if (Admit(FileOperation::kWrite, path, "write " + BaseName(path), error, [&] { torn = true; }))
+      return inner_.CreateForWriting(path, error);
   } catch (const HardStop&) {
     if (!torn) throw;
-    std::string ignored;
-    return std::make_unique<TornWriter>(inner_.CreateForWriting(path, ignored));
+    return std::make_unique<HalfWriter>(inner_.CreateForWriting(path, ignored), std::nullopt);
   }
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kWrite, path)) {
-    error = failure->reason;
-    if (!failure->partialWrite) return nullptr;
-    // A disk that fills up: the first half of the first piece is written, then it fails.
-    class FailingWriter : public FileWriter {
-     public:
-      FailingWriter(std::unique_ptr<FileWriter> inner, std::string reason)
-          : inner_(std::move(inner)), reason_(std::move(reason)) {}
-      bool Write(std::string_view data, std::string& error) override {
-        if (inner_) inner_->Write(data.substr(0, data.size() / 2), error);
-        error = reason_;
-        return false;
-      }
-      bool Finish(std::string& error) override { return Write({}, error); }
-      bool Close(std::string& error) override { return Write({}, error); }
-
-     private:
-      std::unique_ptr<FileWriter> inner_;
-      std::string reason_;
-    };
-    std::string ignored;
-    return std::make_unique<FailingWriter>(inner_.CreateForWriting(path, ignored), failure->reason);
-  }
-  return inner_.CreateForWriting(path, error);
+  if (!torn) return nullptr;
+  return std::make_unique<HalfWriter>(inner_.CreateForWriting(path, ignored), error);
 }
 
 bool FaultyFileSystem::SyncFile(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kFlush, "flush " + BaseName(path), error)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kFlush, path)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.SyncFile(path, error);
+  return Admit(FileOperation::kFlush, path, "flush " + BaseName(path), error) && inner_.SyncFile(path, error);
 }
 
 bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
-  if (!Admit(FileOperation::kRename, "rename " + BaseName(from) + " " + BaseName(to), error)) return false;
-  if (const PathFailure* failure = PathFailureFor(FileOperation::kRename, from)) {
-    error = failure->reason;
-    return false;
-  }
-  return inner_.RenameFile(from, to, error);
+  return Admit(FileOperation::kRename, from, "rename " + BaseName(from) + " " + BaseName(to), error) &&
+         inner_.RenameFile(from, to, error);
 }
 
 DirectoryFlush FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  if (!Admit(FileOperation::kFlush, "flush", error)) return DirectoryFlush::kFailed;
+  if (!Admit(FileOperation::kFlush, "", "flush", error)) return DirectoryFlush::kFailed;
   if (directoryFlushErrno_ != 0) {
     error = std::strerror(directoryFlushErrno_);
     return DirectoryFlushFailure(directoryFlushErrno_);

@@ -90,10 +90,12 @@ class FaultyFileSystem : public FileSystem {
   LockResult LockFile(const std::string& path) override;
 
  private:
-  // Counts the call; answers false (with `error` set) when it is to fail. A hard stop
-  // throws from here, after `tear` has run for a torn write.
-  bool Admit(FileOperation operation, const std::string& description, std::string& error,
-             const std::function<void()>& tear = {});
+  // Counts the call; answers false (with `error` set) when it is to fail, by its count
+  // (FailCall) or, for a call on `path`, by FailPath (an empty `path`: none applies). A
+  // hard stop throws from here, after `tear` has run for a torn write; `tear` runs too
+  // before a FailPath failure with `partialWrite` answers.
+  bool Admit(FileOperation operation, const std::string& path, const std::string& description,
+             std::string& error, const std::function<void()>& tear = {});
   // A failure set by FailPath for this call, or nullptr.
   const PathFailure* PathFailureFor(FileOperation operation, const std::string& path) const;
 

@@ -159,12 +159,6 @@ std::vector<std::string> MemoryFileSystem::ListDirectory(const std::string& path
   return names;
 }
 
-std::optional<std::string> MemoryFileSystem::Environment(const std::string& name) {
-  const auto it = environment_.find(name);
-  if (it == environment_.end()) return std::nullopt;
-  return it->second;
-}
-
 bool MemoryFileSystem::ReadFile(const std::string& path, std::string& content, std::string& error) {
   return ReadFilePrefix(path, std::numeric_limits<std::uint64_t>::max(), content, error);
 }

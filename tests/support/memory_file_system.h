@@ -30,7 +30,6 @@ class MemoryFileSystem : public FileSystem {
   // Setting up and looking: Put creates the file's directories as needed.
   void Put(const std::string& path, const std::string& content);
   void MakeDirectory(const std::string& path);
-  void SetEnvironment(const std::string& name, const std::string& value) { environment_[name] = value; }
   // Every file by normalised path.
   const std::map<std::string, std::string>& Files() const { return files_; }
   // The normalised form of a path.
@@ -43,7 +42,8 @@ class MemoryFileSystem : public FileSystem {
   std::optional<FileStamp> StampOf(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& path) override;
   std::string ExecutablePath() override { return executablePath_; }
-  std::optional<std::string> Environment(const std::string& name) override;
+  // No environment variables are set.
+  std::optional<std::string> Environment(const std::string&) override { return std::nullopt; }
   bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
   bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                       std::string& error) override;
@@ -76,7 +76,6 @@ class MemoryFileSystem : public FileSystem {
   std::int64_t clock_ = 0;
   std::set<std::string> locked_;
   std::set<std::string> directories_;
-  std::map<std::string, std::string> environment_;
 };
 
 }  // namespace vorkel::testing

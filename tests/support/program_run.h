@@ -30,8 +30,7 @@ class ProgramRun {
   TempDir home;  // the program lives in home/bin/, with its recent-directories file
   PosixFileSystem fs;
 
-  // The recent-directories file beside the program.
-  std::string ConfigPath() const { return home.Path() + "bin/vorkel.CFG"; }
+  // Writes the recent-directories file beside the program.
   void WriteConfig(const std::vector<std::string>& lines) const;
 
   RunOutcome Run(const std::string& commandTail = {});

@@ -11,10 +11,8 @@ PROGRAM=${1:?usage: editing_session_test.sh PATH-TO-VORKEL PATH-TO-CHECK-REBUILD
 CHECK=${2:?usage: editing_session_test.sh PATH-TO-VORKEL PATH-TO-CHECK-REBUILD}
 source "$(dirname "$0")/tmux_lib.sh"
 DEMO="$(cd "$(dirname "$0")/../../demo" && pwd)"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 DB="$VT_DIR/demo"
 mkdir -p "$DB" && cp "$DEMO"/*.DAT "$DB"/
 

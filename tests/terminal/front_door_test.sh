@@ -10,10 +10,8 @@
 set -u
 PROGRAM=${1:?usage: front_door_test.sh PATH-TO-VORKEL}
 source "$(dirname "$0")/tmux_lib.sh"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 DB="$VT_DIR/db"
 vt_make_database "$DB"
 

@@ -11,10 +11,8 @@ set -u
 PROGRAM=${1:?usage: lock_test.sh PATH-TO-VORKEL PATH-TO-CHECK-REBUILD}
 CHECK=${2:?usage: lock_test.sh PATH-TO-VORKEL PATH-TO-CHECK-REBUILD}
 source "$(dirname "$0")/tmux_lib.sh"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 DB="$VT_DIR/db"
 ORIGINAL="$VT_DIR/original"
 vt_make_database "$DB"

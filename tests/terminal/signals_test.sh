@@ -9,10 +9,8 @@
 set -u
 PROGRAM=${1:?usage: signals_test.sh PATH-TO-VORKEL}
 source "$(dirname "$0")/tmux_lib.sh"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 vt_save_stty
 
 for case in TERM:143 HUP:129 SEGV:139; do

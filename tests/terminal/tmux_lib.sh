@@ -2,11 +2,12 @@
 # one 80 x 25 window holding a plain shell, in a UTF-8 locale, with HOME and
 # XDG_CONFIG_HOME in a temporary directory so that no real configuration is touched.
 #
-# Source it, then call vt_start. Everything is torn down when the script exits.
+# Source it, then call vt_start_program. Everything is torn down when the script exits.
 #
 #   vt_start                      the server, the shell, the temporary directory $VT_DIR
-#   vt_install PROG               copies the program into $VT_DIR/bin and prints the
-#                                 copy's path: files it keeps beside itself stay there
+#   vt_start_program              vt_start, and the program at $PROGRAM copied into
+#                                 $VT_DIR/bin, PROGRAM then naming the copy: files it
+#                                 keeps beside itself stay there
 #   vt_new_window NAME            a second window with its own shell, made current
 #   vt_select NAME                makes a window ("main" is the first) the current one
 #   vt_launch NAME PROG ARGS...   runs PROG in the shell; its pid goes to $VT_DIR/NAME.pid
@@ -21,6 +22,8 @@
 #   vt_style_at ROW COL           the colours of a cell: "fg=N bg=N bold=B blink=B"
 #                                 (terminal colour numbers, 8-15 bright; "default")
 #   vt_exit_status NAME           waits for the run to end and prints its status
+#   vt_quit_unchanged NAME ORIG DB  Alt+F5 (Quit) in run NAME: its closing message,
+#                                 status 0, and the database files in DB as in ORIG
 #   vt_cpu_percent PID SECONDS    CPU use of a process over that time, one decimal
 #   vt_pane FORMAT                a tmux format of the pane (#{alternate_on} ...)
 #   vt_count_bells                from now on, counts the bells the pane rings ...
@@ -91,10 +94,12 @@ vt_new_window() {
 
 vt_select() { vt_tmux select-window -t "$1" || fail "no window $1"; }
 
-vt_install() {
+vt_start_program() {
+  [ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
+  vt_start
   mkdir -p "$VT_DIR/bin"
-  cp "$1" "$VT_DIR/bin/" || fail "cannot copy $1"
-  echo "$VT_DIR/bin/$(basename "$1")"
+  cp "$PROGRAM" "$VT_DIR/bin/" || fail "cannot copy $PROGRAM"
+  PROGRAM="$VT_DIR/bin/$(basename "$PROGRAM")"
 }
 
 vt_keys() { vt_tmux send-keys "$@"; }
@@ -267,6 +272,17 @@ vt_exit_status() {
   local name=$1
   vt_wait_for_pattern "EXIT-$name=[0-9]+" "${2:-15}"
   vt_screen | grep -oE "EXIT-$name=[0-9]+" | tail -1 | cut -d= -f2
+}
+
+vt_quit_unchanged() {
+  local run=$1 original=$2 db=$3 status file
+  vt_keys -H 1b 5b 31 35 3b 33 7e
+  vt_wait_for "VORKEL has stopped processing at your direction."
+  status=$(vt_exit_status "$run")
+  [ "$status" = 0 ] || fail "TERM=$VT_TERM: Quit gave exit status $status"
+  for file in NAME2.DAT INDIV2.DAT MARR2.DAT; do
+    cmp -s "$original/$file" "$db/$file" || fail "TERM=$VT_TERM: $file was changed"
+  done
 }
 
 vt_pane() { vt_tmux display-message -p "$1"; }

@@ -37,10 +37,8 @@ if [ -z "${VT_ONE_TERM:-}" ]; then
 fi
 
 source "$(dirname "$0")/tmux_lib.sh"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 DB="$VT_DIR/db"
 vt_make_database "$DB"
 mkdir -p "$VT_DIR/original" && cp "$DB"/* "$VT_DIR/original/"
@@ -130,14 +128,7 @@ sleep 0.2
 vt_screen | grep -qF "Delete Change" || fail "$VT_TERM: Home or End left the change review"
 unlisted_keys_ring "change review" "Delete Change"
 
-# Alt+F5: Quit, with the database untouched.
-vt_keys -H 1b 5b 31 35 3b 33 7e
-vt_wait_for "VORKEL has stopped processing at your direction."
-status=$(vt_exit_status run)
-[ "$status" = 0 ] || fail "$VT_TERM: Quit gave exit status $status"
-for file in NAME2.DAT INDIV2.DAT MARR2.DAT; do
-  cmp -s "$VT_DIR/original/$file" "$DB/$file" || fail "$VT_TERM: $file was changed"
-done
+vt_quit_unchanged run "$VT_DIR/original" "$DB"
 [ "$(ls "$DB" | sort | tr '\n' ' ')" = "INDIV2.DAT MARR2.DAT NAME2.DAT " ] ||
   fail "$VT_TERM: files left in the database directory: $(ls "$DB")"
 echo "PASS: unknown keys under TERM=$VT_TERM"

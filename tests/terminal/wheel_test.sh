@@ -10,10 +10,8 @@ set -u
 PROGRAM=${1:?usage: wheel_test.sh PATH-TO-VORKEL}
 source "$(dirname "$0")/tmux_lib.sh"
 DEMO="$(cd "$(dirname "$0")/../../demo" && pwd)"
-[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
 
-vt_start
-PROGRAM=$(vt_install "$PROGRAM")
+vt_start_program
 DB="$VT_DIR/demo"
 mkdir -p "$DB" && cp "$DEMO"/*.DAT "$DB"/
 
@@ -72,12 +70,5 @@ wheel down 2
 sleep 0.4
 [ "$(vt_bells)" = "$bells" ] || fail "the wheel past the last line rang the bell"
 
-# Alt+F5: Quit, with the database untouched.
-vt_keys -H 1b 5b 31 35 3b 33 7e
-vt_wait_for "VORKEL has stopped processing at your direction."
-status=$(vt_exit_status run)
-[ "$status" = 0 ] || fail "Quit gave exit status $status"
-for file in NAME2.DAT INDIV2.DAT MARR2.DAT; do
-  cmp -s "$DEMO/$file" "$DB/$file" || fail "$file was changed"
-done
+vt_quit_unchanged run "$DEMO" "$DB"
 echo "PASS: wheel"
