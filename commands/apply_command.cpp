@@ -6,6 +6,7 @@
 #include "commands/edit_plan.h"
 #include "commands/name_loading.h"
 #include "commands/progress_line.h"
+#include "database/file_queries.h"
 #include "names/dictionary_append.h"
 #include "platform/program_exit.h"
 #include "rebuild/final_message.h"

@@ -84,11 +84,6 @@ std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory)
   return FindFileIgnoringCase(fs, directory, kSwapJournalFile);
 }
 
-bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
-  return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
-         !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
-}
-
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines) {
   SayErrors(streams, lines);
   SayError(streams, "nothing has been changed");

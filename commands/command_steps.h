@@ -42,10 +42,6 @@ bool ReadGeneration(FileSystem& fs, const std::string& directory, const Generati
 // stands in the directory, or empty.
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory);
 
-// A directory worth a lock and a recovery: it holds NAME2.DAT, or the journal of a swap
-// that renamed it.
-bool HoldsDatabase(FileSystem& fs, const std::string& directory);
-
 // Lines on standard error saying why a command refused, then that nothing has been
 // changed; answers the fatal exit status.
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines);

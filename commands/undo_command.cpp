@@ -7,6 +7,7 @@
 #include "commands/database_check.h"
 #include "database/checksum.h"
 #include "database/file_names.h"
+#include "database/file_queries.h"
 #include "platform/program_exit.h"
 #include "rebuild/swap.h"
 

@@ -41,4 +41,9 @@ std::string CompanionPath(FileSystem& fs, const std::string& directory, const st
   return directory + (lowerCase ? LowerAscii(canonical) : canonical);
 }
 
+bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
+  return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
+         !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
+}
+
 }  // namespace vorkel

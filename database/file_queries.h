@@ -21,6 +21,11 @@ std::string ProgramPath(FileSystem& fs);
 // name, e.g. "NAME2.DAT". Answers the name as it stands in the directory, or empty.
 std::string FindFileIgnoringCase(FileSystem& fs, const std::string& directory, const std::string& canonical);
 
+// A directory worth a lock and a recovery: it holds NAME2.DAT, or the journal of a swap
+// that renamed it. Other directories (a mistyped path, a home directory) get no lock
+// file.
+bool HoldsDatabase(FileSystem& fs, const std::string& directory);
+
 // The path to use for a file the program keeps beside the database (CHANGES.LST,
 // VORKEL.DCT, the .NEW and .OLD files): an existing entry of that name in any case,
 // otherwise the name in the case of the database's own NAME2.DAT.

@@ -60,13 +60,6 @@ void RefuseCandidate(Ui& ui, const std::vector<std::string>& message) {
   ui.text.Clear();
 }
 
-// A directory worth locking: it holds NAME2.DAT, or the journal of a swap that renamed
-// it. Other directories (a mistyped path, a home directory) get no lock file.
-bool HoldsDatabase(FileSystem& fs, const std::string& directory) {
-  return !FindFileIgnoringCase(fs, directory, kNameDatFile).empty() ||
-         !FindFileIgnoringCase(fs, directory, kSwapJournalFile).empty();
-}
-
 std::string LeadingBlanksRemoved(const std::string& text) {
   const auto start = text.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : text.substr(start);
