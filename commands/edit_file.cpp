@@ -11,37 +11,6 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::size_t kMaxSpelling = 16;
 
-// The code point starting at `at`, advancing past it; nullopt for bytes that are not
-// UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  int length = 0;
-  char32_t cp = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(at + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  at += static_cast<std::size_t>(length);
-  return cp;
-}
-
 // Text between single quotes, for a message.
 std::string InQuotes(std::string_view text) {
   std::string quoted(1, '\'');

@@ -70,31 +70,38 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   return table;
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns false (and advances one byte) when invalid.
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
-  const auto b0 = static_cast<unsigned char>(text[pos]);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || pos + length > text.size()) {
-    ++pos;
-    return false;
-  }
-  char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(text[pos + i]);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return false;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  pos += length;
-  out = cp;
-  return true;
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
+  int length = 0;
+  char32_t cp = 0, least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(at + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  at += static_cast<std::size_t>(length);
+  return cp;
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   if (codePoint == 0) return 0;
@@ -139,11 +146,13 @@ std::string Utf8ToCp437(std::string_view utf8, char replacement) {
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    char32_t cp = 0;
-    if (!DecodeUtf8(utf8, pos, cp)) {
+    const std::optional<char32_t> decoded = DecodeUtf8(utf8, pos);
+    if (!decoded) {  // one replacement per byte that begins no valid sequence
       out += replacement;
+      ++pos;
       continue;
     }
+    const char32_t cp = *decoded;
     if (cp >= 0x20 && cp < 0x7F) {
       out += static_cast<char>(cp);
       continue;

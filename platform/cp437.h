@@ -16,6 +16,11 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // The code page 437 byte showing this character, if any.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
+// The code point of the UTF-8 sequence at `at`, which then moves past it; nullopt,
+// with `at` where it was, for a byte that begins no valid sequence (a stray
+// continuation byte, a cut-off or overlong form, a surrogate, a value past U+10FFFF).
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+
 // One code point as UTF-8.
 std::string EncodeUtf8(char32_t codePoint);
 

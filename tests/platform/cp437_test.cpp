@@ -35,6 +35,10 @@ TEST(Cp437, Utf8ConversionsBothWays) {
   EXPECT_EQ(Utf8ToCp437("\u20AC"), "?");           // no code page 437 form
   EXPECT_EQ(Utf8ToCp437("a\xFF" "b", '#'), "a#b");  // invalid byte
   EXPECT_EQ(Utf8ToCp437("\xC3"), "?");              // sequence cut short
+  // Forms that are no UTF-8: one replacement per byte, never the character they mimic.
+  EXPECT_EQ(Utf8ToCp437("a\xC0\xAF" "b"), "a??b");      // an overlong '/'
+  EXPECT_EQ(Utf8ToCp437("\xED\xA0\x80"), "???");       // a surrogate
+  EXPECT_EQ(Utf8ToCp437("\xF4\x90\x80\x80"), "????");  // past U+10FFFF
   EXPECT_EQ(UnicodeToCp437(U'\u03B2'), 225);        // beta, typed for sharp s
 }
 
