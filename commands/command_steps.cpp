@@ -22,6 +22,9 @@ bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<
     refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
                                      : std::string("the database is in use by another run of VORKEL")) +
                "; only one run at a time can work on it"};
+  else if (result.notOwnFile)
+    refusal = {"will not use the lock file " + path + ": " + result.error + "; VORKEL never writes through a link",
+               "delete " + path + " and try again"};
   else
     refusal = {"cannot create the lock file " + path + ": " + result.error};
   return false;

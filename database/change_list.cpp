@@ -48,7 +48,7 @@ bool ReadChangeListFile(FileSystem& fs, const std::string& path, std::int32_t ch
   content.clear();
   if (changeCount < 1) return true;
   std::string reason;
-  if (!fs.ReadFile(path, content, reason)) {
+  if (!fs.ReadOwnFile(path, content, reason)) {
     error = "The change list " + BaseName(path) + " cannot be read: " + reason;
     return false;
   }

@@ -27,6 +27,13 @@ bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vec
                                           std::to_string(result.holderPid) + "."
                                     : std::string("The database you have selected is in use by another run of VORKEL."),
                "Only one run of VORKEL at a time can work on a database."};
+  } else if (result.notOwnFile) {
+    // No run of VORKEL leaves a link or a special file under the lock file's name:
+    // another program put it there, and writing the run's process id into it would
+    // write into whatever it names.
+    refusal = {"VORKEL will not use the lock file in the directory you have selected:",
+               DisplayPath(BaseName(path)) + ": " + result.error + ".",
+               "VORKEL never writes through a link; delete " + DisplayPath(BaseName(path)) + " and try again."};
   } else {
     refusal = {"VORKEL cannot create its lock file in the directory you have selected:",
                DisplayPath(BaseName(path)) + ": " + result.error,

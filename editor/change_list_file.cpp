@@ -10,7 +10,7 @@ bool ChangeListFile::OpenForEditing(const std::string& databaseDirectory, std::s
   content_.clear();
   std::string reason;
   if (FileExists(fs_, path_)) {
-    if (fs_.ReadFile(path_, content_, reason)) return true;
+    if (fs_.ReadOwnFile(path_, content_, reason)) return true;
     error = "The change list " + BaseName(path_) + " cannot be read: " + reason;
     return false;
   }

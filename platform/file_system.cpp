@@ -79,6 +79,38 @@ int OpenRegular(const std::string& path, int flags, std::string& error) {
   return fd;
 }
 
+// Why a name the program keeps for a file of its own is refused: a symbolic link, or a
+// file that has other names besides (a hard link), whose content would be another's.
+std::string NotOwnFile(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "A symbolic link, not a file of its own";
+  if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
+  return "A file with other names (hard links), not a file of its own";
+}
+
+bool IsOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
+
+// Takes the name `path` for a new file: whatever stands there that may be replaced (a
+// regular file, or a symbolic link whatever it names) is removed, which deletes that one
+// name and never the file a link names. Something else (a named pipe, a socket, a device,
+// a directory) is refused and left as it is.
+bool ClearName(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    error = Reason();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    error = NotRegular(st.st_mode);
+    return false;
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = Reason();
+    return false;
+  }
+  return true;
+}
+
 bool WriteAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -97,7 +129,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b
 // The name `name` in the directory open as `dirFd` still names the file open as `fd`.
 bool NameIsFile(int dirFd, const std::string& name, int fd) {
   struct stat open {}, named {};
-  return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, name.c_str(), &named, 0) == 0 && SameFile(open, named);
+  return ::fstat(fd, &open) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(open, named);
 }
 
 // The process id a lock file holds (its first line in decimal), or 0.
@@ -355,15 +388,46 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& p
 }
 
 std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string& path, std::string& error) {
-  // Emptied only once it is known to be a regular file.
-  const int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
-  if (fd < 0) return nullptr;
-  if (::ftruncate(fd, 0) != 0) {
-    error = Reason();
-    ::close(fd);
+  // Never written in place: a link planted under the name (symbolic or hard) would carry
+  // the bytes to a file outside the directory. The name is cleared and the file created
+  // anew, exclusively and without following a link, so that a link put there in between
+  // makes the creation fail instead.
+  if (!ClearName(path, error)) return nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = errno == EEXIST || errno == ELOOP ? "Another file was put under its name while it was being created"
+                                              : Reason();
     return nullptr;
   }
   return std::make_unique<PosixFileWriter>(fd, *flushAhead_);
+}
+
+bool PosixFileSystem::ReadOwnFile(const std::string& path, std::string& content, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno == ELOOP && ::lstat(path.c_str(), &st) == 0)
+      error = NotOwnFile(st);
+    else if (const int openErrno = errno; RegularOrAbsent(path, error))
+      error = std::strerror(openErrno);
+    return false;
+  }
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !IsOwnFile(st)) {
+    error = known ? NotOwnFile(st) : Reason();
+    ::close(fd);
+    return false;
+  }
+  PosixFileReader reader(fd);
+  content.clear();
+  char buffer[65536];
+  for (;;) {
+    std::size_t got = 0;
+    if (!reader.Read(buffer, sizeof buffer, got, error)) return false;
+    if (got == 0) return true;
+    content.append(buffer, got);
+  }
 }
 
 bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
@@ -435,21 +499,30 @@ LockResult PosixFileSystem::LockFile(const std::string& path) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Non-blocking, so that a named pipe under the lock file's name answers at once.
-    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    // The lock file is opened as it stands (a lock held by another run must be found
+    // there), so a link under its name is refused rather than followed: the run's
+    // process id would be written into the file it names.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
     bool writable = true;
     if (fd < 0 && errno == EACCES) {
       // A lock file of another user's: it can still be locked, only not written.
-      fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      fd = ::openat(dirFd, name.c_str(), O_RDONLY | kFlags);
       writable = false;
     }
     if (fd < 0) {
-      result.error = Reason();
+      struct stat st {};
+      const int openErrno = errno;
+      const bool link = openErrno == ELOOP && ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      result.error = link ? NotOwnFile(st) : std::strerror(openErrno);
+      result.notOwnFile = link;
       break;
     }
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-      result.error = known ? NotRegular(st.st_mode) : Reason();
+    if (!known || !IsOwnFile(st)) {
+      result.error = known ? NotOwnFile(st) : Reason();
+      result.notOwnFile = known && S_ISREG(st.st_mode);  // a hard link
       ::close(fd);
       break;
     }

@@ -63,6 +63,10 @@ struct LockResult {
   bool heldElsewhere = false;      // another holder has it
   long holderPid = 0;              // the process the holder recorded in the file, 0 if unknown
   std::string error;               // why the lock file could not be used (neither of the above)
+  // The lock file's name is a symbolic link or a file with other names (a hard link):
+  // never written through, so the lock cannot be taken (`error` says which). No run of
+  // the program leaves such a file.
+  bool notOwnFile = false;
 };
 
 // What a flush of a directory's entries came to.
@@ -104,25 +108,36 @@ class FileSystem {
   //
   // Every call that opens, replaces, renames or removes a file works on regular files
   // only: a named pipe, socket, device or directory at the path is refused with a
-  // reason such as "A named pipe, not a file", and never waited on. Symbolic links are followed to see what they name; a rename or removal acts on
-  // the link itself, so the file it names is never moved or deleted.
+  // reason such as "A named pipe, not a file", and never waited on. Reads follow
+  // symbolic links (a database may live on another disk); a rename or removal acts on
+  // the link itself, so the file it names is never moved or deleted; and nothing is ever
+  // written through a link (see WriteFileDurably).
   virtual bool ReadFile(const std::string& path, std::string& content, std::string& error) = 0;
   // The first `maxBytes` bytes of a file (fewer when the file is shorter); nothing past
   // them is read.
   virtual bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                               std::string& error) = 0;
+  // Reads a file the program wrote for itself in the database directory and takes up
+  // again (a change list left by an earlier run, the swap journal). The name must be the
+  // file's only one: a symbolic link (never followed here), a file with other names (a
+  // hard link) or anything but a regular file is refused with a reason such as
+  // "A symbolic link, not a file of its own".
+  virtual bool ReadOwnFile(const std::string& path, std::string& content, std::string& error) = 0;
   virtual bool WriteFileAtomically(const std::string& path, const std::string& content,
                                    std::string& error) = 0;
   virtual bool CreateDirectories(const std::string& path, std::string& error) = 0;
   virtual bool RemoveFile(const std::string& path, std::string& error) = 0;
 
-  // Writes a whole file in place: created when absent, emptied when present, then
-  // written, flushed to disk and closed. Any failing step answers false.
+  // Writes a whole file, created anew: what stood under the name before (a file, or a
+  // link, which loses only its name) is removed first, then the file is created
+  // exclusively, without following a link, written, flushed to disk and closed. Any
+  // failing step answers false.
   virtual bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) = 0;
   // The same in pieces, for files too large to hold whole: OpenForReading opens a file
-  // to read from its start; CreateForWriting creates a file, or empties an existing one,
-  // to be written and then finished (flushed to disk and closed). They answer nullptr
-  // and set `error` when the file cannot be opened or created.
+  // to read from its start; CreateForWriting creates a file anew as WriteFileDurably
+  // does (never writing into what stood under its name, nor through a link), to be
+  // written and then finished (flushed to disk and closed). They answer nullptr and set
+  // `error` when the file cannot be opened or created.
   virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) = 0;
   virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
   // Flushes the data of a file written earlier (and closed) to disk.
@@ -163,6 +178,7 @@ class PosixFileSystem : public FileSystem {
   bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
   bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                       std::string& error) override;
+  bool ReadOwnFile(const std::string& path, std::string& content, std::string& error) override;
   bool WriteFileAtomically(const std::string& path, const std::string& content,
                            std::string& error) override;
   bool CreateDirectories(const std::string& path, std::string& error) override;

@@ -103,6 +103,7 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
     const char* name;
     std::function<bool(PosixFileSystem&, const std::string&, std::string&)> run;
     bool writes;  // /dev/null is only read: the tests must not write or rename it
+    bool createsAnew = false;  // replaces a link under the name instead (NothingIsWrittenThroughALink)
   };
   const Call calls[] = {
       {"ReadFile", [](PosixFileSystem& f, const std::string& p, std::string& e) {
@@ -115,7 +116,11 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
        }, false},
       {"WriteFileDurably", [](PosixFileSystem& f, const std::string& p, std::string& e) {
          return f.WriteFileDurably(p, "new", e);
-       }, true},
+       }, true, true},
+      {"ReadOwnFile", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         std::string content;
+         return f.ReadOwnFile(p, content, e);
+       }, false, true},
       {"WriteFileAtomically", [](PosixFileSystem& f, const std::string& p, std::string& e) {
          return f.WriteFileAtomically(p, "new", e);
        }, true},
@@ -131,6 +136,7 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
   for (const Kind& kind : kinds) {
     for (const Call& call : calls) {
       if (call.writes && kind.path == "/dev/null") continue;
+      if (call.createsAnew && kind.path == dir + "link-to-pipe") continue;
       std::string error;
       bool blocked = false;
       const bool ok = Guarded([&] { return call.run(files, kind.path, error); }, blocked);
@@ -157,21 +163,105 @@ TEST_F(FileSystemTest, RegularFilesAndLinksToThemWork) {
   std::string content, error;
   ASSERT_TRUE(files.ReadFilePrefix(dir + "link", 4, content, error)) << error;
   EXPECT_EQ(content, "0123");
-  // A write through the link rewrites the file it names, shorter than before.
-  ASSERT_TRUE(files.WriteFileDurably(dir + "link", "abc", error)) << error;
-  EXPECT_EQ(Read("target"), "abc");
   ASSERT_TRUE(files.WriteFileDurably(dir + "fresh", "new file", error)) << error;
   EXPECT_EQ(Read("fresh"), "new file");
   // A rename or removal acts on the link; the file it names stays.
   ASSERT_TRUE(files.RenameFile(dir + "link", dir + "renamed", error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir + "renamed"));
   ASSERT_TRUE(files.RemoveFile(dir + "renamed", error)) << error;
-  EXPECT_EQ(Read("target"), "abc");
+  EXPECT_EQ(Read("target"), "0123456789");
   // Absent files: the calls' own reasons.
   EXPECT_FALSE(files.ReadFile(dir + "absent", content, error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(files.RemoveFile(dir + "absent", error));
   EXPECT_EQ(error, "No such file or directory");
+}
+
+// A name the program writes may have been planted as a link to a file elsewhere (by
+// another account that can write a shared directory). Every write creates the file anew
+// under the name, the lock file and the files taken up again refuse such a name, and
+// the file outside is never touched.
+TEST_F(FileSystemTest, NothingIsWrittenThroughALink) {
+  const std::string outside = dir + "outside/";
+  fs::create_directory(outside);
+  const std::string precious = "years of work\n";
+  struct Plant {
+    const char* kind;
+    std::function<void(const std::string& target, const std::string& name)> make;
+    std::string reason;  // of the calls that refuse it
+  };
+  const Plant plants[] = {
+      {"symbolic link", [](const std::string& t, const std::string& n) { fs::create_symlink(t, n); },
+       "A symbolic link, not a file of its own"},
+      {"hard link", [](const std::string& t, const std::string& n) { fs::create_hard_link(t, n); },
+       "A file with other names (hard links), not a file of its own"},
+  };
+  struct Writing {
+    const char* name;
+    std::function<bool(PosixFileSystem&, const std::string&, std::string&)> run;
+    std::string planted;  // the name planted, relative to the path written
+  };
+  const Writing writes[] = {
+      {"WriteFileDurably", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.WriteFileDurably(p, "new", e);
+       }, ""},
+      {"CreateForWriting", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         const std::unique_ptr<FileWriter> w = f.CreateForWriting(p, e);
+         return w && w->Write("new", e) && w->Close(e) && f.SyncFile(p, e);
+       }, ""},
+      {"WriteFileAtomically onto the link", [](PosixFileSystem& f, const std::string& p, std::string& e) {
+         return f.WriteFileAtomically(p, "new", e);
+       }, ""},
+      {"WriteFileAtomically, its temporary name planted", [](PosixFileSystem& f, const std::string& p,
+                                                              std::string& e) { return f.WriteFileAtomically(p, "new", e); },
+       ".tmp"},
+  };
+  for (const Plant& plant : plants) {
+    for (const Writing& write : writes) {
+      const std::string what = std::string(write.name) + ", " + plant.kind;
+      const std::string target = outside + "target";
+      std::ofstream(target, std::ios::binary) << precious;
+      const std::string path = dir + "NAME2.NEW";
+      plant.make(target, path + write.planted);
+      std::string error;
+      EXPECT_TRUE(write.run(files, path, error)) << what << ": " << error;
+      EXPECT_EQ(Read("outside/target"), precious) << what;
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0) << what;
+      EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << what;
+      EXPECT_EQ(Read("NAME2.NEW"), "new") << what;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp"))) << what;
+      fs::remove(path);
+      fs::remove(target);
+    }
+
+    // The lock file and the files taken up again are opened as they stand: refused.
+    const std::string target = outside + "target";
+    std::ofstream(target, std::ios::binary) << precious;
+    plant.make(target, dir + "VORKEL.LCK");
+    const LockResult lock = files.LockFile(dir + "VORKEL.LCK");
+    EXPECT_FALSE(lock.lock) << plant.kind;
+    EXPECT_FALSE(lock.heldElsewhere) << plant.kind;
+    EXPECT_TRUE(lock.notOwnFile) << plant.kind;
+    EXPECT_EQ(lock.error, plant.reason);
+    plant.make(target, dir + "CHANGES.LST");
+    std::string content, error;
+    EXPECT_FALSE(files.ReadOwnFile(dir + "CHANGES.LST", content, error)) << plant.kind;
+    EXPECT_EQ(error, plant.reason);
+    EXPECT_EQ(Read("outside/target"), precious) << plant.kind;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "VORKEL.LCK"))) << plant.kind;
+    fs::remove(dir + "VORKEL.LCK");
+    fs::remove(dir + "CHANGES.LST");
+    fs::remove(target);
+  }
+  // A file of its own is read as it is, and a lock on a fresh name works as before.
+  Write("CHANGES.LST", "abcd");
+  std::string content, error;
+  ASSERT_TRUE(files.ReadOwnFile(dir + "CHANGES.LST", content, error)) << error;
+  EXPECT_EQ(content, "abcd");
+  EXPECT_FALSE(files.ReadOwnFile(dir + "absent", content, error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_TRUE(files.LockFile(dir + "VORKEL.LCK").lock);
 }
 
 TEST_F(FileSystemTest, ADirectoryFlushTheFileSystemDoesNotKeepIsNoFailure) {

@@ -85,6 +85,10 @@ bool FaultyFileSystem::ReadFile(const std::string& path, std::string& content, s
   return Admit(FileOperation::kRead, path, "read " + BaseName(path), error) && inner_.ReadFile(path, content, error);
 }
 
+bool FaultyFileSystem::ReadOwnFile(const std::string& path, std::string& content, std::string& error) {
+  return Admit(FileOperation::kRead, path, "read " + BaseName(path), error) && inner_.ReadOwnFile(path, content, error);
+}
+
 bool FaultyFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                       std::string& error) {
   return Admit(FileOperation::kRead, path, "read " + BaseName(path), error) &&

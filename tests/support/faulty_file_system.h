@@ -15,7 +15,7 @@
 namespace vorkel::testing {
 
 enum class FileOperation {
-  kRead,    // ReadFile, ReadFilePrefix, OpenForReading
+  kRead,    // ReadFile, ReadFilePrefix, ReadOwnFile, OpenForReading
   kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
   kRename,  // RenameFile
   kRemove,  // RemoveFile
@@ -75,6 +75,7 @@ class FaultyFileSystem : public FileSystem {
   std::optional<std::string> Environment(const std::string& name) override { return inner_.Environment(name); }
 
   bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool ReadOwnFile(const std::string& path, std::string& content, std::string& error) override;
   bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                       std::string& error) override;
   bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) override;

@@ -163,6 +163,11 @@ bool MemoryFileSystem::ReadFile(const std::string& path, std::string& content, s
   return ReadFilePrefix(path, std::numeric_limits<std::uint64_t>::max(), content, error);
 }
 
+// The memory file system has no links: every file is its own.
+bool MemoryFileSystem::ReadOwnFile(const std::string& path, std::string& content, std::string& error) {
+  return ReadFile(path, content, error);
+}
+
 bool MemoryFileSystem::ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                                       std::string& error) {
   const std::string p = Normalise(path);

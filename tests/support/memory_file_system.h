@@ -45,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
   // No environment variables are set.
   std::optional<std::string> Environment(const std::string&) override { return std::nullopt; }
   bool ReadFile(const std::string& path, std::string& content, std::string& error) override;
+  bool ReadOwnFile(const std::string& path, std::string& content, std::string& error) override;
   bool ReadFilePrefix(const std::string& path, std::uint64_t maxBytes, std::string& content,
                       std::string& error) override;
   bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) override;
