@@ -82,9 +82,9 @@ int OpenRegular(const std::string& path, int flags, std::string& error) {
 // Why a name the program keeps for a file of its own is refused: a symbolic link, or a
 // file that has other names besides (a hard link), whose content would be another's.
 std::string NotOwnFile(const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return "A symbolic link, not a file of its own";
+  if (S_ISLNK(st.st_mode)) return "A symbolic link, never followed";
   if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
-  return "A file with other names (hard links), not a file of its own";
+  return "Also named elsewhere (a hard link)";
 }
 
 bool IsOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }

@@ -121,7 +121,7 @@ class FileSystem {
   // again (a change list left by an earlier run, the swap journal). The name must be the
   // file's only one: a symbolic link (never followed here), a file with other names (a
   // hard link) or anything but a regular file is refused with a reason such as
-  // "A symbolic link, not a file of its own".
+  // "A symbolic link, never followed".
   virtual bool ReadOwnFile(const std::string& path, std::string& content, std::string& error) = 0;
   virtual bool WriteFileAtomically(const std::string& path, const std::string& content,
                                    std::string& error) = 0;

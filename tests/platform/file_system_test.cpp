@@ -192,9 +192,9 @@ TEST_F(FileSystemTest, NothingIsWrittenThroughALink) {
   };
   const Plant plants[] = {
       {"symbolic link", [](const std::string& t, const std::string& n) { fs::create_symlink(t, n); },
-       "A symbolic link, not a file of its own"},
+       "A symbolic link, never followed"},
       {"hard link", [](const std::string& t, const std::string& n) { fs::create_hard_link(t, n); },
-       "A file with other names (hard links), not a file of its own"},
+       "Also named elsewhere (a hard link)"},
   };
   struct Writing {
     const char* name;
