@@ -37,10 +37,14 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   for (const FamilyNames& names : plan->families)
     if (!fs.SyncFile(dir + names.newName, reason))
       return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
+  // The new files' names must be on disk before the journal's: a journal that survives
+  // a power cut while a .NEW entry does not would have the recovery take a family whose
+  // .NEW name is missing for one already replaced.
+  if (!FlushDirectory(fs, dir, reason))
+    return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
 
   // The journal must be on disk before the first rename: a start after an interruption
-  // finds the swap through it. One flush of the directory takes both its entry and the
-  // new files' entries there.
+  // finds the swap through it.
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
     fs.RemoveFile(journal, ignored);

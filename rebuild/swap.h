@@ -48,8 +48,8 @@ struct SwapGate {
 
 // Swaps the three families of database files. First reads the three .NEW files back to
 // verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure there changes nothing, and so does a
-// refusal by the gate. Then writes the journal VORKEL.SWP and flushes it, flushes the
-// directory (the entries of the journal and of the .NEW files), asks the gate for a
+// refusal by the gate. Then flushes the directory (the entries of the .NEW files), writes
+// the journal VORKEL.SWP and flushes it and the directory again, asks the gate for a
 // pending stop (which deletes the journal again and answers kStopped), and takes NAME2,
 // INDIV2 and MARR2 in turn through their renames, flushing the directory after each. A
 // failing rename or flush stops the swap and undoes the steps already

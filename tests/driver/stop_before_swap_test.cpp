@@ -102,7 +102,7 @@ TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComple
   const Case cases[] = {
       {"EINVAL", EINVAL, nullptr, nullptr},
       {"ENOTSUP", ENOTSUP, nullptr, nullptr},
-      {"EIO", EIO, nullptr, "The swap journal VORKEL.SWP cannot be written to disk: Input/output error."},
+      {"EIO", EIO, nullptr, "The database directory cannot be flushed to disk: Input/output error."},
       {"EINVAL, and a file's flush fails with it too", EINVAL, "/MARR2.NEW",
        "The file MARR2.NEW cannot be flushed to disk: Invalid argument."},
   };
