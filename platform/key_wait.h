@@ -4,7 +4,7 @@
 // can split them over reads some tens of milliseconds apart; taken too early, the ESC of
 // an arrow key would be Esc, which on the name list and the change review means Proceed.
 //
-// So whatever the decoder holds back waits this long after the last read for more bytes:
+// So whatever the decoder holds back waits for more bytes, counted from the last read:
 // 100 ms unless ESCDELAY (milliseconds, as ncurses programs read it) says otherwise. Bytes
 // that come within the wait, in however many reads, join what is held; once the wait is
 // over with nothing more, what is held is complete as it is (a lone Esc, Alt+[, or a
