@@ -12,8 +12,8 @@
 # Load is the time from the Proceed key to the name list on the screen (polled, a few
 # milliseconds late at worst); rebuild from the click to the program's exit. Both start
 # when tmux has delivered the input (its client has returned). Proceed in the editor is
-# clicked rather than typed as Esc: a lone Esc reaches the program only after the 25 ms
-# in which the terminal could still send an Alt prefix.
+# clicked rather than typed as Esc: a lone Esc reaches the program only after the wait
+# (100 ms, or ESCDELAY) in which the rest of a key could still arrive.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/terminal/tmux_lib.sh"
 

@@ -45,10 +45,8 @@ void WriteToTerminal(std::string_view text) {
 }
 
 constexpr int kIdleWaitMilliseconds = 10;
-// How long after Esc (or any byte that begins a sequence or character) the rest may take
-// to arrive: a lone Esc is told from an Alt prefix or a key's sequence by this delay.
-constexpr int kAltDelayMilliseconds = 25;
-// One call reads no longer than this, however the bytes keep coming.
+// One call reads no longer than this, however the bytes keep coming; what is still held
+// then goes on waiting in the next call.
 constexpr auto kLongestRead = std::chrono::milliseconds(100);
 constexpr auto kPresentInterval = std::chrono::milliseconds(33);
 
@@ -126,7 +124,7 @@ void TerminalConsole::Setup() {
   keys.utf8 = utf8_;
   keys.mouse = mouse_;
   keys.terminalKeys = description_.keys;
-  decoder_ = KeyDecoder(std::move(keys));
+  keys_ = KeyWait(std::move(keys), EscapeDelay(std::getenv("ESCDELAY")));
 
   erase();
   refresh();
@@ -220,12 +218,22 @@ void TerminalConsole::ReadInput(int waitMilliseconds) {
   if (!open_) return;  // closed: curses is gone, nothing more comes in
   HandleSignals();
   std::vector<DecodedInput> decoded;
+  // Held from the last call: no longer than its wait has left.
+  if (keys_.Pending()) {
+    const auto left = keys_.Left(KeyClock::now());
+    waitMilliseconds = std::min(waitMilliseconds, static_cast<int>(left.count()));
+  }
   ReadBytes(waitMilliseconds, decoded);
-  // A sequence or character begun: the rest follows within the Alt delay, or it ends as
-  // it is (a lone Esc, a cut-off sequence).
-  const auto start = std::chrono::steady_clock::now();
-  while (decoder_.Pending() && std::chrono::steady_clock::now() - start < kLongestRead) {
-    if (!ReadBytes(kAltDelayMilliseconds, decoded)) decoder_.Expire(decoded);
+  // A sequence or character begun: the rest follows within the wait, or it ends as it is
+  // (a lone Esc, a cut-off sequence).
+  const auto start = KeyClock::now();
+  while (keys_.Pending()) {
+    const auto now = KeyClock::now();
+    keys_.Expire(now, decoded);
+    const auto left = std::min(keys_.Left(now),
+                               std::chrono::ceil<std::chrono::milliseconds>(kLongestRead - (now - start)));
+    if (!keys_.Pending() || left.count() <= 0) break;
+    ReadBytes(static_cast<int>(left.count()), decoded);
   }
   Deliver(decoded);
   HandleSignals();
@@ -244,7 +252,7 @@ bool TerminalConsole::ReadBytes(int waitMilliseconds, std::vector<DecodedInput>&
   char buffer[4096];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0) {
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded);
+    keys_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), KeyClock::now(), decoded);
     return true;
   }
   if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

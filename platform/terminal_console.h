@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/key_wait.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_mouse.h"
 #include "platform/terminal_palette.h"
@@ -70,7 +71,7 @@ class TerminalConsole : public Console {
   void Setup();
   void CheckInterrupt() const;
   // Reads what the terminal has, waiting up to `waitMilliseconds` for the first byte; a
-  // sequence or character begun is waited for up to the Alt delay after each byte.
+  // sequence or character begun waits for the rest as KeyWait says (key_wait.h).
   void ReadInput(int waitMilliseconds);
   // Reads the bytes waiting, after waiting up to `waitMilliseconds` for the first, and
   // decodes them. False when none came.
@@ -98,7 +99,7 @@ class TerminalConsole : public Console {
   TerminalDescription description_;
 
   std::deque<InputReport> queue_;
-  KeyDecoder decoder_;
+  KeyWait keys_;
   MouseTracker pointer_;
 
   std::array<Cell, kScreenRows * kScreenColumns> shown_{};

@@ -1,14 +1,14 @@
 #pragma once
 // The terminal's input bytes as PC keystrokes and mouse changes. The decoder is fed the
-// bytes as they are read and told when nothing more arrived within the Alt delay; it
-// reads every escape sequence whole by its grammar, so that no part of a sequence is
-// ever taken for a key of its own:
+// bytes as they are read and told when nothing more arrived within the wait (KeyWait in
+// key_wait.h keeps the time); it reads every escape sequence whole by its grammar, so
+// that no part of a sequence is ever taken for a key of its own:
 //   - CSI, ESC [ parameters final, and SS3, ESC O parameters final, are one key each: the
 //     PC key where the sequence is a known one (key_table.h, then the terminal's own key
 //     strings), else the unknown key, which every screen refuses with its error sound;
 //   - Esc followed by a key or a sequence is that key with Alt;
-//   - Esc is a lone Esc byte with nothing after it within the delay, and a sequence cut
-//     off by the delay is the unknown key;
+//   - Esc is a lone Esc byte with nothing after it within the wait, and a sequence cut
+//     off by the wait is the unknown key;
 //   - typed characters arrive as UTF-8 (or single bytes, ISO 8859-1, in other locales)
 //     and become their code page 437 bytes; one that code page 437 lacks is refused;
 //   - mouse reports, X10 (ESC [ M and three bytes) and SGR (ESC [ < b;x;y M or m). The
@@ -67,7 +67,7 @@ class KeyDecoder {
   // Decodes the bytes of one read, appending what they complete to `out`. A sequence or
   // character left unfinished waits for the next read or for Expire.
   void Feed(std::string_view bytes, std::vector<DecodedInput>& out);
-  // Nothing more arrived within the Alt delay: what is held back is complete as it is (a
+  // Nothing more arrived within the wait: what is held back is complete as it is (a
   // lone Esc, Alt+[ or Alt+O, or else a cut-off sequence: the unknown key).
   void Expire(std::vector<DecodedInput>& out);
   // True while bytes are held back waiting for more.

@@ -215,10 +215,10 @@ TEST(TerminalConsole, EscapeSequencesAreReadWholeAndEscOnlyAlone) {
     auto console = TerminalConsole::Open({}, error);
     if (!console) return;
     // Home in tmux's form; Ctrl+Alt+F5; an unknown sequence; F5 split over two reads
-    // within the delay; F5 cut off by it; Esc alone; Esc and x at once (Alt+x).
+    // within the wait (100 ms); F5 cut off by it; Esc alone; Esc and x at once (Alt+x).
     reports = TypeAndCollect(pty, *console,
                              {{"\033[1~", 0}, {"\033[15;7~", 0}, {"\033[99~", 0}, {"\033[1", 1}, {"5~", 0},
-                              {"\033[15", 120}, {"\033", 120}, {"\033x", 0}},
+                              {"\033[15", 250}, {"\033", 250}, {"\033x", 0}},
                              7);
     console->Close();
   });

@@ -1,6 +1,7 @@
 # Helpers for running the built program in a real terminal: a private tmux server with
 # one 80 x 25 window holding a plain shell, in a UTF-8 locale, with HOME and
-# XDG_CONFIG_HOME in a temporary directory so that no real configuration is touched.
+# XDG_CONFIG_HOME in a temporary directory so that no real configuration is touched, and
+# without NO_COLOR or ESCDELAY from the environment the tests run in.
 #
 # Source it, then call vt_start_program. Everything is torn down when the script exits.
 #
@@ -76,7 +77,7 @@ vt_start() {
   mkdir -p "$VT_DIR/home" "$VT_DIR/config"
   local locale=C.UTF-8
   VT_TERM=${VT_TERM:-$(vt_term)}
-  VT_SHELL_COMMAND="env -u NO_COLOR -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
+  VT_SHELL_COMMAND="env -u NO_COLOR -u ESCDELAY -u TMUX HOME='$VT_DIR/home' XDG_CONFIG_HOME='$VT_DIR/config' TERM=$VT_TERM \
      LANG=$locale LC_ALL=$locale PS1='$ ' bash --norc --noprofile"
   vt_tmux new-session -d -x 80 -y 25 -n main "$VT_SHELL_COMMAND" || fail "cannot start tmux"
   vt_tmux set-option -g status off >/dev/null
