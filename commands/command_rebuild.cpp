@@ -1,5 +1,7 @@
 #include "commands/command_rebuild.h"
 
+#include <new>
+
 #include "rebuild/database_rebuild.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/renumber.h"
@@ -31,7 +33,16 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
     return true;
   };
   NewFileLedger newFiles;
-  RebuildOutcome outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress);
+  RebuildOutcome outcome;
+  try {
+    outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress);
+  } catch (const std::bad_alloc&) {
+    // Stopped before the swap as any stop is (or, past its journal, left to the journal,
+    // which keeps the files): the command's end tells of the failed allocation.
+    progress.Finish();
+    newFiles.Remove(fs, directory);
+    throw;
+  }
 
   // Stopped before the swap: this command's .NEW files go, the lines say so, and they end
   // saying that the database is as it was.
