@@ -81,6 +81,23 @@ TEST(Limits, TheBuiltProgramUnderAFileSizeLimitStopsWithItsNewFilesDeleted) {
   }
 }
 
+// A real address-space limit (RLIMIT_AS): a file of edits of 16 MiB does not fit in 16 MB.
+TEST(Limits, TheBuiltProgramUnderAnAddressSpaceLimitEndsWithOneLineAndNothingLeft) {
+  if (AddressSanitizerBuild()) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  TempDir dir;
+  const std::string db = WriteDatabase(dir, ManyIndividuals());
+  const std::string comment = "# " + std::string(78, 'x') + "\n";
+  std::string edits;
+  while (edits.size() + comment.size() < (std::size_t{16} << 20)) edits += comment;
+  dir.Write("edits.txt", edits + "delete 4\n");
+  const Snapshot before = dir.Snapshot();
+  const ChildResult result = RunProgramFile(VORKEL_PROGRAM_FILE, {"--apply", dir.Path() + "edits.txt", db},
+                                            {.fileSize = {}, .addressSpace = rlim_t{16} << 20});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err, "vorkel: out of memory; nothing has been changed\n");
+  EXPECT_EQ(SnapshotChanges(before, dir.Snapshot()), "");
+}
+
 TEST(Limits, AFailedAllocationAnywhereEndsACommandWithOneLineAndNothingLeft) {
   struct Command {
     const char* name;
