@@ -211,7 +211,7 @@ TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
 // A stop asked for in any phase of the rebuild, by any of the three signals, ends the
 // run before the swap: this run's .NEW files are deleted, the screen says which, and
 // the directory is as it was. A phase the load has too ("Alphabetizing the names") is
-// the rebuild's once the rewrite has begun.
+// the rebuild's once the rebuild's first phase has been shown.
 TEST(StopBeforeSwap, AStopAskedForInAnyPhaseOfTheRebuildDeletesItsNewFiles) {
   struct Case {
     const char* phase;    // the status shown when the stop is asked for
