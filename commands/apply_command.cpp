@@ -1,5 +1,7 @@
 #include "commands/apply_command.h"
 
+#include <new>
+
 #include "commands/command_rebuild.h"
 #include "commands/command_steps.h"
 #include "commands/edit_file.h"
@@ -79,20 +81,31 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
       return kExitFatal;
   }
 
-  // The spellings whose letter case alone changed, for the next runs, as the editor
-  // adds them; only once the database holds them.
-  int status = kExitOk;
-  // All of them with one replacement of the file: a file of thousands of edits would
-  // otherwise read and write the whole dictionary once for each.
-  if (!AppendDictionaryLines(fs, directory, plan.dictionaryLines, error)) {
-    SayError(streams, error);
-    for (const std::string& spelling : plan.dictionaryLines)
-      SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
-    status = kExitFatal;
+  // Past the swap the database is the rebuilt one, whatever fails now: a failed
+  // allocation says so rather than that nothing has been changed.
+  bool dictionaryDone = plan.dictionaryLines.empty();
+  try {
+    // The spellings whose letter case alone changed, for the next runs, as the editor
+    // adds them; only once the database holds them.
+    int status = kExitOk;
+    // All of them with one replacement of the file: a file of thousands of edits would
+    // otherwise read and write the whole dictionary once for each.
+    if (!AppendDictionaryLines(fs, directory, plan.dictionaryLines, error)) {
+      SayError(streams, error);
+      for (const std::string& spelling : plan.dictionaryLines)
+        SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
+      status = kExitFatal;
+    }
+    dictionaryDone = true;
+    for (const std::string& line : FinalMessageLines(directory)) streams.out << line << '\n';
+    streams.out.flush();
+    return status;
+  } catch (const std::bad_alloc&) {
+    // The dictionary is replaced whole or not at all.
+    SayError(streams, std::string("out of memory after the database was rebuilt") +
+                          (dictionaryDone ? "" : "; VORKEL.DCT has not taken the changes of letter case"));
+    return kExitFatal;
   }
-  for (const std::string& line : FinalMessageLines(directory)) streams.out << line << '\n';
-  streams.out.flush();
-  return status;
 }
 
 }  // namespace vorkel

@@ -1,5 +1,7 @@
 #include "commands/command_rebuild.h"
 
+#include <new>
+
 #include "rebuild/database_rebuild.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/renumber.h"
@@ -31,15 +33,28 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
     return true;
   };
   NewFileLedger newFiles;
-  RebuildOutcome outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress);
-
-  // Stopped before the swap: this command's .NEW files go, and the lines end saying the
-  // database is as it was.
-  const auto unchanged = [&](std::vector<std::string> lines) {
+  RebuildOutcome outcome;
+  try {
+    outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress);
+  } catch (const std::bad_alloc&) {
+    // Stopped before the swap as any stop is (or, past its journal, left to the journal,
+    // which keeps the files): the command's end tells of the failed allocation.
     progress.Finish();
     newFiles.Remove(fs, directory);
+    throw;
+  }
+
+  // Stopped before the swap: this command's .NEW files go, the lines say so, and they end
+  // saying that the database is as it was.
+  const auto stopped = [&](CommandRebuildEnd end, std::vector<std::string> lines, int signal = 0) {
+    progress.Finish();
+    if (!lines.empty() && lines.back() == kDatabaseFilesUnchanged) lines.pop_back();
+    for (std::string& line : RemovalLines(newFiles.Remove(fs, directory))) lines.push_back(std::move(line));
     lines.push_back(kDatabaseFilesUnchanged);
-    return RebuildResult{CommandRebuildEnd::kUnchanged, std::move(lines), 0};
+    return RebuildResult{end, std::move(lines), signal};
+  };
+  const auto unchanged = [&](std::vector<std::string> lines) {
+    return stopped(CommandRebuildEnd::kUnchanged, std::move(lines));
   };
   switch (outcome.end) {
     case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, std::move(outcome.lines), 0};
@@ -51,15 +66,10 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
       // Wherever it was seen, the same words: what changed, what to do, and that the
       // database is as the other program left it.
       return unchanged({Changed(outcome), "Run the command again on the database as it is now."});
-    case RebuildEnd::kSwapRefused:
-      newFiles.Remove(fs, directory);
-      return {CommandRebuildEnd::kUnchanged, std::move(outcome.lines), 0};
+    case RebuildEnd::kSwapRefused: return unchanged(std::move(outcome.lines));
     case RebuildEnd::kStopped:
-      progress.Finish();
-      newFiles.Remove(fs, directory);
       outcome.lines.insert(outcome.lines.begin(), Interrupted(outcome.signal));
-      outcome.lines.push_back(kDatabaseFilesUnchanged);
-      return {CommandRebuildEnd::kStopped, std::move(outcome.lines), outcome.signal};
+      return stopped(CommandRebuildEnd::kStopped, std::move(outcome.lines), outcome.signal);
     case RebuildEnd::kNoRootWord: {
       // As on the screens, INDIV2.NEW and MARR2.NEW stay for whoever looks into it.
       progress.Finish();

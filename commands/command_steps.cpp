@@ -111,7 +111,7 @@ std::string NewFiles::PathOf(const char* stem) {
 
 bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) {
   const std::string path = PathOf(stem);
-  return ledger_.Write(fs_, path, [&] { return write(path, error); });
+  return RemovedOnLackOfMemory([&] { return ledger_.Write(fs_, path, [&] { return write(path, error); }); });
 }
 
 bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {

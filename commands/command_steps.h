@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,18 @@ class NewFiles {
   // Deletes this command's .NEW files. While a swap journal is in the directory they
   // are kept: the next start needs them to finish or undo that swap.
   void Remove() { ledger_.Remove(fs_, directory_); }
+  // Runs `step` (the swap of the files written, say); a failed allocation in it deletes
+  // this command's .NEW files as a stop would before it goes on to the command's end.
+  // Write does the same for itself.
+  template <typename Step>
+  auto RemovedOnLackOfMemory(const Step& step) -> decltype(step()) {
+    try {
+      return step();
+    } catch (const std::bad_alloc&) {
+      Remove();
+      throw;
+    }
+  }
 
  private:
   FileSystem& fs_;

@@ -93,7 +93,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     return lines;
   };
   gate.pendingStop = pendingStop;
-  const SwapResult swap = SwapDatabaseFiles(fs, directory, gate);
+  const SwapResult swap = copies.RemovedOnLackOfMemory([&] { return SwapDatabaseFiles(fs, directory, gate); });
   switch (swap.outcome) {
     case SwapOutcome::kReplaced:
     case SwapOutcome::kReplacedWithLeftovers:

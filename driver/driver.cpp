@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include <new>
+
 #include "database/file_names.h"
 #include "database/file_queries.h"
 #include "driver/fixed_screens.h"
@@ -138,6 +140,15 @@ int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunRe
     RunPhases(run);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+  } catch (const std::bad_alloc&) {
+    // A failed allocation anywhere in the run ends it as a stop would, with one line
+    // for the program entry to print once the terminal is back.
+    status = kExitFatal;
+    try {
+      run.report.closingLine = EndForLackOfMemory(run);
+    } catch (const std::bad_alloc&) {
+      run.report.closingLine = "out of memory";
+    }
   }
   if (report) *report = run.report;
   return status;

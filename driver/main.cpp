@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "platform/program_exit.h"
 #include "platform/terminal_console.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const vorkel::ProgramRequest request = vorkel::ParseProgramOptions(arguments);
   if (request.action != vorkel::ProgramRequest::Action::kRun) {
@@ -44,9 +47,25 @@ int main(int argc, char** argv) {
   vorkel::RunReport report;
   const int status = vorkel::RunVorkel(*console, fs, options, &report);
   console->Close();
-  if (status > 128 && report.databaseTouched)
+  if (!report.closingLine.empty())
+    std::fprintf(stderr, "vorkel: %s\n", report.closingLine.c_str());
+  else if (status > 128 && report.databaseTouched)
     std::fprintf(stderr, "vorkel: interrupted (signal %d).\n", status - 128);
   else if (status > 128)
     std::fprintf(stderr, "vorkel: interrupted (signal %d); no database file was changed.\n", status - 128);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Only what comes before or after a run gets here (the command line, the terminal's
+    // start or end): a run and a command end a failed allocation of their own. The
+    // terminal is put back as the console goes on the way out.
+    std::fputs("vorkel: out of memory\n", stderr);
+    return vorkel::kExitFatal;
+  }
 }

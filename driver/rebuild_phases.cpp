@@ -10,6 +10,7 @@
 #include "driver/new_files.h"
 #include "driver/screen_progress.h"
 #include "driver/stop_screen.h"
+#include "platform/program_exit.h"
 #include "rebuild/database_rebuild.h"
 #include "rebuild/renumber.h"
 #include "rebuild/swap_recovery.h"
@@ -52,8 +53,17 @@ void RebuildDatabase(RunState& run) {
   const auto prepare = [&](std::vector<ChangeRecord>& changes, std::string& error) {
     return ChangesFromList(run, changes, error);
   };
-  const RebuildOutcome outcome =
-      RunRebuild(run.fs, run.databaseDirectory, run.table, run.loaded, run.newFiles, prepare, progress);
+  RebuildOutcome outcome;
+  try {
+    outcome = RunRebuild(run.fs, run.databaseDirectory, run.table, run.loaded, run.newFiles, prepare, progress);
+  } catch (const ProgramExit& exit) {
+    // The status window of each phase reads input (a key typed ahead is dropped), and a
+    // stop that arrives just then, or a terminal that is gone, ends the run from there:
+    // before the swap, which reads no input, so as any stop before it.
+    if (exit.status > 128) StopAsAskedFor(run, exit.status - 128);
+    RemoveNewFiles(run);
+    throw;
+  }
   switch (outcome.end) {
     case RebuildEnd::kReplaced:
       run.report.databaseTouched = true;

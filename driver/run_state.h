@@ -36,6 +36,9 @@ struct RunReport {
   // Database files were renamed: a swap began, or one an earlier run left was finished
   // or undone. An interrupted run cannot then claim that no database file was changed.
   bool databaseTouched = false;
+  // A line for standard error, which the program entry prints once the terminal is put
+  // back (after a failed allocation ended the run), or empty.
+  std::string closingLine;
 };
 
 // The run: its screens, files, options and everything the phases hand on.

@@ -2,6 +2,7 @@
 
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "driver/new_files.h"
 #include "platform/program_exit.h"
 #include "ui/input.h"
 
@@ -37,6 +38,19 @@ void StopRun(RunState& run, const std::vector<std::string>& lines) {
   RemoveOwnChangeList(run);
   ShowMessageAndWait(run, lines);
   EndProgram(kExitFatal);
+}
+
+std::string EndForLackOfMemory(RunState& run) {
+  RemoveOwnChangeList(run);
+  if (run.databaseDirectory.empty()) return "out of memory; no database file was changed.";
+  RemoveNewFiles(run);
+  if (!FindFileIgnoringCase(run.fs, run.databaseDirectory, kSwapJournalFile).empty())
+    return "out of memory while the database files were being replaced; the next start of VORKEL on " +
+           run.databaseDirectory + " finishes or undoes that.";
+  // Renamed files (a swap done, or one of an earlier run finished or undone) leave
+  // nothing to claim.
+  if (run.report.databaseTouched) return "out of memory.";
+  return "out of memory; no database file was changed.";
 }
 
 void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines) {

@@ -25,6 +25,12 @@ inline constexpr const char* kDatabaseUnchanged =
 // for, and the run ends with 128 + signal.
 [[noreturn]] void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines);
 
+// After a failed allocation, wherever it came: deletes what a stop deletes (this run's
+// .NEW files, which a swap journal keeps, and the change list this run created) and
+// answers the one line for standard error that tells what became of the database. No
+// key is waited for: the run ends with the failure status.
+std::string EndForLackOfMemory(RunState& run);
+
 // Shows lines on a cleared screen and waits for a key; the run goes on.
 void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines);
 

@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::array<int, 3> kInterrupts = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size() + 2;  // and SIGWINCH, SIGTSTP
+// and SIGWINCH, SIGTSTP, SIGXFSZ
+constexpr std::size_t kHandled = kInterrupts.size() + kCrashes.size() + 3;
 
 // What the handlers need, set up before they are installed. Signal handlers can reach
 // nothing else, so this is the one piece of global state of the signal handling (with a
@@ -64,8 +65,12 @@ void Install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, &saved.previous[slot]);
 }
 
+// The interrupts, and SIGXFSZ ignored: a write past the file-size limit (ulimit -f)
+// then fails with EFBIG and the run stops as on a full disk, with its message and its
+// clean-up, where the signal would end the process on the spot.
 void InstallInterrupts() {
   for (int signal : kInterrupts) Install(signal, OnInterrupt);
+  Install(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace

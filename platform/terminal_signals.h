@@ -2,12 +2,15 @@
 // Signals while the terminal is in the program's hands. Interrupts (SIGINT, SIGTERM,
 // SIGHUP) only note the signal: the input calls see it and end the run in order, which
 // restores the terminal on the way out. A change of window size (SIGWINCH) and Ctrl+Z
-// (SIGTSTP) are noted as well, for the input calls to handle in order. Crashes (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT) cannot unwind, so their handler puts the terminal back
-// itself with async-signal-safe calls and then lets the signal take its course.
+// (SIGTSTP) are noted as well, for the input calls to handle in order. SIGXFSZ is
+// ignored: a write past the file-size limit (ulimit -f) then fails as a write to a full
+// disk does, and the run stops in order. Crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT) cannot unwind, so their handler puts the terminal back itself with
+// async-signal-safe calls and then lets the signal take its course.
 //
-// A command that writes and runs without a terminal installs the interrupts alone
-// (InstallStopSignals), so that it stops where it can leave everything in order.
+// A command that writes and runs without a terminal installs the interrupts alone, and
+// ignores SIGXFSZ as well (InstallStopSignals), so that it stops where it can leave
+// everything in order.
 
 #include <string_view>
 
@@ -21,7 +24,8 @@ namespace vorkel {
 void InstallTerminalSignals(int terminalFd, std::string_view resetSequence);
 
 // Installs the interrupt handlers only: SIGINT, SIGTERM and SIGHUP are noted rather than
-// ending the process; crashes, Ctrl+Z and window changes keep what they had.
+// ending the process, and SIGXFSZ is ignored; crashes, Ctrl+Z and window changes keep
+// what they had.
 void InstallStopSignals();
 
 // Puts back the signal dispositions found at installation (of either kind) and forgets

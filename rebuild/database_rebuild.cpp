@@ -39,28 +39,28 @@ class Rebuild {
     std::string error;
     if (prepareChanges && !prepareChanges(changes, error)) return Unchanged(error);
 
-    progress_.BeginPhase("Re-ordering the names", false);
+    if (auto stop = Phase("Re-ordering the names", false)) return *stop;
     if (const std::int16_t code = RestoreOldOrder(table_); code != 0) {
       RebuildOutcome outcome = Ended(RebuildEnd::kOrderLost);
       outcome.code = code;
       return outcome;
     }
 
-    progress_.BeginPhase("Establishing the new order of names", false);
+    if (auto stop = Phase("Establishing the new order of names", false)) return *stop;
     if (!NameNumbersFit(AssignNewNumbers(table_, changes), error)) return Unchanged(error);
 
-    progress_.BeginPhase("Establishing the new INDIV2.DAT", true);
+    if (auto stop = Phase("Establishing the new INDIV2.DAT", true)) return *stop;
     if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
       return *stop;
-    progress_.BeginPhase("Establishing the new MARR2.DAT", true);
+    if (auto stop = Phase("Establishing the new MARR2.DAT", true)) return *stop;
     if (auto stop = Rewrite(kMarriageNewFile, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount))
       return *stop;
 
-    progress_.BeginPhase("Clearing names no longer required", false);
+    if (auto stop = Phase("Clearing names no longer required", false)) return *stop;
     std::int32_t kept = DropUnusedNames(table_, table_.Total());
     if (auto stop = BuildNameTree(kept)) return *stop;
 
-    progress_.BeginPhase("Writing the new NAME2.DAT file", true);
+    if (auto stop = Phase("Writing the new NAME2.DAT file", true)) return *stop;
     const auto writeNames = [&] { return WriteNameFile(fs_, progress_, directory_, table_, kept, error); };
     if (!WriteNew(kNameNewFile, writeNames)) return Unchanged(error);
     return Commit();
@@ -103,6 +103,15 @@ class Rebuild {
     return false;
   }
 
+  // Announces the next phase, unless a stop was asked for: then the rebuild ends before
+  // it, whatever phase the stop came in (the front end deletes the .NEW files written
+  // so far). A stop is not left for the front end's next look for input to find.
+  std::optional<RebuildOutcome> Phase(const char* title, bool meterFollows) {
+    if (const int signal = progress_.PendingStop(); signal != 0) return Stopped(signal);
+    progress_.BeginPhase(title, meterFollows);
+    return std::nullopt;
+  }
+
   template <typename Write>
   bool WriteNew(const char* canonical, const Write& write) {
     return newFiles_.Write(fs_, CompanionPath(fs_, directory_, canonical), write);
@@ -120,16 +129,15 @@ class Rebuild {
       how_ = std::move(how);
       return Changed();
     }
-    if (const int signal = progress_.PendingStop(); signal != 0) return Stopped(signal);
     return std::nullopt;
   }
 
   // Sorts the kept words, finds (or adds) the root word and links the tree.
   std::optional<RebuildOutcome> BuildNameTree(std::int32_t& kept) {
     for (;;) {
-      progress_.BeginPhase("Alphabetizing the names", false);
+      if (auto stop = Phase("Alphabetizing the names", false)) return *stop;
       SortKeptNames(table_, kept, progress_);
-      progress_.BeginPhase("Developing new left and right links", false);
+      if (auto stop = Phase("Developing new left and right links", false)) return *stop;
       const RootPlacement placement = PlaceRootWord(table_, table_.Total(), kept);
       progress_.RootWordSearched(placement);
       switch (placement.outcome) {

@@ -5,6 +5,23 @@
 #include "database/file_queries.h"
 
 namespace vorkel {
+namespace {
+
+// "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string NewFiles(const std::vector<std::string>& names) {
+  return (names.size() == 1 ? "The new file " : "The new files ") + Listed(names);
+}
+
+}  // namespace
 
 bool NewFileLedger::Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write) {
   notes_.push_back({path, fs.StampOf(path), false});
@@ -37,6 +54,18 @@ NewFileLedger::Removal NewFileLedger::Remove(FileSystem& fs, const std::string& 
   }
   notes_.clear();
   return removal;
+}
+
+std::vector<std::string> RemovalLines(const NewFileLedger::Removal& removal) {
+  if (removal.keptForJournal)
+    return {NewFiles(removal.ours) + (removal.ours.size() == 1 ? " is" : " are") + " kept:",
+            "the next start of VORKEL on this directory needs them."};
+  std::vector<std::string> lines;
+  if (!removal.deleted.empty())
+    lines.push_back(NewFiles(removal.deleted) + (removal.deleted.size() == 1 ? " has" : " have") + " been deleted.");
+  for (const auto& [name, reason] : removal.failed)
+    lines.push_back("The new file " + name + " could not be deleted: " + reason + ".");
+  return lines;
 }
 
 }  // namespace vorkel

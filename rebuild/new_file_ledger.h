@@ -41,4 +41,9 @@ class NewFileLedger {
   std::vector<Note> notes_;
 };
 
+// What a removal did, for the user: one line naming the files deleted (none when there
+// was nothing to delete), one for each file that could not be deleted, or two saying
+// that the files are kept for the swap journal.
+std::vector<std::string> RemovalLines(const NewFileLedger::Removal& removal);
+
 }  // namespace vorkel

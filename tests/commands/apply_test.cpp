@@ -253,18 +253,57 @@ TEST(Apply, AFileOfEditsThatIsNoTextIsRefused) {
   EXPECT_EQ(dir.Snapshot(), before);
 }
 
-TEST(Apply, AStopAskedForBeforeTheSwapChangesNothing) {
-  TempDir dir;
-  const std::string db = DemoCopy(dir);
-  dir.Write("edits.txt", "delete 4\n");
-  const auto before = dir.Snapshot();
-  int asked = 0;
-  // The stop comes while the individuals are rewritten: the check after that phase sees it.
-  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, nullptr, false,
-                                          [&] { return ++asked >= 2 ? SIGTERM : 0; });
-  EXPECT_EQ(result.status, 128 + SIGTERM);
-  EXPECT_NE(result.err.find("Interrupted (signal 15) before the database files were replaced."), std::string::npos);
-  EXPECT_EQ(dir.Snapshot(), before);  // no .NEW file left, no lock file
+// A stop asked for at each moment the command asks (before the rebuild, before each of
+// its phases, before the first rename) ends it with 128 + the signal, the .NEW files
+// written so far deleted and named, and the directory as it was.
+TEST(Apply, AStopAskedForAtAnyMomentBeforeTheSwapChangesNothing) {
+  const auto run = [](TempDir& dir, std::function<int()> pendingStop) {
+    const std::string db = DemoCopy(dir);
+    dir.Write("edits.txt", "delete 4\n");
+    return RunProgram({"--apply", dir.Path() + "edits.txt", db}, nullptr, false, std::move(pendingStop));
+  };
+  int asks = 0;
+  TempDir reference;
+  ASSERT_EQ(run(reference, [&] { return ++asks, 0; }).status, 0);
+  ASSERT_GE(asks, 10);
+
+  // The .NEW files there are by the last phase announced before the stop.
+  const std::map<std::string, std::string> deletedAfter = {
+      {"Establishing the new INDIV2.DAT", "The new file INDIV2.NEW has been deleted."},
+      {"Establishing the new MARR2.DAT", "The new files INDIV2.NEW and MARR2.NEW have been deleted."},
+      {"Clearing names no longer required", "The new files INDIV2.NEW and MARR2.NEW have been deleted."},
+      {"Alphabetizing the names", "The new files INDIV2.NEW and MARR2.NEW have been deleted."},
+      {"Developing new left and right links", "The new files INDIV2.NEW and MARR2.NEW have been deleted."},
+      {"Writing the new NAME2.DAT file", "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted."},
+  };
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int stopAt = 1; stopAt <= asks; ++stopAt) {
+    const int signal = signals[stopAt % 3];
+    SCOPED_TRACE("stop at ask " + std::to_string(stopAt) + " of " + std::to_string(asks));
+    TempDir dir;
+    int asked = 0;
+    std::map<std::string, std::string> before;
+    const CommandResult result = run(dir, [&] {
+      if (asked == 0) before = dir.Snapshot();
+      return ++asked >= stopAt ? signal : 0;
+    });
+    EXPECT_EQ(result.status, 128 + signal) << result.err;
+    std::vector<std::string> err = Lines(result.err);
+    std::string lastPhase;
+    for (const std::string& line : err)
+      if (deletedAfter.count(line.substr(8)) || line.find("Re-ordering") != std::string::npos) lastPhase = line.substr(8);
+    const auto deleted = deletedAfter.find(lastPhase);
+    std::vector<std::string> expected = {"vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."};
+    if (deleted != deletedAfter.end()) expected.insert(expected.begin(), "vorkel: " + deleted->second);
+    // The first ask comes before the rebuild begins.
+    if (stopAt == 1) expected = {"vorkel: interrupted (signal " + std::to_string(signal) + "); nothing has been changed"};
+    ASSERT_GE(err.size(), expected.size());
+    err.erase(err.begin(), err.end() - static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(err, expected) << result.err;
+    EXPECT_NE(result.err.find("nterrupted (signal " + std::to_string(signal) + ")"), std::string::npos) << result.err;
+    before.erase("paf/VORKEL.LCK");
+    EXPECT_EQ(dir.Snapshot(), before);  // no .NEW file left, no lock file
+  }
 }
 
 TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
@@ -362,11 +401,13 @@ TEST(Apply, ADatabaseFileChangedWhileItRebuildsIsNamedAndNothingIsReplaced) {
     const char* writing;  // ...or before this file is created
     const char* changed;
     const char* how;
+    const char* deleted;  // the line saying which of the command's .NEW files were deleted
   };
   const Case cases[] = {
       {"read again by the rewrite, times standing still", true, "/INDIV2.DAT", "", "INDIV2.DAT",
-       "its content is not the same."},
-      {"written to while NAME2.NEW is written", false, "", "/NAME2.NEW", "MARR2.DAT", "it has been written to."},
+       "its content is not the same.", "The new file INDIV2.NEW has been deleted."},
+      {"written to while NAME2.NEW is written", false, "", "/NAME2.NEW", "MARR2.DAT", "it has been written to.",
+       "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,10 +434,11 @@ TEST(Apply, ADatabaseFileChangedWhileItRebuildsIsNamedAndNothingIsReplaced) {
     const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &meddling);
     EXPECT_EQ(result.status, 1);
     std::vector<std::string> err = Lines(result.err);
-    ASSERT_GE(err.size(), 3u) << result.err;
-    err.erase(err.begin(), err.end() - 3);
+    ASSERT_GE(err.size(), 4u) << result.err;
+    err.erase(err.begin(), err.end() - 4);
     EXPECT_EQ(err, (std::vector<std::string>{"vorkel: " + db + c.changed + " has changed since it was loaded: " + c.how,
                                              "vorkel: Run the command again on the database as it is now.",
+                                             "vorkel: " + std::string(c.deleted),
                                              "vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed."}));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(dir.Snapshot(), expected);  // no new file left, the change kept

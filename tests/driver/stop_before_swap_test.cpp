@@ -208,26 +208,48 @@ TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
     EXPECT_EQ(stopped.data.Read(name), stopped.before.at(name)) << name;
 }
 
-TEST(StopBeforeSwap, AStopAskedForBeforeTheFirstRenameLeavesTheDatabaseUnchanged) {
+// A stop asked for in any phase of the rebuild, by any of the three signals, ends the
+// run before the swap: this run's .NEW files are deleted, the screen says which, and
+// the directory is as it was. A phase the load has too ("Alphabetizing the names") is
+// the rebuild's once the rebuild's first phase has been shown.
+TEST(StopBeforeSwap, AStopAskedForInAnyPhaseOfTheRebuildDeletesItsNewFiles) {
   struct Case {
-    const char* phase;  // the status shown when the stop is asked for
+    const char* phase;    // the status shown when the stop is asked for
     int signal;
+    const char* deleted;  // the line saying which .NEW files were deleted, or null
   };
+  const char* const rewritten = "The new files INDIV2.NEW and MARR2.NEW have been deleted.";
+  const char* const all = "The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW have been deleted.";
   const Case cases[] = {
-      {"Establishing the new INDIV2.DAT", SIGINT},
-      {"Establishing the new MARR2.DAT", SIGHUP},
-      {"Writing the new NAME2.DAT file", SIGTERM},
+      {"Re-ordering the names", SIGTERM, nullptr},
+      {"Establishing the new order of names", SIGINT, nullptr},
+      {"Establishing the new INDIV2.DAT", SIGINT, "The new file INDIV2.NEW has been deleted."},
+      {"Establishing the new INDIV2.DAT", SIGTERM, "The new file INDIV2.NEW has been deleted."},
+      {"Establishing the new MARR2.DAT", SIGHUP, rewritten},
+      {"Clearing names no longer required", SIGTERM, rewritten},
+      {"Alphabetizing the names", SIGTERM, rewritten},
+      {"Alphabetizing the names", SIGINT, rewritten},
+      {"Developing new left and right links", SIGTERM, rewritten},
+      {"Developing new left and right links", SIGHUP, rewritten},
+      {"Writing the new NAME2.DAT file", SIGTERM, all},
+      {"Writing the new NAME2.DAT file", SIGINT, all},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.phase);
+    SCOPED_TRACE(std::string(c.phase) + ", signal " + std::to_string(c.signal));
     StoppedRun stopped;
+    bool rebuilding = false;
     stopped.run.console.onPresent = [&](const ScreenMemory& screen) {
-      if (screen.RowText(22).find(c.phase) != std::string::npos) stopped.run.console.RequestStop(c.signal);
+      const std::string status = screen.RowText(22);
+      if (status.find("Re-ordering the names") != std::string::npos) rebuilding = true;
+      if (rebuilding && status.find(c.phase) != std::string::npos) stopped.run.console.RequestStop(c.signal);
     };
     EXPECT_EQ(stopped.Go(), 128 + c.signal);
+    const std::string screen = Screen(stopped.run);
     EXPECT_EQ(Trimmed(stopped.run.Row(1)), "VORKEL was interrupted (signal " + std::to_string(c.signal) +
-                                               ") before it replaced the database files.");
-    EXPECT_NE(Screen(stopped.run).find(kDatabaseUnchanged), std::string::npos);
+                                               ") before it replaced the database files.")
+        << screen;
+    const std::string said = c.deleted ? std::string(c.deleted) + "\n" : std::string();
+    EXPECT_NE(screen.find("\n\n" + said + kDatabaseUnchanged + "\n"), std::string::npos) << screen;
     EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
   }
 }

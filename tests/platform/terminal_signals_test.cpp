@@ -11,18 +11,26 @@
 namespace vorkel {
 namespace {
 
+// The disposition of `signal` now.
+void (*Disposition(int signal))(int) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return current.sa_handler;
+}
+
 TEST(TerminalSignals, InterruptsAreOnlyNotedAndRemovalRestoresTheDefault) {
   InstallTerminalSignals(STDERR_FILENO, "");
   EXPECT_EQ(PendingInterrupt(), 0);
+  // A write past the file-size limit fails (EFBIG) rather than ending the process.
+  EXPECT_EQ(Disposition(SIGXFSZ), SIG_IGN);
   std::raise(SIGTERM);
   EXPECT_EQ(PendingInterrupt(), SIGTERM);
   std::raise(SIGHUP);  // the first stop asked for stands
   EXPECT_EQ(PendingInterrupt(), SIGTERM);
   RemoveTerminalSignals();
   EXPECT_EQ(PendingInterrupt(), 0);
-  struct sigaction current {};
-  sigaction(SIGINT, nullptr, &current);
-  EXPECT_EQ(current.sa_handler, SIG_DFL);
+  EXPECT_EQ(Disposition(SIGINT), SIG_DFL);
+  EXPECT_EQ(Disposition(SIGXFSZ), SIG_DFL);
 }
 
 TEST(TerminalSignals, ResizeAndSuspendAreNotedOnceEach) {
@@ -56,6 +64,7 @@ TEST(StopSignals, NoteTheInterruptsOnlyAndPutBackWhatWasThere) {
     std::raise(SIGHUP);
     std::raise(SIGINT);
     EXPECT_EQ(StopSignals::Pending(), SIGHUP);
+    EXPECT_EQ(Disposition(SIGXFSZ), SIG_IGN);
     // Without a terminal, Ctrl+Z and crashes keep their own dispositions.
     struct sigaction current {};
     sigaction(SIGTSTP, nullptr, &current);
@@ -67,6 +76,7 @@ TEST(StopSignals, NoteTheInterruptsOnlyAndPutBackWhatWasThere) {
   struct sigaction current {};
   sigaction(SIGHUP, nullptr, &current);
   EXPECT_EQ(current.sa_handler, SIG_IGN);
+  EXPECT_EQ(Disposition(SIGXFSZ), SIG_DFL);
   sigaction(SIGHUP, &before, nullptr);
 }
 

@@ -95,4 +95,25 @@ std::string DatabaseBuilder::WriteTo(const TempDir& dir, const std::string& subd
   return dir.Path() + prefix;
 }
 
+DatabaseBuilder ManyIndividuals() {
+  DatabaseBuilder db;
+  for (int w = 0; w < 480; ++w) db.words.push_back(w == 0 ? "NAME" : "WORD" + std::to_string(w));
+  for (int i = 0; i < 1000; ++i) db.individuals.push_back(PersonWith({static_cast<std::uint16_t>(2 + i % 479)}));
+  for (int m = 0; m < 400; ++m) db.marriages.push_back(CoupleWith({static_cast<std::uint16_t>(2 + m % 479)}));
+  return db;
+}
+
+DatabaseBuilder ManyWords() {
+  DatabaseBuilder db;
+  db.words.push_back("NAME");
+  for (int w = 1; w < 2000; ++w) db.words.push_back("W" + std::to_string(10000 + w));
+  for (int i = 0; i * 24 < 1999; ++i) {
+    Individual person;
+    for (int f = 0; f < 24 && i * 24 + f < 1999; ++f)
+      person.names[static_cast<std::size_t>(f)] = static_cast<std::uint16_t>(2 + i * 24 + f);
+    db.individuals.push_back(person);
+  }
+  return db;
+}
+
 }  // namespace vorkel::testing

@@ -44,6 +44,12 @@ class DatabaseBuilder {
   std::string WriteTo(const TempDir& dir, const std::string& subdirectory = "paf") const;
 };
 
+// Databases sized for a file-size limit of 20,000 bytes: individuals of 92 KB (names
+// and marriages of some 10 KB each), or names of 42 KB (2,000 words, all in use, in
+// individuals of 8 KB and no marriages).
+DatabaseBuilder ManyIndividuals();
+DatabaseBuilder ManyWords();
+
 // A 16-bit number as its two bytes, low byte first (name numbers, change records).
 std::string U16(int n);
 // A NAME2 entry as the program writes it: left link, the word ended by NUL bytes, right link.

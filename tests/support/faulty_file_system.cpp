@@ -1,6 +1,7 @@
 #include "support/faulty_file_system.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/text_rules.h"
 
@@ -59,6 +60,7 @@ const PathFailure* FaultyFileSystem::PathFailureFor(FileOperation operation, con
 bool FaultyFileSystem::Admit(FileOperation operation, const std::string& path, const std::string& description,
                              std::string& error, const std::function<void()>& tear) {
   const int n = ++calls_[static_cast<int>(operation)];
+  if (outOfMemoryAt_ && outOfMemoryAt_->first == operation && outOfMemoryAt_->second == n) throw std::bad_alloc();
   if (operation != FileOperation::kRead) {
     ++mutatingCalls_;
     log_.push_back(description);

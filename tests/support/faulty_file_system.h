@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -45,6 +46,10 @@ class FaultyFileSystem : public FileSystem {
   // leaves the first half of its content in the file, as a write cut short does (a file
   // written in pieces: the first half of its first piece).
   void StopAt(int n, bool tornWrite = false);
+  // The nth call (1-based) of `operation` throws std::bad_alloc before it does anything,
+  // as an allocation that fails there would: the program's own handling of a lack of
+  // memory takes it from there.
+  void RunOutOfMemoryAt(FileOperation operation, int n) { outOfMemoryAt_ = {operation, n}; }
 
   // Every call of `operation` on a path ending in `name` (for a rename, the path renamed)
   // fails with `reason`. With `partialWrite`, a failing write first leaves the first half
@@ -117,6 +122,7 @@ class FaultyFileSystem : public FileSystem {
   std::optional<std::string> lockFailure_;
   int directoryFlushErrno_ = 0;
   int stopAt_ = 0;
+  std::optional<std::pair<FileOperation, int>> outOfMemoryAt_;
   bool tornWrite_ = false;
 };
 

@@ -57,4 +57,20 @@ std::map<std::string, std::string> TempDir::Snapshot() const {
   return files;
 }
 
+std::string SnapshotChanges(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after) {
+  std::string changes;
+  const auto size = [](const std::string& bytes) { return " (" + std::to_string(bytes.size()) + " bytes)\n"; };
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    if (was == before.end())
+      changes += "added " + name + size(bytes);
+    else if (was->second != bytes)
+      changes += "changed " + name + size(bytes);
+  }
+  for (const auto& [name, bytes] : before)
+    if (!after.count(name)) changes += "removed " + name + size(bytes);
+  return changes;
+}
+
 }  // namespace vorkel::testing

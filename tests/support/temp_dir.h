@@ -29,4 +29,10 @@ class TempDir {
   std::string path_;
 };
 
+// How two snapshots differ, one file a line ("added NAME2.NEW (42 bytes)", "changed ...",
+// "removed ..."), for a failure message that does not print whole databases; empty when
+// they are the same byte for byte.
+std::string SnapshotChanges(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after);
+
 }  // namespace vorkel::testing
