@@ -101,12 +101,15 @@ TEST(MemoryFileSystem, AnswersAsThePosixFileSystemDoes) {
   TempDir dir;
   dir.MakeDirectory("d");
   PosixFileSystem posix;
-  MemoryFileSystem memory;
+  MemoryFileSystem memory, recording;  // the second records for power cuts
   memory.MakeDirectory("/d");
+  recording.MakeDirectory("/d");
+  recording.RecordDurability();
   const std::string posixRoot = dir.Path().substr(0, dir.Path().size() - 1);
   for (const auto& [what, step] : steps) {
     const std::string onDisk = step(posix, posixRoot);
     EXPECT_EQ(step(memory, ""), onDisk) << what;
+    EXPECT_EQ(step(recording, ""), onDisk) << what << " (recording)";
   }
 }
 

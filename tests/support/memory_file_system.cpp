@@ -25,6 +25,8 @@ class MemoryFileSystem::Lock : public FileLock {
   Lock(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
   ~Lock() override {
     fs_.locked_.erase(path_);
+    if (fs_.recording_ && fs_.files_.count(path_) != 0)
+      fs_.Record(DiskOperation::Kind::kRemove, path_, fs_.InodeOf(path_));
     fs_.files_.erase(path_);
     fs_.stamps_.erase(path_);
   }
@@ -67,11 +69,16 @@ class MemoryFileSystem::Writer : public FileWriter {
     }
     std::string& content = fs_.files_[path_];
     content.append(data);
+    if (fs_.recording_ && !data.empty()) fs_.Record(DiskOperation::Kind::kWrite, path_, inode_, std::string(data));
     stamp->second.size = content.size();
     stamp->second.modifiedNanoseconds = stamp->second.changedNanoseconds = ++fs_.clock_;
     return true;
   }
-  bool Finish(std::string& error) override { return Write({}, error); }
+  bool Finish(std::string& error) override {
+    if (!Write({}, error)) return false;
+    if (fs_.recording_) fs_.Record(DiskOperation::Kind::kSyncFile, path_, inode_);
+    return true;
+  }
   bool Close(std::string& error) override { return Write({}, error); }
 
  private:
@@ -107,7 +114,39 @@ std::string MemoryFileSystem::Normalise(const std::string& path) {
 void MemoryFileSystem::Put(const std::string& path, const std::string& content) {
   const std::string p = Normalise(path);
   MakeDirectory(ParentOf(p));
+  if (recording_) {
+    std::string ignored;
+    WriteFileDurably(p, content, ignored);
+    return;
+  }
   Store(p, content);
+}
+
+void MemoryFileSystem::RecordDurability() {
+  recording_ = true;
+  record_ = {};
+  record_.executablePath = executablePath_;
+  record_.directories = directories_;
+  for (const auto& [path, content] : files_) record_.initialFiles[path] = {InodeOf(path), content};
+}
+
+void MemoryFileSystem::Record(DiskOperation::Kind kind, const std::string& path, std::uint64_t file,
+                              std::string data, std::string target) {
+  record_.operations.push_back({kind, path, std::move(target), file, std::move(data)});
+}
+
+std::uint64_t MemoryFileSystem::InodeOf(const std::string& path) const {
+  const auto it = stamps_.find(path);
+  return it == stamps_.end() ? 0 : it->second.inode;
+}
+
+std::uint64_t MemoryFileSystem::CreateAnew(const std::string& path) {
+  if (files_.erase(path) != 0) Record(DiskOperation::Kind::kRemove, path, InodeOf(path));
+  stamps_.erase(path);
+  Store(path, "");
+  const std::uint64_t inode = InodeOf(path);
+  Record(DiskOperation::Kind::kCreate, path, inode);
+  return inode;
 }
 
 void MemoryFileSystem::Store(const std::string& path, const std::string& content) {
@@ -120,8 +159,8 @@ void MemoryFileSystem::Store(const std::string& path, const std::string& content
 }
 
 void MemoryFileSystem::MakeDirectory(const std::string& path) {
-  for (std::string p = Normalise(path); directories_.insert(p).second; p = ParentOf(p)) {
-  }
+  for (std::string p = Normalise(path); directories_.insert(p).second; p = ParentOf(p))
+    if (recording_) record_.directories.insert(p);
 }
 
 bool MemoryFileSystem::IsFile(const std::string& path) {
@@ -198,6 +237,18 @@ bool MemoryFileSystem::WriteFileAtomically(const std::string& path, const std::s
   // A new file takes the name: another inode.
   const std::string p = Normalise(path);
   if (!CanCreate(p, error)) return false;
+  if (recording_) {
+    // As the real file system does it, so that a power cut finds its steps.
+    const std::string temporary = p + ".tmp";
+    if (!WriteFileDurably(temporary, content, error) || !RenameFile(temporary, p, error)) {
+      std::string ignored;
+      RemoveFile(temporary, ignored);
+      return false;
+    }
+    std::string ignored;
+    SyncDirectory(ParentOf(p), ignored);
+    return true;
+  }
   stamps_.erase(p);
   Store(p, content);
   return true;
@@ -222,6 +273,7 @@ bool MemoryFileSystem::RemoveFile(const std::string& path, std::string& error) {
     error = directories_.count(p) != 0 ? kIsDirectory : kNoEntry;
     return false;
   }
+  if (recording_) Record(DiskOperation::Kind::kRemove, p, InodeOf(p));
   stamps_.erase(p);
   return true;
 }
@@ -229,6 +281,13 @@ bool MemoryFileSystem::RemoveFile(const std::string& path, std::string& error) {
 bool MemoryFileSystem::WriteFileDurably(const std::string& path, const std::string& content, std::string& error) {
   const std::string p = Normalise(path);
   if (!CanCreate(p, error)) return false;
+  if (recording_) {
+    const std::uint64_t inode = CreateAnew(p);
+    Store(p, content);
+    if (!content.empty()) Record(DiskOperation::Kind::kWrite, p, inode, content);
+    Record(DiskOperation::Kind::kSyncFile, p, inode);
+    return true;
+  }
   Store(p, content);
   return true;
 }
@@ -246,13 +305,19 @@ std::unique_ptr<FileReader> MemoryFileSystem::OpenForReading(const std::string& 
 std::unique_ptr<FileWriter> MemoryFileSystem::CreateForWriting(const std::string& path, std::string& error) {
   const std::string p = Normalise(path);
   if (!CanCreate(p, error)) return nullptr;
-  Store(p, "");
+  if (recording_)
+    CreateAnew(p);
+  else
+    Store(p, "");
   return std::make_unique<Writer>(*this, p, stamps_[p].inode);
 }
 
 bool MemoryFileSystem::SyncFile(const std::string& path, std::string& error) {
   const std::string p = Normalise(path);
-  if (files_.count(p) != 0) return true;
+  if (files_.count(p) != 0) {
+    if (recording_) Record(DiskOperation::Kind::kSyncFile, p, InodeOf(p));
+    return true;
+  }
   error = directories_.count(p) != 0 ? kIsDirectory : kNoEntry;
   return false;
 }
@@ -266,6 +331,7 @@ bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to
   }
   if (!CanCreate(target, error)) return false;
   if (source == target) return true;
+  if (recording_) Record(DiskOperation::Kind::kRename, source, InodeOf(source), {}, target);
   std::string content = std::move(it->second);
   files_.erase(it);
   files_[target] = std::move(content);
@@ -276,7 +342,11 @@ bool MemoryFileSystem::RenameFile(const std::string& from, const std::string& to
 }
 
 DirectoryFlush MemoryFileSystem::SyncDirectory(const std::string& path, std::string& error) {
-  if (directories_.count(Normalise(path.empty() ? "." : path)) != 0) return DirectoryFlush::kFlushed;
+  const std::string p = Normalise(path.empty() ? "." : path);
+  if (directories_.count(p) != 0) {
+    if (recording_) Record(DiskOperation::Kind::kSyncDirectory, p, 0);
+    return DirectoryFlush::kFlushed;
+  }
   error = kNoEntry;
   return DirectoryFlush::kFailed;
 }
@@ -292,6 +362,12 @@ LockResult MemoryFileSystem::LockFile(const std::string& path) {
     return result;
   }
   if (!CanCreate(p, result.error)) return result;
+  if (recording_) {
+    // A lock file left standing is emptied and written in place on a real disk; taken
+    // here as a new file, which changes only what a cut may leave of the lock file.
+    const std::uint64_t inode = CreateAnew(p);
+    Record(DiskOperation::Kind::kWrite, p, inode, "1\n");
+  }
   Store(p, "1\n");
   locked_.insert(p);
   result.lock = std::make_unique<Lock>(*this, p);

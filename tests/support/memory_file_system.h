@@ -12,12 +12,38 @@
 // reading reads what it held when it was opened, as an open descriptor does when the
 // name is given to another file. Locks exclude each other within this file system; it
 // must outlive the locks and writers it hands out.
+//
+// Durability, for power-cut tests, is off unless RecordDurability is called; until then
+// every call acts at once and for good, as above. From that call on, the files as they
+// stand count as on disk, and every operation that changes what a disk may hold after
+// a power cut is recorded (DurabilityRecord; power_cut.h computes the states a cut
+// leaves). The model is the generic POSIX one, the least a file system promises:
+// - A file's data are pending until the file is flushed: SyncFile, a writer's Finish,
+//   WriteFileDurably. A writer's Close flushes nothing. Files are only ever created
+//   anew and appended to, so what reaches the disk of a file's pending data is a prefix
+//   of them, possibly nothing.
+// - A change of names (a file created, renamed, removed) is pending until its directory
+//   is flushed (SyncDirectory). A file's own flush does not take its name to disk.
+//   Pending changes reach the disk independently of each other, in any combination,
+//   except that a change depends on every earlier change of the same name (a rename of
+//   a file cannot survive without the file's creation, nor a removal without what put
+//   the name there, nor a rename onto a name without the rename that freed it): the
+//   changes that survive are closed under that. A rename is atomic: both of its names
+//   change, or neither. A flush of a directory takes every change of a name in it to
+//   disk, with what each depends on.
+// - While recording, a file written anew (WriteFileDurably, CreateForWriting, the lock
+//   file) is a new file (another inode) under a name first removed, as on a real disk;
+//   WriteFileAtomically is a file written durably under the name with ".tmp" added,
+//   renamed onto the name, and a flush of the directory. Put records a WriteFileDurably.
+// - Directories are on disk as soon as they are made: the database directory exists
+//   before a run, and the program makes none inside it.
 
 #include <map>
 #include <set>
 #include <string>
 
 #include "platform/file_system.h"
+#include "support/durability_record.h"
 
 namespace vorkel::testing {
 
@@ -34,6 +60,11 @@ class MemoryFileSystem : public FileSystem {
   const std::map<std::string, std::string>& Files() const { return files_; }
   // The normalised form of a path.
   static std::string Normalise(const std::string& path);
+
+  // From now on every change is pending until flushed and recorded (see above); the
+  // files as they stand are on disk.
+  void RecordDurability();
+  const DurabilityRecord& Durability() const { return record_; }
 
   bool IsFile(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
@@ -70,6 +101,14 @@ class MemoryFileSystem : public FileSystem {
   // Stores content as a new version of the file at the normalised path.
   void Store(const std::string& path, const std::string& content);
 
+  // While recording: appends one operation to the record.
+  void Record(DiskOperation::Kind kind, const std::string& path, std::uint64_t file, std::string data = {},
+              std::string target = {});
+  // While recording: removes what stands under the normalised path and creates the
+  // file there anew, empty, recording both. Answers the new file's inode.
+  std::uint64_t CreateAnew(const std::string& path);
+  std::uint64_t InodeOf(const std::string& path) const;
+
   std::string executablePath_;
   std::map<std::string, std::string> files_;
   std::map<std::string, FileStamp> stamps_;
@@ -77,6 +116,8 @@ class MemoryFileSystem : public FileSystem {
   std::int64_t clock_ = 0;
   std::set<std::string> locked_;
   std::set<std::string> directories_;
+  bool recording_ = false;
+  DurabilityRecord record_;
 };
 
 }  // namespace vorkel::testing
