@@ -80,14 +80,29 @@ std::vector<std::string> NotWholeLines() {
           "or restore them from your backup; then delete VORKEL.SWP and start VORKEL again."};
 }
 
+// A database file that could not be read may be whole: the advice is to read it again.
+std::vector<std::string> UnreadableLines(const DirectorySurvey& survey) {
+  std::vector<std::string> lines;
+  for (const FamilySurvey& family : survey.families)
+    if (!family.readError.empty()) lines.push_back(family.dat + " cannot be read: " + family.readError + ".");
+  lines.push_back("VORKEL has changed nothing. Once the files can be read, start VORKEL again.");
+  return lines;
+}
+
 RecoveryResult Refuse(const std::string& journal, const std::string& problem, const DirectorySurvey& survey) {
   std::vector<std::string> lines = Opening(journal, true, problem);
-  lines.push_back(survey.verdict == SurveyVerdict::kMaybeHalfSwap
-                      ? "Nor can VORKEL tell from the files whether they are of one generation:"
-                      : "Nor are the database files a whole set:");
+  switch (survey.verdict) {
+    case SurveyVerdict::kMaybeHalfSwap:
+      lines.push_back("Nor can VORKEL tell from the files whether they are of one generation:");
+      break;
+    case SurveyVerdict::kUnreadable: lines.push_back("Nor can VORKEL read the database files to judge them:"); break;
+    default: lines.push_back("Nor are the database files a whole set:"); break;
+  }
   for (const std::string& line : DescribeSurvey(survey)) lines.push_back("  " + line);
-  for (const std::string& line : survey.verdict == SurveyVerdict::kMaybeHalfSwap ? HalfSwapLines(survey) : NotWholeLines())
-    lines.push_back(line);
+  const std::vector<std::string> advice = survey.verdict == SurveyVerdict::kMaybeHalfSwap ? HalfSwapLines(survey)
+                                          : survey.verdict == SurveyVerdict::kUnreadable  ? UnreadableLines(survey)
+                                                                                          : NotWholeLines();
+  for (const std::string& line : advice) lines.push_back(line);
   lines.push_back("Do not use the database with other programs until this is put right.");
   return {RecoveryOutcome::kFailed, std::move(lines)};
 }

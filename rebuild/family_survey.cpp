@@ -17,11 +17,15 @@ int RecordLength(std::string_view stem) {
 
 // The header of a database file judged as the load judges it: a count that is a number,
 // within the program's limits, with every entry it counts in the file.
-bool HeaderWhole(FileSystem& fs, const std::string& path, const std::string& canonical, std::string_view stem) {
-  std::string header, reason;
-  if (!fs.ReadFilePrefix(path, kHeaderReadLength, header, reason)) return false;
+bool HeaderWhole(FileSystem& fs, const std::string& path, const std::string& canonical, std::string_view stem,
+                 std::string& readError) {
+  std::string header;
+  if (!fs.ReadFilePrefix(path, kHeaderReadLength, header, readError)) return false;
   const std::optional<std::uint64_t> size = fs.FileSize(path);
-  if (!size) return false;
+  if (!size) {
+    readError = "its size cannot be found";
+    return false;
+  }
   const HeaderVerdict verdict = JudgeHeader(canonical.c_str(), header, *size, RecordLength(stem), path,
                                             stem == kNameStem ? kMaxNameNumber : -1);
   return verdict.problem.empty();
@@ -48,7 +52,8 @@ std::string Shown(const std::string& found, const char* stem, const char* extens
 DirectorySurvey SurveyFamilies(FileSystem& fs, const std::string& databaseDirectory) {
   const std::string& dir = databaseDirectory;
   DirectorySurvey survey;
-  bool whole = true;
+  bool notWhole = false;    // an X.DAT missing, or read and its header not whole
+  bool unreadable = false;  // an X.DAT that could not be read
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     FamilySurvey& family = survey.families[f];
     family.stem = kFamilyStems[f];
@@ -59,10 +64,15 @@ DirectorySurvey SurveyFamilies(FileSystem& fs, const std::string& databaseDirect
     for (const char* extension : kStashExtensions)
       if (std::string found = FindFileIgnoringCase(fs, dir, stem + "." + extension); !found.empty())
         family.stashes.push_back(std::move(found));
-    family.headerWhole = !family.dat.empty() && HeaderWhole(fs, dir + family.dat, stem + kDatExtension, stem);
-    whole = whole && family.headerWhole;
+    family.headerWhole =
+        !family.dat.empty() && HeaderWhole(fs, dir + family.dat, stem + kDatExtension, stem, family.readError);
+    notWhole = notWhole || (!family.headerWhole && family.readError.empty());
+    unreadable = unreadable || !family.readError.empty();
   }
-  if (!whole) return survey;
+  if (notWhole || unreadable) {
+    survey.verdict = notWhole ? SurveyVerdict::kDatabaseNotWhole : SurveyVerdict::kUnreadable;
+    return survey;
+  }
   for (std::size_t k = 1; k < survey.families.size(); ++k)
     if (LooksStoppedAfter(survey, k)) {
       survey.verdict = SurveyVerdict::kMaybeHalfSwap;
@@ -81,7 +91,10 @@ std::vector<std::string> DescribeSurvey(const DirectorySurvey& survey) {
   for (const FamilySurvey& family : survey.families) {
     const auto state = [](const std::string& found) { return found.empty() ? " missing" : " present"; };
     lines.push_back(Shown(family.dat, family.stem, kDatExtension, lowerCase) + state(family.dat) +
-                    (family.dat.empty() ? "" : family.headerWhole ? ", header whole" : ", header not whole") +
+                    (family.dat.empty()          ? ""
+                     : family.headerWhole        ? ", header whole"
+                     : family.readError.empty() ? ", header not whole"
+                                                 : ", unreadable") +
                     "; " + Shown(family.fresh, family.stem, kNewExtension, lowerCase) + state(family.fresh) +
                     "; " + Shown(family.old, family.stem, kOldExtension, lowerCase) + state(family.old));
     for (const std::string& stash : family.stashes) stashes += (stashes.empty() ? "" : ", ") + stash;

@@ -23,11 +23,13 @@ struct FamilySurvey {
   std::string dat, fresh, old;  // the X.DAT, X.NEW and X.OLD files found, empty when missing
   std::vector<std::string> stashes;  // X.PRV and X.PR1 to X.PR9 found
   bool headerWhole = false;   // X.DAT's header judged as the load judges it
+  std::string readError;      // why X.DAT could not be read to judge it, if so
 };
 
 enum class SurveyVerdict {
   kWhole,             // every X.DAT present and whole, no X.NEW a swap would still need
   kDatabaseNotWhole,  // an X.DAT missing, or its header not whole
+  kUnreadable,        // every X.DAT present, but one could not be read to judge it
   kMaybeHalfSwap,     // the first `replacedFamilies` families look replaced, the rest
                       // still have their X.NEW: a swap may have stopped between them
 };

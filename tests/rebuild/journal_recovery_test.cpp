@@ -116,17 +116,42 @@ TEST(DamagedJournal, TheFilesPresentDecideWhetherItIsSetAsideOrTheRunRefused) {
   }
 }
 
-TEST(DamagedJournal, AHeaderThatIsNotWholeIsNamed) {
+TEST(DamagedJournal, AHeaderThatIsNotWholeOrCannotBeReadIsNamed) {
+  {
+    Directory d(kAllOld);
+    d.dir.Write("MARR2.DAT", testing::HeaderRecord(3, 28) + std::string(28, 'x'));
+    d.dir.Write("VORKEL.SWP", "junk");
+    const Files before = d.dir.Snapshot();
+    PosixFileSystem fs;
+    const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
+    EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
+    EXPECT_NE(AllLines(result.lines).find("Nor are the database files a whole set:\n"
+                                          "  NAME2.DAT present, header whole; NAME2.NEW missing; NAME2.OLD present\n"
+                                          "  INDIV2.DAT present, header whole; INDIV2.NEW missing; INDIV2.OLD present\n"
+                                          "  MARR2.DAT present, header not whole; MARR2.NEW missing; MARR2.OLD present\n"),
+              std::string::npos)
+        << AllLines(result.lines);
+    EXPECT_EQ(d.dir.Snapshot(), before);
+  }
+  // A file that cannot be read may be whole: no backup is advised for it.
   Directory d(kAllOld);
-  d.dir.Write("MARR2.DAT", testing::HeaderRecord(3, 28) + std::string(28, 'x'));
   d.dir.Write("VORKEL.SWP", "junk");
   const Files before = d.dir.Snapshot();
-  PosixFileSystem fs;
+  PosixFileSystem posix;
+  testing::FaultyFileSystem fs(posix);
+  fs.FailPath(testing::FileOperation::kRead, "/INDIV2.DAT", "Input/output error");
   const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
   EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
-  EXPECT_NE(AllLines(result.lines).find("  MARR2.DAT present, header not whole; MARR2.NEW missing; MARR2.OLD present\n"),
+  const std::string said = AllLines(result.lines);
+  EXPECT_NE(said.find("Nor can VORKEL read the database files to judge them:\n"
+                      "  NAME2.DAT present, header whole; NAME2.NEW missing; NAME2.OLD present\n"
+                      "  INDIV2.DAT present, unreadable; INDIV2.NEW missing; INDIV2.OLD present\n"
+                      "  MARR2.DAT present, header whole; MARR2.NEW missing; MARR2.OLD present\n"
+                      "INDIV2.DAT cannot be read: Input/output error.\n"
+                      "VORKEL has changed nothing. Once the files can be read, start VORKEL again.\n"),
             std::string::npos)
-      << AllLines(result.lines);
+      << said;
+  EXPECT_EQ(said.find("backup"), std::string::npos) << said;
   EXPECT_EQ(d.dir.Snapshot(), before);
 }
 
