@@ -121,7 +121,8 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       Require(allowed.fresh && after == *allowed.fresh, when + ": completed, but the database is not all new");
       break;
     case RecoveryOutcome::kRolledBack:
-      Require(RolledBack(after, allowed, strict), when + ": rolled back, but the database is not all as before the swap");
+      Require(RolledBack(after, allowed, strict),
+              when + ": rolled back, but the database is not all as before the swap");
       break;
     case RecoveryOutcome::kJournalSetAside:
       Require(allowed.whole, when + ": the journal was set aside beside files that are not a whole generation");

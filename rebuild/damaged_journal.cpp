@@ -57,8 +57,8 @@ std::vector<std::string> HalfSwapLines(const DirectorySurvey& survey) {
     }
   }
   std::vector<std::string> lines{
-      JoinNames(missing) + (k == 1 ? " is" : " are") + " missing but " + JoinNames(present) + (present.size() == 1 ? " is" : " are") +
-          " there, as when a",
+      JoinNames(missing) + (k == 1 ? " is" : " are") + " missing but " + JoinNames(present) +
+          (present.size() == 1 ? " is" : " are") + " there, as when a",
       "replacement is stopped halfway: " + JoinNames(replaced) + " may be " + (k == 1 ? "a new file." : "new files."),
       "VORKEL has changed nothing. If no run of VORKEL was stopped while it replaced",
       "these files, the .NEW files are not needed: delete them. If one was, undo its",

@@ -99,7 +99,8 @@ std::vector<std::string> DescribeSurvey(const DirectorySurvey& survey) {
                     "; " + Shown(family.old, family.stem, kOldExtension, lowerCase) + state(family.old));
     for (const std::string& stash : family.stashes) stashes += (stashes.empty() ? "" : ", ") + stash;
   }
-  if (!stashes.empty()) lines.push_back("Also present: " + stashes + " (where a replacement keeps an earlier .OLD file).");
+  if (!stashes.empty())
+    lines.push_back("Also present: " + stashes + " (where a replacement keeps an earlier .OLD file).");
   return lines;
 }
 

@@ -95,7 +95,8 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   const std::optional<SwapPlan> plan = ParseJournal(read.text);
   if (!plan) {
     if (IsCutJournal(read.text))
-      if (const auto newNames = NewFilesBesideDatabase(fs, dir)) return RecoverFromCutJournal(fs, dir, journal, *newNames);
+      if (const auto newNames = NewFilesBesideDatabase(fs, dir))
+        return RecoverFromCutJournal(fs, dir, journal, *newNames);
     return RecoverBesideDamagedJournal(fs, dir, read.name, "It does not read as a journal.");
   }
 

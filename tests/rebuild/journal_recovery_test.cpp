@@ -125,12 +125,13 @@ TEST(DamagedJournal, AHeaderThatIsNotWholeOrCannotBeReadIsNamed) {
     PosixFileSystem fs;
     const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
     EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
-    EXPECT_NE(AllLines(result.lines).find("Nor are the database files a whole set:\n"
-                                          "  NAME2.DAT present, header whole; NAME2.NEW missing; NAME2.OLD present\n"
-                                          "  INDIV2.DAT present, header whole; INDIV2.NEW missing; INDIV2.OLD present\n"
-                                          "  MARR2.DAT present, header not whole; MARR2.NEW missing; MARR2.OLD present\n"),
+    const std::string said = AllLines(result.lines);
+    EXPECT_NE(said.find("Nor are the database files a whole set:\n"
+                        "  NAME2.DAT present, header whole; NAME2.NEW missing; NAME2.OLD present\n"
+                        "  INDIV2.DAT present, header whole; INDIV2.NEW missing; INDIV2.OLD present\n"
+                        "  MARR2.DAT present, header not whole; MARR2.NEW missing; MARR2.OLD present\n"),
               std::string::npos)
-        << AllLines(result.lines);
+        << said;
     EXPECT_EQ(d.dir.Snapshot(), before);
   }
   // A file that cannot be read may be whole: no backup is advised for it.
@@ -221,7 +222,8 @@ TEST(DamagedJournal, TheSetAsideNameFollowsTheDatabaseAndReplacesOnlyAnEarlierOn
     const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
     EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
     const std::string said = AllLines(result.lines);
-    EXPECT_NE(said.find("The database is intact, but the journal cannot be renamed to VORKEL.BAD:\n"), std::string::npos)
+    EXPECT_NE(said.find("The database is intact, but the journal cannot be renamed to VORKEL.BAD:\n"),
+              std::string::npos)
         << said;
     EXPECT_NE(said.find("Delete VORKEL.SWP or move it elsewhere, then start VORKEL again.\n"), std::string::npos);
     EXPECT_EQ(said.find("backup"), std::string::npos) << said;
@@ -258,12 +260,12 @@ TEST(Recovery, ARollbackDeletesTheNewFilesOfTheInterruptedRun) {
       EXPECT_FALSE(d.dir.Exists("MARR2.NEW"));
       EXPECT_EQ(d.dir.Exists("INDIV2.NEW"), failingRemoval);
       const std::string said = AllLines(result.lines);
-      EXPECT_NE(said.find(failingRemoval ? "That run's new files NAME2.NEW and MARR2.NEW have been deleted.\n"
-                                           "That run's new file INDIV2.NEW cannot be deleted: Permission denied.\n"
-                                           "The database does not need it; delete it when you can.\n"
-                                         : "That run's new files NAME2.NEW, INDIV2.NEW and MARR2.NEW have been deleted.\n"),
-                std::string::npos)
-          << said;
+      const std::string expected =
+          failingRemoval ? "That run's new files NAME2.NEW and MARR2.NEW have been deleted.\n"
+                           "That run's new file INDIV2.NEW cannot be deleted: Permission denied.\n"
+                           "The database does not need it; delete it when you can.\n"
+                         : "That run's new files NAME2.NEW, INDIV2.NEW and MARR2.NEW have been deleted.\n";
+      EXPECT_NE(said.find(expected), std::string::npos) << said;
     }
   }
 }
