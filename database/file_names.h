@@ -30,6 +30,7 @@ inline constexpr char kMarriageNewFile[] = "MARR2.NEW";
 inline constexpr char kDictionaryFile[] = "VORKEL.DCT";   // the preferred spellings, kept between runs
 inline constexpr char kChangeListFile[] = "CHANGES.LST";  // the deletions and merges of a run
 inline constexpr char kSwapJournalFile[] = "VORKEL.SWP";  // the journal of a swap under way
+inline constexpr char kSetAsideJournalFile[] = "VORKEL.BAD";  // a damaged or foreign journal, set aside
 inline constexpr char kLockFile[] = "VORKEL.LCK";         // held while a run works on the database
 
 }  // namespace vorkel

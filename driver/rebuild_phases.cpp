@@ -82,11 +82,14 @@ void RebuildDatabase(RunState& run) {
 
 void RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
   const RecoveryResult recovery = RecoverInterruptedSwap(run.fs, directory);
-  if (recovery.outcome != RecoveryOutcome::kNothingToDo) run.report.databaseTouched = true;
+  // A journal set aside renames no database file.
+  const bool setAside = recovery.outcome == RecoveryOutcome::kJournalSetAside;
+  if (recovery.outcome != RecoveryOutcome::kNothingToDo && !setAside) run.report.databaseTouched = true;
   switch (recovery.outcome) {
     case RecoveryOutcome::kNothingToDo: return;
     case RecoveryOutcome::kCompleted:
-    case RecoveryOutcome::kRolledBack: ShowMessageAndWait(run, recovery.lines); return;
+    case RecoveryOutcome::kRolledBack:
+    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, recovery.lines); return;
     case RecoveryOutcome::kFailed: StopRun(run, recovery.lines);
   }
 }

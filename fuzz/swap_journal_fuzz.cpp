@@ -1,7 +1,8 @@
 // The swap journal VORKEL.SWP: the input is the journal's text. A journal that is taken
 // names, for each family in order, its own .DAT, .NEW, .OLD and stash file (in any case
 // of letters), and writing its plan again gives a journal that is taken with the same
-// names.
+// names; it does not count as cut short, and every start of the journal written again
+// does.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<SwapPlan> plan = ParseJournal(text);
   if (!plan) return 0;
+  // A journal cut short while it was written is one that is not taken.
+  fuzz::Require(!IsCutJournal(text), "a journal that is taken counts as cut short");
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
     const std::string stem = kFamilyStems[f];
     const FamilyNames& names = plan->families[f];
@@ -41,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<SwapPlan> again = ParseJournal(JournalText(*plan));
   fuzz::Require(again.has_value() && SameNames(*plan, *again), "a journal written from a plan does not read back");
+  const std::string written = JournalText(*plan);
+  for (std::size_t cut = 0; cut < written.size(); ++cut)
+    fuzz::Require(IsCutJournal(std::string_view(written).substr(0, cut)), "a journal cut short is not seen as one");
   return 0;
 }

@@ -6,23 +6,32 @@
 //              2 the run is killed before its nth change, 3 every call of the operation
 //              from the nth on fails), bits 4-5 the operation (rename, remove, flush,
 //              read), bits 0-3 n - 1 (bits 0-5 for mode 2)
+//   byte 3     bit f: the files of family f begin with a whole header record (a count
+//              of 0 entries), as a database file does; otherwise with text
 //   the rest   the journal VORKEL.SWP
 // Invariant: after the recovery (and, after a fault, one more recovery without faults,
 // as the next start makes) the directory is as it was, or its three families are all of
-// the generation before the swap (the .OLD files of the earlier run back in place), or
-// all of the new one (the previous files as .OLD), with the journal gone in either case;
-// and the outcome the recovery answers says which.
+// the generation before the swap (the .OLD files of the earlier run back in place, the
+// .NEW files the journal names deleted, or some of them left after a fault), or all of
+// the new one (the previous files as .OLD), with the journal gone in each case; or only
+// the journal is renamed to VORKEL.BAD, which happens when NAME2.DAT, INDIV2.DAT and
+// MARR2.DAT are a whole generation (every header whole, and no .NEW file a swap stopped
+// halfway would still need); and the outcome the recovery answers says which. Without
+// a fault, a whole generation is never refused, and no line advises the backup while
+// every .DAT file is whole.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/text_rules.h"
 #include "harness/fuzz_check.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_recovery.h"
+#include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 
@@ -75,14 +84,34 @@ std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const 
   return result;
 }
 
+// The files of `expected` with the .NEW files named in `newFiles` taken out: all of
+// them (`all`), or those that `after` no longer holds.
+Files WithoutNewFiles(const Files& expected, const std::vector<std::string>& newFiles, const Files& after, bool all) {
+  Files result = expected;
+  for (const std::string& path : newFiles)
+    if (all || after.count(path) == 0) result.erase(path);
+  return result;
+}
+
 struct Allowed {
   Files original;
-  std::optional<Files> old, fresh;  // all of the generation before the swap, all new
-  std::optional<Files> withoutJournal;  // a journal that is not taken was removed
+  std::optional<Files> old, fresh;      // all of the generation before the swap, all new
+  std::vector<std::string> oldNewFiles;  // the .NEW files of `old`, which the rollback deletes
+  std::optional<Files> withoutJournal;  // a cut journal that was removed, before any rename
+  std::vector<std::string> newFiles;    // the three .NEW files, which go with a cut journal
+  Files setAside;                       // the journal renamed to VORKEL.BAD
+  bool whole = false;                   // the .DAT files are a whole generation
+  bool datWhole = false;                // every .DAT file is present with a whole header
 };
 
+// `strict`: no fault was injected, so a rollback deletes every .NEW file it names.
+bool RolledBack(const Files& after, const Allowed& allowed, bool strict) {
+  if (allowed.old && after == WithoutNewFiles(*allowed.old, allowed.oldNewFiles, after, strict)) return true;
+  return allowed.withoutJournal && after == WithoutNewFiles(*allowed.withoutJournal, allowed.newFiles, after, strict);
+}
+
 void CheckOutcome(const RecoveryResult& result, const Files& before, const Files& after, const Allowed& allowed,
-                  const std::string& when) {
+                  bool strict, const std::string& when) {
   const bool asBefore = after == before;
   switch (result.outcome) {
     case RecoveryOutcome::kNothingToDo:
@@ -92,46 +121,81 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       Require(allowed.fresh && after == *allowed.fresh, when + ": completed, but the database is not all new");
       break;
     case RecoveryOutcome::kRolledBack:
-      Require((allowed.old && after == *allowed.old) || (allowed.withoutJournal && after == *allowed.withoutJournal),
+      Require(RolledBack(after, allowed, strict),
               when + ": rolled back, but the database is not all as before the swap");
+      break;
+    case RecoveryOutcome::kJournalSetAside:
+      Require(allowed.whole, when + ": the journal was set aside beside files that are not a whole generation");
+      Require(after == allowed.setAside, when + ": the journal was set aside, but the directory is not as it was");
       break;
     case RecoveryOutcome::kFailed:
       Require(!result.lines.empty(), when + ": failed without saying why");
+      Require(!strict || !allowed.whole, when + ": a whole generation was refused");
       break;
   }
+  if (allowed.datWhole)
+    for (const std::string& line : result.lines)
+      Require(line.find("backup") == std::string::npos, when + ": the backup advised beside whole .DAT files");
 }
 
 bool IsAllowed(const Files& files, const Allowed& allowed) {
-  return files == allowed.original || (allowed.old && files == *allowed.old) ||
-         (allowed.fresh && files == *allowed.fresh) || (allowed.withoutJournal && files == *allowed.withoutJournal);
+  return files == allowed.original || RolledBack(files, allowed, false) ||
+         (allowed.fresh && files == *allowed.fresh) || files == allowed.setAside;
+}
+
+// NAME2.DAT, INDIV2.DAT and MARR2.DAT a whole generation: all present with whole
+// headers, and not left as a swap stopped after NAME2 or INDIV2 leaves them (the
+// families up to there without their .NEW and with their .OLD, the rest with a .NEW).
+bool WholeGeneration(unsigned present, unsigned wholeHeaders) {
+  const auto has = [&](int f, int i) { return (present & (1u << (5 * f + i))) != 0; };
+  for (int f = 0; f < 3; ++f)
+    if (!has(f, 0) || (wholeHeaders & (1u << f)) == 0) return false;
+  for (int k = 1; k < 3; ++k) {
+    bool stoppedThere = true;
+    for (int f = 0; f < 3; ++f) stoppedThere = stoppedThere && (f < k ? !has(f, 1) && has(f, 2) : has(f, 1));
+    if (stoppedThere) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   const unsigned present = data[0] | (data[1] << 8);
   const bool lower = (present & 0x8000) != 0;
-  const std::string journalText(reinterpret_cast<const char*>(data) + 3, size - 3);
+  const unsigned wholeHeaders = data[3] & 7;
+  const std::string journalText(reinterpret_cast<const char*>(data) + 4, size - 4);
+  const auto named = [&](const std::string& name) { return kDirectory + (lower ? LowerAscii(name) : name); };
 
   testing::MemoryFileSystem memory;
-  const std::string journal = kDirectory + (lower ? "vorkel.swp" : "VORKEL.SWP");
+  const std::string journal = named("VORKEL.SWP");
   memory.Put(journal, journalText);
+  constexpr int kRecordLengths[3] = {21, 92, 28};
   for (int f = 0; f < 3; ++f) {
     for (int i = 0; i < 5; ++i) {
       if ((present & (1u << (5 * f + i))) == 0) continue;
       const std::string name = std::string(kFamilyStems[static_cast<std::size_t>(f)]) + kExtensions[i];
-      memory.Put(kDirectory + (lower ? LowerAscii(name) : name), "the file first named " + name);
+      const std::string header = (wholeHeaders & (1u << f)) != 0 ? testing::HeaderRecord(0, kRecordLengths[f]) : "";
+      memory.Put(named(name), header + "the file first named " + name);
     }
   }
 
-  Allowed allowed{memory.Files(), std::nullopt, std::nullopt, std::nullopt};
+  Allowed allowed;
+  allowed.original = memory.Files();
+  allowed.whole = WholeGeneration(present, wholeHeaders);
+  allowed.datWhole = (present & 0x0421) == 0x0421 && wholeHeaders == 7;
+  allowed.setAside = allowed.original;
+  allowed.setAside.erase(journal);
+  allowed.setAside[named("VORKEL.BAD")] = journalText;
   if (const std::optional<SwapPlan> plan = ParseJournal(journalText)) {
     allowed.old = Generation(allowed.original, *plan, journal, false);
     allowed.fresh = Generation(allowed.original, *plan, journal, true);
+    for (const FamilyNames& names : plan->families) allowed.oldNewFiles.push_back(kDirectory + names.newName);
   } else {
     allowed.withoutJournal = allowed.original;
     allowed.withoutJournal->erase(journal);
+    for (const char* stem : kFamilyStems) allowed.newFiles.push_back(named(std::string(stem) + ".NEW"));
   }
 
   const unsigned mode = data[2] >> 6;
@@ -149,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Files afterFirst = memory.Files();
   if (first) {
-    CheckOutcome(*first, allowed.original, afterFirst, allowed, "the recovery");
+    CheckOutcome(*first, allowed.original, afterFirst, allowed, mode == 0, "the recovery");
     if (mode == 0 && first->outcome == RecoveryOutcome::kFailed)
       Require(afterFirst == allowed.original, "the recovery refused, but changed the directory");
   }
@@ -157,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The next start, on the directory as the fault left it.
     const RecoveryResult next = RecoverInterruptedSwap(memory, kDirectory);
     const Files afterNext = memory.Files();
-    CheckOutcome(next, afterFirst, afterNext, allowed, "the recovery after a fault");
+    CheckOutcome(next, afterFirst, afterNext, allowed, false, "the recovery after a fault");
     if (next.outcome == RecoveryOutcome::kFailed)
       Require(afterNext == afterFirst, "the recovery after a fault refused, but changed the directory");
     Require(IsAllowed(afterNext, allowed), "after a fault and the next start the database is of two generations");

@@ -11,13 +11,19 @@ namespace {
 
 constexpr std::string_view kTitle = "VORKEL file swap";
 constexpr std::string_view kEnd = "end";
-constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
-                                                       "PR5", "PR6", "PR7", "PR8", "PR9"};
 
 bool IsStashName(std::string_view name, const std::string& stem) {
   for (const char* extension : kStashExtensions)
     if (UpperAscii(name) == stem + "." + extension) return true;
   return false;
+}
+
+// Whether `piece`, the rest of a text from the start of one of its lines, begins with
+// `line` and its CR LF, or is a part of them cut short (`complete` tells which).
+bool StartsWithLine(std::string_view piece, const std::string& line, bool& complete) {
+  const std::string whole = line + "\r\n";
+  complete = piece.size() >= whole.size();
+  return complete ? piece.substr(0, whole.size()) == whole : whole.starts_with(piece);
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -92,6 +98,32 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
     plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
   }
   return plan;
+}
+
+bool IsCutJournal(std::string_view text) {
+  // The lines JournalText writes, in order: the family lines in any case of letters,
+  // with any of the stash names.
+  for (std::size_t line = 0; line < 5; ++line) {
+    bool matched = false, complete = false;
+    if (line == 0 || line == 4) {
+      matched = StartsWithLine(text, std::string(line == 0 ? kTitle : kEnd), complete);
+    } else {
+      const std::string stem = kFamilyStems[line - 1];
+      const std::string upper = UpperAscii(text.substr(0, 64));
+      for (const char* extension : kStashExtensions) {
+        const std::string names = stem + kDatExtension + " " + stem + kNewExtension + " " + stem + kOldExtension +
+                                  " " + stem + "." + extension;
+        if (StartsWithLine(upper, names, complete)) {
+          matched = true;
+          break;
+        }
+      }
+    }
+    if (!matched) return false;
+    if (!complete) return true;
+    text.remove_prefix(text.find('\n') + 1);
+  }
+  return false;  // the whole journal, and perhaps more
 }
 
 }  // namespace vorkel

@@ -27,6 +27,10 @@ struct FamilyNames {
                           // the swap is complete so that an undo can put it back
 };
 
+// The names a swap keeps an earlier X.OLD under, X.PRV first: the first that is free.
+inline constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
+                                                              "PR5", "PR6", "PR7", "PR8", "PR9"};
+
 struct SwapPlan {
   std::array<FamilyNames, 3> families;
 };
@@ -49,5 +53,10 @@ std::string JournalText(const SwapPlan& plan);
 // (a journal cut short while it was written, or any other text). Names that do not
 // belong to their family are refused, so a damaged journal cannot name other files.
 std::optional<SwapPlan> ParseJournal(std::string_view text);
+
+// Whether the text is a journal cut short while it was written: the start of a journal
+// as JournalText writes it (for any names of the files), the empty text included, but not
+// all of it.
+bool IsCutJournal(std::string_view text);
 
 }  // namespace vorkel

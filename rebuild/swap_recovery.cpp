@@ -4,6 +4,7 @@
 
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "rebuild/damaged_journal.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_steps.h"
 
@@ -42,55 +43,70 @@ bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
   return true;
 }
 
-// A journal that is not complete was being written when the run stopped, before any
-// rename: every .DAT and .NEW file is still in place then. Anything else means the
-// journal was damaged later, and the files are left for the user to judge.
-RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& directory, const std::string& journal) {
-  std::string missing;
-  for (const char* stem : kFamilyStems)
-    for (const char* extension : {kDatExtension, kNewExtension})
-      if (FindFileIgnoringCase(fs, directory, stem + std::string(extension)).empty())
-        missing += (missing.empty() ? "" : ", ") + std::string(stem) + extension;
-  if (!missing.empty())
-    return Failed({"The directory holds VORKEL.SWP, the journal of an interrupted replacement of the",
-                   "database files, but it is damaged, and " + missing + " cannot be found.",
-                   "VORKEL has changed nothing. Restore the database from your backup, then delete",
-                   "VORKEL.SWP."});
+// The three .NEW files, when they stand beside the three .DAT files as they do before
+// a swap's first rename; nullopt otherwise.
+std::optional<std::vector<std::string>> NewFilesBesideDatabase(FileSystem& fs, const std::string& directory) {
+  std::vector<std::string> newNames;
+  for (const char* stem : kFamilyStems) {
+    const std::string fresh = FindFileIgnoringCase(fs, directory, stem + std::string(kNewExtension));
+    if (fresh.empty() || FindFileIgnoringCase(fs, directory, stem + std::string(kDatExtension)).empty())
+      return std::nullopt;
+    newNames.push_back(fresh);
+  }
+  return newNames;
+}
+
+// A journal cut short while it was written: the run stopped after its new files were
+// written and before any rename, so the database files are as they were, and the .NEW
+// files are that run's.
+RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& directory, const std::string& journal,
+                                     const std::vector<std::string>& newNames) {
   std::string error;
   if (!RemoveJournal(fs, directory, journal, error))
     return Failed({kInterrupted, "None of them had been replaced yet, but " + error});
-  return {RecoveryOutcome::kRolledBack,
-          {"An earlier run of VORKEL was stopped just before it began to replace the database",
-           "files. None of them had been replaced: NAME2.DAT, INDIV2.DAT and MARR2.DAT are",
-           "as they were before that run."}};
+  std::vector<std::string> lines{
+      "An earlier run of VORKEL was stopped just before it began to replace the database",
+      "files. None of them had been replaced: NAME2.DAT, INDIV2.DAT and MARR2.DAT are",
+      "as they were before that run."};
+  for (std::string& line : RemoveUnneededNewFiles(fs, directory, newNames)) lines.push_back(std::move(line));
+  return {RecoveryOutcome::kRolledBack, std::move(lines)};
+}
+
+// Why a journal that was found cannot be used, as a sentence; empty when it can.
+std::string Unusable(const JournalRead& journal) {
+  if (!journal.ownFile) return "It is not a file of its own: " + journal.reason + ".";
+  if (!journal.read) return "It cannot be read: " + journal.reason + ".";
+  return {};
 }
 
 }  // namespace
 
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory) {
-  const std::string& dir = databaseDirectory;
-  const std::string found = FindFileIgnoringCase(fs, dir, kSwapJournalFile);
-  if (found.empty()) return {};
-  const std::string journal = dir + found;
+  return RecoverFromJournal(fs, databaseDirectory, ReadJournal(fs, databaseDirectory));
+}
 
-  std::string text, reason, error;
-  if (!fs.ReadFile(journal, text, reason))
-    return Failed({"The directory holds VORKEL.SWP, the journal of an interrupted replacement of the",
-                   "database files, but it cannot be read: " + reason + ".",
-                   "VORKEL has changed nothing; make the file readable and start VORKEL again."});
-  const std::optional<SwapPlan> plan = ParseJournal(text);
-  if (!plan) return RecoverFromCutJournal(fs, dir, journal);
+RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDirectory, const JournalRead& read) {
+  const std::string& dir = databaseDirectory;
+  if (read.name.empty()) return {};
+  const std::string journal = dir + read.name;
+  if (const std::string unusable = Unusable(read); !unusable.empty())
+    return RecoverBesideDamagedJournal(fs, dir, read.name, unusable);
+
+  const std::optional<SwapPlan> plan = ParseJournal(read.text);
+  if (!plan) {
+    if (IsCutJournal(read.text))
+      if (const auto newNames = NewFilesBesideDatabase(fs, dir))
+        return RecoverFromCutJournal(fs, dir, journal, *newNames);
+    return RecoverBesideDamagedJournal(fs, dir, read.name, "It does not read as a journal.");
+  }
 
   std::vector<FamilyState> states;
   for (const FamilyNames& names : plan->families) states.push_back(StateOf(fs, dir, names));
-  if (!StatesFitOneSwap(states)) {
-    std::vector<std::string> lines{kInterrupted, "Its files are not as an interrupted replacement leaves them:"};
-    for (const std::string& line : DescribeSwapState(fs, dir, *plan)) lines.push_back(line);
-    lines.push_back("VORKEL has changed nothing. Restore the database from your backup, then delete");
-    lines.push_back("VORKEL.SWP.");
-    return Failed(std::move(lines));
-  }
+  if (!StatesFitOneSwap(states))
+    return RecoverBesideDamagedJournal(fs, dir, read.name,
+                                       "The files it names are not as an interrupted replacement leaves them.");
 
+  std::string error;
   bool replaced = true;
   for (const FamilyState state : states) replaced = replaced && state == FamilyState::kReplaced;
   if (replaced) {
@@ -111,12 +127,18 @@ RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databas
     lines.push_back("Start VORKEL again once the cause is put right, or rename the files back by hand.");
     return Failed(std::move(lines));
   }
+  // The journal goes first: once it is gone the .NEW files are leftovers like any a
+  // stopped rebuild leaves, while a journal without them would name a swap that
+  // never was.
   if (!RemoveJournal(fs, dir, journal, error))
     return Failed({kInterrupted, "Its steps have been undone, but " + error});
-  return {RecoveryOutcome::kRolledBack,
-          {kInterrupted,
-           "Not all of them had been replaced, so its steps have been undone: NAME2.DAT,",
-           "INDIV2.DAT and MARR2.DAT, and their .OLD files, are as they were before that run."}};
+  std::vector<std::string> lines{
+      kInterrupted, "Not all of them had been replaced, so its steps have been undone: NAME2.DAT,",
+      "INDIV2.DAT and MARR2.DAT and their .OLD files are as they were before that run."};
+  std::vector<std::string> newNames;
+  for (const FamilyNames& names : plan->families) newNames.push_back(names.newName);
+  for (std::string& line : RemoveUnneededNewFiles(fs, dir, newNames)) lines.push_back(std::move(line));
+  return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }
 
 }  // namespace vorkel

@@ -7,17 +7,23 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "rebuild/journal_read.h"
 
 namespace vorkel {
 
 enum class RecoveryOutcome {
   kNothingToDo,  // no interrupted swap: the directory is left as it is
   kCompleted,    // every family had been replaced; the tidying is finished
-  kRolledBack,   // the swap had not replaced every family; its steps are undone and the
-                 // database and its .OLD files are as they were before that run
-  kFailed,       // the swap could not be completed or undone, or its files are not as a
-                 // swap leaves them: the lines say where things stand; the database must
-                 // not be used and the run should stop
+  kRolledBack,   // the swap had not replaced every family; its steps are undone, its
+                 // .NEW files deleted, and the database and its .OLD files are as they
+                 // were before that run
+  kJournalSetAside,  // the journal could not be used, but the database files are a whole
+                     // generation: the journal is renamed to VORKEL.BAD, nothing else
+                     // is changed, and the run goes on
+  kFailed,       // the swap could not be completed or undone, its files do not tell
+                 // where it stopped, or a journal that could not be used could not be
+                 // set aside: the lines say where things stand and what the user can
+                 // do; the run should stop
 };
 
 struct RecoveryResult {
@@ -26,13 +32,19 @@ struct RecoveryResult {
   std::vector<std::string> lines;
 };
 
-// Looks for the journal VORKEL.SWP in the database directory. Without it, answers
-// kNothingToDo. With it, a swap was interrupted: when all three families had been
-// replaced the swap is completed (the .OLD files of the run before it deleted, the
-// journal removed); otherwise its steps are undone, so that NAME2, INDIV2 and MARR2 are
-// always of one generation. A journal cut short while it was written means no file
-// had been renamed yet; it is removed once the three .DAT and .NEW files are found in
-// place.
+// Looks for the journal VORKEL.SWP in the database directory (ReadJournal) and acts on
+// it (RecoverFromJournal).
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory);
+
+// Without a journal, answers kNothingToDo. With one, a swap was interrupted: when all
+// three families had been replaced the swap is completed (the .OLD files of the run
+// before it deleted, the journal removed); otherwise its steps are undone, so that
+// NAME2, INDIV2 and MARR2 are always of one generation, and the .NEW files it names are
+// deleted. A journal cut short while it was written means no file had been renamed
+// yet; it and the .NEW files are removed once the three .DAT and .NEW files are found
+// in place. Any other journal (unreadable, not a file of its own, no journal's text,
+// or one whose files do not stand as one swap leaves them) decides nothing: see
+// damaged_journal.h.
+RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDirectory, const JournalRead& journal);
 
 }  // namespace vorkel

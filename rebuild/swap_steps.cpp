@@ -35,6 +35,13 @@ bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error
 
 }  // namespace
 
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return joined;
+}
+
 FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names) {
   const bool dat = Exists(fs, databaseDirectory, names.datName);
   const bool fresh = Exists(fs, databaseDirectory, names.newName);
@@ -105,6 +112,30 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
   if (!Flush(fs, databaseDirectory, "deleting the earlier .OLD files", error)) return false;
   if (!RemoveAndReport(fs, journalPath, error)) return false;
   return Flush(fs, databaseDirectory, "deleting the swap journal", error);
+}
+
+std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::string& databaseDirectory,
+                                                const std::vector<std::string>& newNames) {
+  std::vector<std::string> removed, lines;
+  for (const std::string& name : newNames) {
+    if (!Exists(fs, databaseDirectory, name)) continue;
+    std::string reason;
+    if (fs.RemoveFile(databaseDirectory + name, reason))
+      removed.push_back(name);
+    else
+      lines.push_back("That run's new file " + name + " cannot be deleted: " + reason + ".");
+  }
+  if (lines.size() == 1) lines.push_back("The database does not need it; delete it when you can.");
+  if (lines.size() > 1) lines.push_back("The database does not need them; delete them when you can.");
+  if (!removed.empty())
+    lines.insert(lines.begin(), "That run's new " + std::string(removed.size() == 1 ? "file " : "files ") +
+                                    JoinNames(removed) + (removed.size() == 1 ? " has" : " have") + " been deleted.");
+  // The deletions need not reach the disk: a new file that comes back after a power
+  // loss is no more than one left by a run that was stopped, and the next rebuild
+  // writes its own.
+  std::string ignored;
+  if (!removed.empty()) FlushDirectory(fs, databaseDirectory, ignored);
+  return lines;
 }
 
 std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,

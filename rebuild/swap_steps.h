@@ -47,6 +47,17 @@ bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPl
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
                 const std::string& journalPath, std::string& error);
 
+// After a swap was undone, or stopped before its first rename: deletes the X.NEW files
+// `newNames` (names in the directory), the interrupted run's own new files, which
+// nothing needs any more. Answers lines saying which were deleted and naming each that
+// could not be, with the reason; one that stays is no failure, as the database does not
+// depend on it.
+std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::string& databaseDirectory,
+                                                const std::vector<std::string>& newNames);
+
+// File names listed in a line: "A", "A and B", "A, B and C".
+std::string JoinNames(const std::vector<std::string>& names);
+
 // Lines telling where each family's files stand, for a user who has to act on them.
 std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
                                            const SwapPlan& plan);

@@ -154,6 +154,11 @@ TEST(Undo, AnInterruptedSwapIsDealtWithFirst) {
             "vorkel: An earlier run of VORKEL was stopped just before it began to replace the database");
   EXPECT_EQ(Database(r.dir, ".DAT"), original);
   EXPECT_FALSE(r.dir.Exists("paf/VORKEL.SWP"));
+  // The interrupted run's new files went with its journal, before the undo made its own.
+  EXPECT_NE(result.err.find("vorkel: That run's new files NAME2.NEW, INDIV2.NEW and MARR2.NEW have been deleted.\n"),
+            std::string::npos)
+      << result.err;
+  for (const char* stem : {"NAME2", "INDIV2", "MARR2"}) EXPECT_FALSE(r.dir.Exists(std::string("paf/") + stem + ".NEW"));
 }
 
 }  // namespace

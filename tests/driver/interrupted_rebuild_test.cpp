@@ -78,6 +78,10 @@ TEST(InterruptedRebuild, AHardStopAtAnyStepLeavesTheDatabaseOldOrNew) {
     const bool toldUser = again.Row(8).find("Rules to follow") == std::string::npos;
     if (journalLeft) {
       EXPECT_TRUE(toldUser);
+      // Rolled back: the stopped run's new files are deleted with its journal.
+      if (now == oldFiles) {
+        for (const auto& [name, bytes] : data.Snapshot()) EXPECT_FALSE(name.ends_with(".NEW")) << name;
+      }
       bool saysHitAKey = false;
       for (int r = 1; r <= 25; ++r) saysHitAKey = saysHitAKey || again.Row(r).find("Hit any key to continue.") == 0;
       EXPECT_TRUE(saysHitAKey);

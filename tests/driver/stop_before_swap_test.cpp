@@ -184,12 +184,10 @@ TEST(StopBeforeSwap, NewFilesTheSwapJournalStillNamesAreKeptForTheNextStart) {
   TypeDirectory(next.console, stopped.data.Path() + "paf");
   EXPECT_TRUE(next.Run().Waiting());
   EXPECT_EQ(Trimmed(next.Row(1)), "An earlier run of VORKEL was stopped while it was replacing the database files.");
-  // The database is as it was; the journal is gone and the three .NEW files of the
-  // interrupted run are what is left of it (the recovery rolled back; it leaves them).
-  auto after = stopped.data.Snapshot();
-  for (const char* name : {"paf/INDIV2.NEW", "paf/MARR2.NEW", "paf/NAME2.NEW"})
-    EXPECT_EQ(after.erase(name), 1u) << name;
-  EXPECT_EQ(after, stopped.before);
+  EXPECT_EQ(Trimmed(next.Row(4)), "That run's new files NAME2.NEW, INDIV2.NEW and MARR2.NEW have been deleted.");
+  // The database is as it was; the recovery rolled back, and the journal and the three
+  // .NEW files of the interrupted run are gone.
+  EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
 }
 
 TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {

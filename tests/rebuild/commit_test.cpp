@@ -501,6 +501,10 @@ TEST(Commit, AHardStopAtAnyStepIsRolledBackOrCompletedAtTheNextStart) {
           EXPECT_EQ(f.Generation(), g.before);
           EXPECT_EQ(recovery.outcome, n < journalWrite || (n == journalWrite && !torn) ? RecoveryOutcome::kNothingToDo
                                                                                         : RecoveryOutcome::kRolledBack);
+          // A rollback deletes the stopped run's new files too.
+          if (recovery.outcome == RecoveryOutcome::kRolledBack) {
+            for (const auto& [name, bytes] : f.dir.Snapshot()) EXPECT_FALSE(name.ends_with(".NEW")) << name;
+          }
           // The run can be made again over whatever the stopped one left.
           const CommitRun again = RunCommit(real, f.path);
           ASSERT_TRUE(again.swap) << again.error;
@@ -617,9 +621,11 @@ TEST(Recovery, ANormalDirectoryHasNothingToDo) {
   EXPECT_EQ(f.dir.Snapshot(), before);
 }
 
-TEST(Recovery, FilesNoSwapLeavesAreReportedAndNotTouched) {
+TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
   // INDIV2 replaced but NAME2 untouched: not a state of one swap, whether the journal
-  // says which files it swapped or is damaged.
+  // says which files it swapped or is damaged. The journal decides nothing; swaps go
+  // NAME2 first, so no swap needs NAME2.NEW or MARR2.NEW, and the .DAT files are whole:
+  // the journal is set aside and nothing else changes.
   struct Case {
     const char* what;
     std::string journal;
@@ -629,8 +635,8 @@ TEST(Recovery, FilesNoSwapLeavesAreReportedAndNotTouched) {
       {"complete journal",
        "VORKEL file swap\r\nNAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV\r\nINDIV2.DAT INDIV2.NEW INDIV2.OLD "
        "INDIV2.PRV\r\nMARR2.DAT MARR2.NEW MARR2.OLD MARR2.PRV\r\nend\r\n",
-       "not as an interrupted replacement leaves them"},
-      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", "INDIV2.NEW cannot be found"},
+       "The files it names are not as an interrupted replacement leaves them."},
+      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", "It does not read as a journal."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -639,11 +645,13 @@ TEST(Recovery, FilesNoSwapLeavesAreReportedAndNotTouched) {
     for (const char* name : {"NAME2.NEW", "MARR2.NEW"}) f.dir.Write(name, "new");
     f.dir.Write("INDIV2.OLD", "the individuals before");
     f.dir.Write("VORKEL.SWP", c.journal);
-    const Files before = f.dir.Snapshot();
+    Files expected = f.dir.Snapshot();
+    expected["VORKEL.BAD"] = c.journal;
+    expected.erase("VORKEL.SWP");
     const RecoveryResult result = RecoverInterruptedSwap(fs, f.path);
-    EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
+    EXPECT_EQ(result.outcome, RecoveryOutcome::kJournalSetAside);
     EXPECT_TRUE(AnyLineContains(result.lines, c.complaint));
-    EXPECT_EQ(f.dir.Snapshot(), before);
+    EXPECT_EQ(f.dir.Snapshot(), expected);
   }
 }
 

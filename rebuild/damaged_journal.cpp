@@ -1,0 +1,141 @@
+#include "rebuild/damaged_journal.h"
+
+#include <vector>
+
+#include "common/text_rules.h"
+#include "database/file_names.h"
+#include "database/file_queries.h"
+#include "rebuild/family_survey.h"
+#include "rebuild/swap_steps.h"
+
+namespace vorkel {
+namespace {
+
+// A name of a family in the case of its .DAT file as it stands.
+std::string InCaseOf(const std::string& dat, const std::string& canonical) {
+  return dat == LowerAscii(dat) ? LowerAscii(canonical) : canonical;
+}
+
+std::vector<std::string> Opening(const std::string& journal, bool stillThere, const std::string& problem) {
+  return {"The directory " + std::string(stillThere ? "holds " : "held ") + journal +
+              ", the journal of an interrupted replacement of the",
+          "database files, but it cannot be used:", problem};
+}
+
+// What the files tell when they are a whole generation.
+std::vector<std::string> WholeLines(const DirectorySurvey& survey) {
+  std::size_t fresh = 0;
+  for (const FamilySurvey& family : survey.families) fresh += family.fresh.empty() ? 0 : 1;
+  std::vector<std::string> lines{"NAME2.DAT, INDIV2.DAT and MARR2.DAT are whole: each header matches its file,"};
+  if (fresh == 0)
+    lines.push_back("and no .NEW file is waiting to replace one.");
+  else if (fresh == survey.families.size())
+    lines.push_back("and their .NEW files are all still beside them: none had been replaced.");
+  else
+    lines.push_back("and no .NEW file there is one that a replacement would still need.");
+  for (const FamilySurvey& family : survey.families)
+    if (family.old.empty() && !family.stashes.empty())
+      lines.push_back("(" + family.stashes.back() + " may be the " +
+                      InCaseOf(family.dat, std::string(family.stem) + kOldExtension) +
+                      " of before, kept aside by the replacement.)");
+  return lines;
+}
+
+// What the user can do when a swap may have stopped after the first `replaced`
+// families: the .NEW files are not needed if none did, and its steps are undone by hand
+// if one did.
+std::vector<std::string> HalfSwapLines(const DirectorySurvey& survey) {
+  const std::size_t k = survey.replacedFamilies;
+  std::vector<std::string> missing, present, replaced;
+  for (std::size_t f = 0; f < survey.families.size(); ++f) {
+    const FamilySurvey& family = survey.families[f];
+    if (f < k) {
+      missing.push_back(InCaseOf(family.dat, std::string(family.stem) + kNewExtension));
+      replaced.push_back(family.dat);
+    } else {
+      present.push_back(family.fresh);
+    }
+  }
+  std::vector<std::string> lines{
+      JoinNames(missing) + (k == 1 ? " is" : " are") + " missing but " + JoinNames(present) +
+          (present.size() == 1 ? " is" : " are") + " there, as when a",
+      "replacement is stopped halfway: " + JoinNames(replaced) + " may be " + (k == 1 ? "a new file." : "new files."),
+      "VORKEL has changed nothing. If no run of VORKEL was stopped while it replaced",
+      "these files, the .NEW files are not needed: delete them. If one was, undo its",
+      "steps by renaming, in this order:"};
+  for (std::size_t f = k; f-- > 0;) {
+    const FamilySurvey& family = survey.families[f];
+    const std::string fresh = InCaseOf(family.dat, std::string(family.stem) + kNewExtension);
+    std::string line = "  " + family.dat + " to " + fresh + ", " + family.old + " to " + family.dat;
+    if (!family.stashes.empty()) line += ", " + family.stashes.back() + " to " + family.old;
+    lines.push_back(line);
+  }
+  lines.push_back("Then delete VORKEL.SWP and start VORKEL again.");
+  return lines;
+}
+
+std::vector<std::string> NotWholeLines() {
+  return {"VORKEL has changed nothing. A database file that is missing may be under its",
+          ".OLD or .NEW name: put the three files of one generation under their .DAT names,",
+          "or restore them from your backup; then delete VORKEL.SWP and start VORKEL again."};
+}
+
+// A database file that could not be read may be whole: the advice is to read it again.
+std::vector<std::string> UnreadableLines(const DirectorySurvey& survey) {
+  std::vector<std::string> lines;
+  for (const FamilySurvey& family : survey.families)
+    if (!family.readError.empty()) lines.push_back(family.dat + " cannot be read: " + family.readError + ".");
+  lines.push_back("VORKEL has changed nothing. Once the files can be read, start VORKEL again.");
+  return lines;
+}
+
+RecoveryResult Refuse(const std::string& journal, const std::string& problem, const DirectorySurvey& survey) {
+  std::vector<std::string> lines = Opening(journal, true, problem);
+  switch (survey.verdict) {
+    case SurveyVerdict::kMaybeHalfSwap:
+      lines.push_back("Nor can VORKEL tell from the files whether they are of one generation:");
+      break;
+    case SurveyVerdict::kUnreadable: lines.push_back("Nor can VORKEL read the database files to judge them:"); break;
+    default: lines.push_back("Nor are the database files a whole set:"); break;
+  }
+  for (const std::string& line : DescribeSurvey(survey)) lines.push_back("  " + line);
+  const std::vector<std::string> advice = survey.verdict == SurveyVerdict::kMaybeHalfSwap ? HalfSwapLines(survey)
+                                          : survey.verdict == SurveyVerdict::kUnreadable  ? UnreadableLines(survey)
+                                                                                          : NotWholeLines();
+  for (const std::string& line : advice) lines.push_back(line);
+  lines.push_back("Do not use the database with other programs until this is put right.");
+  return {RecoveryOutcome::kFailed, std::move(lines)};
+}
+
+}  // namespace
+
+RecoveryResult RecoverBesideDamagedJournal(FileSystem& fs, const std::string& databaseDirectory,
+                                           const std::string& journalName, const std::string& problem) {
+  const std::string& dir = databaseDirectory;
+  const DirectorySurvey survey = SurveyFamilies(fs, dir);
+  if (survey.verdict != SurveyVerdict::kWhole) return Refuse(journalName, problem, survey);
+
+  // Renaming acts on the directory entry: a link is moved as a link, and the file it
+  // names is neither read nor written. An earlier set-aside journal is replaced.
+  const std::string target = CompanionPath(fs, dir, kSetAsideJournalFile);
+  const std::string setAside = target.substr(dir.size());
+  std::string reason;
+  if (!fs.RenameFile(dir + journalName, target, reason)) {
+    std::vector<std::string> lines = Opening(journalName, true, problem);
+    for (std::string& line : WholeLines(survey)) lines.push_back(std::move(line));
+    lines.push_back("The database is intact, but the journal cannot be renamed to " + setAside + ":");
+    lines.push_back(reason + ".");
+    lines.push_back("Delete " + journalName + " or move it elsewhere, then start VORKEL again.");
+    return {RecoveryOutcome::kFailed, std::move(lines)};
+  }
+  std::vector<std::string> lines = Opening(journalName, false, problem);
+  for (std::string& line : WholeLines(survey)) lines.push_back(std::move(line));
+  lines.push_back("The database is intact. VORKEL has set the journal aside as " + setAside + " and");
+  lines.push_back("changed nothing else.");
+  if (!FlushDirectory(fs, dir, reason))
+    lines.push_back("(The directory cannot be flushed to disk: " + reason + "; the next start may find " +
+                    journalName + " again.)");
+  return {RecoveryOutcome::kJournalSetAside, std::move(lines)};
+}
+
+}  // namespace vorkel
