@@ -48,6 +48,14 @@ bool RegularOrAbsent(const std::string& path, std::string& error) {
   return false;
 }
 
+// As RegularOrAbsent, except that a symbolic link passes whatever it names: for the
+// calls that act on the link itself.
+bool LinkOrRegularOrAbsent(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  return RegularOrAbsent(path, error);
+}
+
 // Opens a regular file without ever waiting: opened non-blocking (so a named pipe or a
 // device answers at once), checked with fstat, and only then set back to blocking for
 // the reads and writes. Answers the descriptor, or -1 with the reason in `error`.
@@ -82,9 +90,9 @@ int OpenRegular(const std::string& path, int flags, std::string& error) {
 // Why a name the program keeps for a file of its own is refused: a symbolic link, or a
 // file that has other names besides (a hard link), whose content would be another's.
 std::string NotOwnFile(const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return "A symbolic link, never followed";
+  if (S_ISLNK(st.st_mode)) return kSymbolicLinkRefusal;
   if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
-  return "Also named elsewhere (a hard link)";
+  return kHardLinkRefusal;
 }
 
 bool IsOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
@@ -451,9 +459,10 @@ bool PosixFileSystem::SyncFile(const std::string& path, std::string& error) {
 }
 
 bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to, std::string& error) {
-  // Both names must be regular files (or the target absent): a rename never moves a
-  // special file, nor replaces one.
-  if (!RegularOrAbsent(from, error) || !RegularOrAbsent(to, error)) return false;
+  // Both names must be regular files, symbolic links (which rename acts on, never on
+  // what they name) or, for the target, absent: a rename never moves a special file,
+  // nor replaces one.
+  if (!LinkOrRegularOrAbsent(from, error) || !LinkOrRegularOrAbsent(to, error)) return false;
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = Reason();
     return false;

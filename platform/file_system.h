@@ -82,6 +82,10 @@ enum class DirectoryFlush {
 // How a directory flush that failed with the errno value `errorNumber` is taken.
 DirectoryFlush DirectoryFlushFailure(int errorNumber);
 
+// The reasons ReadOwnFile and LockFile give for a name that is not a file of its own.
+inline constexpr const char* kSymbolicLinkRefusal = "A symbolic link, never followed";
+inline constexpr const char* kHardLinkRefusal = "Also named elsewhere (a hard link)";
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -142,7 +146,8 @@ class FileSystem {
   virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
   // Flushes the data of a file written earlier (and closed) to disk.
   virtual bool SyncFile(const std::string& path, std::string& error) = 0;
-  // Renames a file within its directory (replacing an existing target).
+  // Renames a file within its directory (replacing an existing target). A symbolic link
+  // under either name is the link itself, whatever it names: it is moved, or replaced.
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
   virtual DirectoryFlush SyncDirectory(const std::string& path, std::string& error) = 0;

@@ -29,12 +29,13 @@ JournalRead ReadJournal(FileSystem& fs, const std::string& databaseDirectory) {
     }
     return journal;
   }
-  // FileSystem::ReadFile follows a symbolic link, so a link to a file is judged by the
-  // text it leads to (one that names nothing is found above), and a second name of a
-  // file outside is read as that file. This is the one call to change for a read that
-  // does not follow links: such a read that finds a link, or a file of several names,
-  // sets ownFile false here with `reason` saying which, and reads no text.
-  journal.read = fs.ReadFile(databaseDirectory + journal.name, journal.text, journal.reason);
+  // Read only as a file of its own: a symbolic link is not followed, and a file that has
+  // other names (a hard link) is not read.
+  journal.read = fs.ReadOwnFile(databaseDirectory + journal.name, journal.text, journal.reason);
+  if (!journal.read && (journal.reason == kSymbolicLinkRefusal || journal.reason == kHardLinkRefusal)) {
+    journal.ownFile = false;
+    journal.reason = journal.reason == kSymbolicLinkRefusal ? "a symbolic link" : "a file with other names (a hard link)";
+  }
   return journal;
 }
 

@@ -79,6 +79,8 @@ const char* OutcomeName(RecoveryOutcome outcome) {
       return "rolled back";
     case RecoveryOutcome::kFailed:
       return "refused";
+    case RecoveryOutcome::kJournalSetAside:
+      return "journal set aside";
   }
   return "?";
 }

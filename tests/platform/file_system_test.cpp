@@ -103,7 +103,7 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
     const char* name;
     std::function<bool(PosixFileSystem&, const std::string&, std::string&)> run;
     bool writes;  // /dev/null is only read: the tests must not write or rename it
-    bool createsAnew = false;  // replaces a link under the name instead (NothingIsWrittenThroughALink)
+    bool actsOnALink = false;  // a link under the name is replaced, moved or refused as a link instead
   };
   const Call calls[] = {
       {"ReadFile", [](PosixFileSystem& f, const std::string& p, std::string& e) {
@@ -126,17 +126,17 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
        }, true},
       {"RenameFile from", [this](PosixFileSystem& f, const std::string& p, std::string& e) {
          return f.RenameFile(p, dir + "moved", e);
-       }, true},
+       }, true, true},
       {"RenameFile onto", [this](PosixFileSystem& f, const std::string& p, std::string& e) {
          return f.RenameFile(dir + "plain", p, e);
-       }, true},
+       }, true, true},
       {"RemoveFile", [](PosixFileSystem& f, const std::string& p, std::string& e) { return f.RemoveFile(p, e); },
        true},
   };
   for (const Kind& kind : kinds) {
     for (const Call& call : calls) {
       if (call.writes && kind.path == "/dev/null") continue;
-      if (call.createsAnew && kind.path == dir + "link-to-pipe") continue;
+      if (call.actsOnALink && kind.path == dir + "link-to-pipe") continue;
       std::string error;
       bool blocked = false;
       const bool ok = Guarded([&] { return call.run(files, kind.path, error); }, blocked);
@@ -165,9 +165,17 @@ TEST_F(FileSystemTest, RegularFilesAndLinksToThemWork) {
   EXPECT_EQ(content, "0123");
   ASSERT_TRUE(files.WriteFileDurably(dir + "fresh", "new file", error)) << error;
   EXPECT_EQ(Read("fresh"), "new file");
-  // A rename or removal acts on the link; the file it names stays.
+  // A rename or removal acts on the link; the file it names stays. So it does for a
+  // link to something that is no file, or to nothing.
   ASSERT_TRUE(files.RenameFile(dir + "link", dir + "renamed", error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir + "renamed"));
+  fs::create_directory(dir + "folder");
+  fs::create_symlink(dir + "folder", dir + "link-to-folder");
+  fs::create_symlink(dir + "absent", dir + "dangling");
+  ASSERT_TRUE(files.RenameFile(dir + "link-to-folder", dir + "moved-link", error)) << error;
+  ASSERT_TRUE(files.RenameFile(dir + "dangling", dir + "moved-link", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir + "moved-link"));
+  EXPECT_TRUE(fs::is_directory(dir + "folder"));
   ASSERT_TRUE(files.RemoveFile(dir + "renamed", error)) << error;
   EXPECT_EQ(Read("target"), "0123456789");
   // Absent files: the calls' own reasons.

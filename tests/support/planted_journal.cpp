@@ -31,10 +31,12 @@ const std::vector<PlantedCase>& PlantedCases() {
   static const std::vector<PlantedCase> cases{
       {PlantedJournal::kJunk, "junk", "It does not read as a journal."},
       {PlantedJournal::kEmpty, "an empty file", "It does not read as a journal."},
-      {PlantedJournal::kSymbolicLinkOutside, "a symbolic link to a file outside", nullptr},
+      {PlantedJournal::kSymbolicLinkOutside, "a symbolic link to a file outside",
+       "It is not a file of its own: a symbolic link."},
       {PlantedJournal::kLinkToNothing, "a symbolic link to nothing",
        "It is not a file of its own: a symbolic link that names no file."},
-      {PlantedJournal::kHardLinkOutside, "a hard link to a file outside", nullptr},
+      {PlantedJournal::kHardLinkOutside, "a hard link to a file outside",
+       "It is not a file of its own: a file with other names (a hard link)."},
       {PlantedJournal::kFitsNoSwap, "a journal whose files fit no swap",
        "The files it names are not as an interrupted replacement leaves them."},
   };

@@ -23,8 +23,7 @@ enum class PlantedJournal {
 struct PlantedCase {
   PlantedJournal kind;
   const char* what;
-  // The sentence the recovery says about the journal, or nullptr where it depends on
-  // whether the journal's read follows a link.
+  // The sentence the recovery says about the journal.
   const char* problem;
 };
 
