@@ -1,7 +1,10 @@
 #include "commands/command_steps.h"
 
+#include <span>
+
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "database/record_blocks.h"
 #include "platform/program_exit.h"
 #include "rebuild/swap_recovery.h"
 
@@ -66,23 +69,6 @@ bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_vi
   return true;
 }
 
-bool ReadGeneration(FileSystem& fs, const std::string& directory, const GenerationNames& names,
-                    DatabaseBytes& bytes, std::string& error) {
-  bytes.nameFile = names.names;
-  bytes.individualFile = names.individuals;
-  bytes.marriageFile = names.marriages;
-  for (auto [name, content] : {std::pair{&names.names, &bytes.names},
-                               std::pair{&names.individuals, &bytes.individuals},
-                               std::pair{&names.marriages, &bytes.marriages}}) {
-    std::string reason;
-    if (!fs.ReadFile(directory + *name, *content, reason)) {
-      error = "cannot read " + directory + *name + ": " + reason;
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory) {
   return FindFileIgnoringCase(fs, directory, kSwapJournalFile);
 }
@@ -114,10 +100,35 @@ bool NewFiles::Write(const char* stem, const Writer& write, std::string& error) 
   return RemovedOnLackOfMemory([&] { return ledger_.Write(fs_, path, [&] { return write(path, error); }); });
 }
 
-bool NewFiles::Write(const char* stem, const std::string& content, std::string& error) {
+bool NewFiles::Copy(const char* stem, const std::string& from, ContentChecksum& copied, std::string& error) {
   return Write(stem, [&](const std::string& path, std::string& failure) {
     std::string reason;
-    if (fs_.WriteFileDurably(path, content, reason)) return true;
+    RecordBlockReader reader;
+    if (!reader.Open(fs_, from, 1, -1, reason)) {
+      failure = "cannot read " + from + ": " + reason;
+      return false;
+    }
+    const std::unique_ptr<FileWriter> output = fs_.CreateForWriting(path, reason);
+    if (!output) {
+      failure = "cannot write " + path + ": " + reason;
+      return false;
+    }
+    std::span<char> block;
+    for (;;) {
+      const RecordBlockReader::Result read = reader.Next(block, reason);
+      if (read == RecordBlockReader::Result::kFailed) {
+        failure = "cannot read " + from + ": " + reason;
+        return false;
+      }
+      if (read == RecordBlockReader::Result::kEnd) break;
+      const std::string_view bytes(block.data(), block.size());
+      if (!output->Write(bytes, reason)) {
+        failure = "cannot write " + path + ": " + reason;
+        return false;
+      }
+      copied.Feed(bytes);
+    }
+    if (output->Finish(reason)) return true;
     failure = "cannot write " + path + ": " + reason;
     return false;
   }, error);

@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "commands/database_check.h"
+#include "database/checksum.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "rebuild/new_file_ledger.h"
@@ -25,19 +26,11 @@ void SayErrors(CommandStreams& streams, const std::vector<std::string>& lines);
 // The directory as given, ending in "/".
 std::string DirectoryPath(const std::string& given);
 
-// The names, as they stand in the directory, of the three files of one generation:
-// ".DAT" for the database, ".OLD" for the previous one. Answers false, with `error`,
-// when one is missing.
-struct GenerationNames {
-  std::string names, individuals, marriages;
-};
+// Finds, as they stand in the directory, the three files of one generation: ".DAT" for
+// the database, ".OLD" for the previous one. Answers false, with `error`, when one is
+// missing.
 bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_view extension,
                     GenerationNames& found, std::string& error);
-
-// Reads the three files of a generation whole. Answers false, with `error` naming the
-// file and the reason, when one cannot be read.
-bool ReadGeneration(FileSystem& fs, const std::string& directory, const GenerationNames& names,
-                    DatabaseBytes& bytes, std::string& error);
 
 // The journal VORKEL.SWP of a swap of the database files that was interrupted, as it
 // stands in the directory, or empty.
@@ -72,8 +65,9 @@ class NewFiles {
   NewFiles(FileSystem& fs, std::string directory) : fs_(fs), directory_(std::move(directory)) {}
   // Writes the .NEW file of `stem` ("NAME2") through `write`, which is given its path.
   bool Write(const char* stem, const Writer& write, std::string& error);
-  // Writes `content` as the .NEW file of `stem`, flushed to disk.
-  bool Write(const char* stem, const std::string& content, std::string& error);
+  // Copies the file at `from` to the .NEW file of `stem` in blocks, flushed to disk;
+  // `copied` is fed every byte written.
+  bool Copy(const char* stem, const std::string& from, ContentChecksum& copied, std::string& error);
   // The path the .NEW file of `stem` has or will have.
   std::string PathOf(const char* stem);
   // Deletes this command's .NEW files. While a swap journal is in the directory they

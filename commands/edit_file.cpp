@@ -1,5 +1,6 @@
 #include "commands/edit_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -34,13 +35,28 @@ std::string_view NextPart(std::string_view& rest) {
   return part;
 }
 
-// A word number: decimal digits. Numbers too large for any list read as the largest.
-std::optional<std::int64_t> ParseNumber(std::string_view part) {
-  if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  if (part.size() > 18) return std::numeric_limits<std::int64_t>::max();
+// A word number: decimal digits, of any number. Its digits are kept as written (without
+// leading zeros) for the messages; its value stops at the largest std::int64_t, far
+// past any word.
+struct WordNumber {
   std::int64_t value = 0;
-  for (const char c : part) value = value * 10 + (c - '0');
-  return value;
+  std::string digits;
+};
+
+std::optional<WordNumber> ParseNumber(std::string_view part) {
+  if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const std::size_t significant = std::min(part.find_first_not_of('0'), part.size() - 1);
+  WordNumber number{0, std::string(part.substr(significant))};
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  for (const char c : number.digits) {
+    const int digit = c - '0';
+    if (number.value > (kLargest - digit) / 10) {
+      number.value = kLargest;
+      break;
+    }
+    number.value = number.value * 10 + digit;
+  }
+  return number;
 }
 
 // TEXT as code page 437, or the reason it cannot be a spelling.
@@ -137,13 +153,14 @@ EditFile ParseEditFile(std::string_view text) {
       continue;
     }
     const std::string_view first = NextPart(rest);
-    const std::optional<std::int64_t> word = ParseNumber(first);
+    const std::optional<WordNumber> word = ParseNumber(first);
     if (!word) {
       fault(first.empty() ? std::string(command) + " needs the number of a word"
                           : InQuotes(first) + " is not the number of a word");
       continue;
     }
-    edit.word = *word;
+    edit.word = word->value;
+    edit.wordDigits = word->digits;
     if (edit.kind == EditKind::kDelete) {
       if (!Trimmed(rest).empty()) {
         fault("delete takes one number, not more");
@@ -151,7 +168,7 @@ EditFile ParseEditFile(std::string_view text) {
       }
     } else if (edit.kind == EditKind::kMerge) {
       const std::string_view second = NextPart(rest);
-      const std::optional<std::int64_t> target = ParseNumber(second);
+      const std::optional<WordNumber> target = ParseNumber(second);
       if (!target) {
         fault(second.empty() ? std::string("merge needs the number of the word to merge into")
                              : InQuotes(second) + " is not the number of a word");
@@ -161,7 +178,8 @@ EditFile ParseEditFile(std::string_view text) {
         fault("merge takes two numbers, not more");
         continue;
       }
-      edit.target = *target;
+      edit.target = target->value;
+      edit.targetDigits = target->digits;
     } else {
       const std::string_view spelling = Trimmed(rest);
       if (spelling.empty()) {

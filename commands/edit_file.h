@@ -26,8 +26,11 @@ enum class EditKind { kDelete, kMerge, kRespell };
 struct Edit {
   int line = 0;  // 1-based line of the file
   EditKind kind = EditKind::kDelete;
-  std::int64_t word = 0;    // N
+  std::int64_t word = 0;    // N (a number past the largest std::int64_t reads as that largest)
   std::int64_t target = 0;  // M (kMerge)
+  // N and M as written, without leading zeros: what a refusal names them by, whatever
+  // their number of digits.
+  std::string wordDigits, targetDigits;
   std::string text;         // TEXT in code page 437 (kRespell)
 };
 

@@ -40,10 +40,11 @@ class Planner {
 
   void Fault(int line, std::string reason) { plan_.faults.push_back({line, std::move(reason)}); }
 
-  bool Known(const Edit& edit, std::int64_t n) {
+  // `digits` is the number as written, which names it whatever its size.
+  bool Known(const Edit& edit, std::int64_t n, const std::string& digits) {
     if (n >= 1 && n <= table_.Total()) return true;
-    Fault(edit.line, "there is no " + Word(n) + "; the list has " + std::to_string(table_.Total()) +
-                         (table_.Total() == 1 ? " word" : " words"));
+    Fault(edit.line, "there is no word " + (digits.empty() ? std::to_string(n) : digits) + "; the list has " +
+                         std::to_string(table_.Total()) + (table_.Total() == 1 ? " word" : " words"));
     return false;
   }
 
@@ -76,8 +77,8 @@ class Planner {
   }
 
   void Make(const Edit& edit) {
-    if (!Known(edit, edit.word)) return;
-    if (edit.kind == EditKind::kMerge && !Known(edit, edit.target)) return;
+    if (!Known(edit, edit.word, edit.wordDigits)) return;
+    if (edit.kind == EditKind::kMerge && !Known(edit, edit.target, edit.targetDigits)) return;
     const auto p = static_cast<std::int32_t>(edit.word);
     if (const auto earlier = made_.find(p); earlier != made_.end())
       return Fault(edit.line, Word(p) + " is edited by line " + std::to_string(earlier->second.line) + " already");

@@ -2,29 +2,32 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "database/record_blocks.h"
 #include "platform/program_exit.h"
 #include "rebuild/swap.h"
 
 namespace vorkel {
 namespace {
 
-// The previous generation as it was read and judged: each .OLD file's path, its stamp
-// before the read, and its bytes.
-struct PreviousGeneration {
-  std::array<std::string, 3> paths;
-  std::array<std::optional<FileStamp>, 3> stamps;
-  DatabaseBytes bytes;
-
-  const std::string& Bytes(std::size_t f) const {
-    return f == 0 ? bytes.names : f == 1 ? bytes.individuals : bytes.marriages;
+// Reads a file in blocks into `checksum`. Answers false, with the reason, when it
+// cannot be read.
+bool ChecksumOf(FileSystem& fs, const std::string& path, ContentChecksum& checksum, std::string& reason) {
+  RecordBlockReader reader;
+  if (!reader.Open(fs, path, 1, -1, reason, &checksum)) return false;
+  std::span<char> block;
+  for (;;) {
+    const RecordBlockReader::Result read = reader.Next(block, reason);
+    if (read == RecordBlockReader::Result::kFailed) return false;
+    if (read == RecordBlockReader::Result::kEnd) return true;
   }
-};
+}
 
 }  // namespace
 
@@ -43,26 +46,36 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
       !FindGeneration(fs, directory, kOldExtension, previous, error))
     return RefuseUnchanged(streams, {"cannot undo: " + error});
 
-  PreviousGeneration old;
+  std::array<std::string, 3> oldPaths;
+  std::array<std::optional<FileStamp>, 3> oldStamps;
   const std::array<const std::string*, 3> oldNames{&previous.names, &previous.individuals, &previous.marriages};
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    old.paths[f] = directory + *oldNames[f];
-    old.stamps[f] = fs.StampOf(old.paths[f]);
+    oldPaths[f] = directory + *oldNames[f];
+    oldStamps[f] = fs.StampOf(oldPaths[f]);
   }
-  if (!ReadGeneration(fs, directory, previous, old.bytes, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
-  const CheckReport report = CheckDatabase(old.bytes);
-  if (!report.problems.empty()) {
-    std::vector<std::string> lines{"cannot undo: the previous generation has problems (by vorkel --check):"};
-    for (const CheckFinding& problem : report.problems) lines.push_back(FormatFinding("problem", problem));
-    return RefuseUnchanged(streams, lines);
-  }
+  // The previous generation judged by the rules of --check, its headers first, read in
+  // blocks as the load reads; each problem is said as it is found.
+  DatabaseCheck check(fs, directory, previous);
+  bool problemsTold = false;
+  const CheckOutput output{[&](const CheckFinding& problem) {
+                             if (!problemsTold)
+                               SayError(streams, "cannot undo: the previous generation has problems (by vorkel --check):");
+                             problemsTold = true;
+                             SayError(streams, FormatFinding("problem", problem));
+                           },
+                           {}};
+  if (!check.Open(error) || !check.Run(output, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
+  if (check.Report().problems > 0) return RefuseUnchanged(streams, {});
 
   // The previous generation is copied to the .NEW files, which the swap then puts in
   // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
   // files, and the .OLD files set aside meanwhile are deleted only once all is done.
+  // The copies are made in blocks too; what was copied is kept as its checksum, to tell
+  // that each .NEW file reads back as written.
   NewFiles copies(fs, directory);
+  std::array<ContentChecksum, 3> copied;
   for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    if (copies.Write(kFamilyStems[f], old.Bytes(f), error)) continue;
+    if (copies.Copy(kFamilyStems[f], oldPaths[f], copied[f], error)) continue;
     copies.Remove();
     return RefuseUnchanged(streams, {"cannot undo: " + error});
   }
@@ -71,12 +84,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   gate.verify = [&](std::string& failure) {
     for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
       const std::string path = copies.PathOf(kFamilyStems[f]);
-      std::string content, reason;
-      if (!fs.ReadFile(path, content, reason)) {
+      ContentChecksum readBack;
+      std::string reason;
+      if (!ChecksumOf(fs, path, readBack, reason)) {
         failure = "The file " + path + " cannot be read back: " + reason + ".";
         return false;
       }
-      if (content != old.Bytes(f)) {
+      if (readBack.Value() != copied[f].Value()) {
         failure = "The file " + path + " does not read back as written.";
         return false;
       }
@@ -86,9 +100,9 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   gate.refusal = [&] {
     std::vector<std::string> lines;
     for (std::size_t f = 0; f < kFamilyStems.size() && lines.empty(); ++f)
-      if (fs.StampOf(old.paths[f]) != old.stamps[f])
+      if (fs.StampOf(oldPaths[f]) != oldStamps[f])
         lines = {"The database files could not be exchanged:",
-                 old.paths[f] + " has changed since it was checked.",
+                 oldPaths[f] + " has changed since it was checked.",
                  kDatabaseFilesUnchanged};
     return lines;
   };

@@ -7,7 +7,7 @@
 namespace vorkel {
 namespace {
 
-constexpr std::int64_t kMaxProgramCount = std::numeric_limits<std::int32_t>::max();
+static_assert(kMaxProgramCount == std::numeric_limits<std::int32_t>::max());
 
 // Columns 2 to 11 of a header, as far as the header reaches.
 std::string_view CountColumns(std::string_view header) {
@@ -51,22 +51,26 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
   const std::string file = name;
 
   if (fileSize == 0 || header.empty()) {
+    verdict.fault = HeaderFault::kEmpty;
     verdict.problem = {"The file " + file + " is empty:", shownPath};
     return verdict;
   }
   const HeaderCount count = ParseHeaderCount(header);
   const std::string columns = "its columns 2 to 11 hold \"" + EscapedBytes(CountColumns(header)) + "\"";
   if (count.form == HeaderCountForm::kNotANumber) {
+    verdict.fault = HeaderFault::kNotANumber;
     verdict.problem = {NotANumberLine(name), columns + ".", shownPath};
     return verdict;
   }
   if (count.form == HeaderCountForm::kNoDigits && entries > 0) {
+    verdict.fault = HeaderFault::kNoCountForEntries;
     verdict.problem = {NotANumberLine(name), columns + ",",
                        "but the file holds " + Entries(entries) + " after its header.",
                        shownPath};
     return verdict;
   }
   if (fileSize < length) {
+    verdict.fault = HeaderFault::kInsideHeader;
     verdict.problem = {"The file " + file + " ends inside its header record:",
                        "it holds " + std::to_string(fileSize) + (fileSize == 1 ? " byte" : " bytes") +
                            "; a header record takes " + std::to_string(recordLength) + ".",
@@ -75,6 +79,7 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
   }
   verdict.count = count.value;
   if (maxCount >= 0 && count.value > maxCount) {
+    verdict.fault = HeaderFault::kTooManyNames;
     verdict.problem = {"The header of " + file + " states " + std::to_string(count.value) + " names.",
                        "A database of this kind holds at most 65535 names (name numbers are 16-bit),",
                        "so this file cannot be a valid NAME2.DAT."};
@@ -83,6 +88,7 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
   // Counted as 64-bit numbers: a ten-digit count is compared whole, never cut to 32 bits.
   const auto needed = static_cast<std::uint64_t>(count.value + 1) * length;
   if (fileSize < needed) {
+    verdict.fault = HeaderFault::kShorter;
     verdict.problem = {"The file " + file + " is shorter than its header says:",
                        "its header counts " + Entries(static_cast<std::uint64_t>(count.value)) + ",",
                        "but the file holds only " + std::to_string(entries) +
@@ -91,6 +97,7 @@ HeaderVerdict JudgeHeader(const char* name, std::string_view header, std::uint64
     return verdict;
   }
   if (count.value > kMaxProgramCount) {
+    verdict.fault = HeaderFault::kPastProgramCount;
     verdict.problem = {"The header of " + file + " counts " + std::to_string(count.value) + " entries;",
                        "VORKEL can count at most " + std::to_string(kMaxProgramCount) + ".", shownPath};
   }

@@ -10,9 +10,25 @@
 
 namespace vorkel {
 
+// The most entries a header may count: the program counts entries in 32 bits.
+inline constexpr std::int64_t kMaxProgramCount = 2'147'483'647;
+
+// What keeps a file from being used, in the order the judgement looks.
+enum class HeaderFault {
+  kNone,
+  kEmpty,               // no header at all
+  kNotANumber,          // a count that is not a number
+  kNoCountForEntries,   // blanks (no digit) before entries
+  kInsideHeader,        // the file ends inside its header record
+  kTooManyNames,        // NAME2.DAT counts more names than name numbers reach
+  kShorter,             // the file holds fewer entries than the header counts
+  kPastProgramCount,    // more than kMaxProgramCount, in a file that holds them
+};
+
 struct HeaderVerdict {
   std::int64_t count = 0;             // the entries the header counts
-  std::vector<std::string> problem;   // why the file cannot be used; empty when it can
+  HeaderFault fault = HeaderFault::kNone;
+  std::vector<std::string> problem;   // why the file cannot be used (the screens' lines); empty when it can
 };
 
 // `header` is the file's first 21 bytes (fewer when the file is shorter), `fileSize` its

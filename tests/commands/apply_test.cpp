@@ -153,6 +153,35 @@ TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {
   EXPECT_EQ(RunProgram({"--check", path}).status, 0);
 }
 
+TEST(Apply, ANumberPastTheLargestIsNamedAsWritten) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  const std::string thirtyDigits = "123456789012345678901234567890";
+  // Each line, and the number its refusal names ("" for a line that is sound).
+  const std::pair<std::string, std::string> lines[] = {
+      {"delete 9223372036854775807", "9223372036854775807"},  // 2^63 - 1
+      {"delete 9223372036854775808", "9223372036854775808"},  // 2^63
+      {"delete 18446744073709551616", "18446744073709551616"},  // 2^64
+      {"delete " + thirtyDigits, thirtyDigits},
+      {"merge 3 0018446744073709551616", "18446744073709551616"},
+      {"delete 000000000000000000000000000004", ""},  // word 4, in 30 digits
+  };
+  std::string edits;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    edits += lines[i].first + "\n";
+    if (!lines[i].second.empty())
+      expected.push_back("vorkel: " + dir.Path() + "edits.txt:" + std::to_string(i + 1) + ": there is no word " +
+                         lines[i].second + "; the list has 480 words");
+  }
+  expected.push_back("vorkel: the file of edits is refused (5 faults)");
+  expected.push_back("vorkel: nothing has been changed");
+  dir.Write("edits.txt", edits);
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Lines(result.err), expected);
+}
+
 TEST(Apply, EveryFaultyLineIsNamedAndTheWholeFileRefused) {
   TempDir dir;
   const std::string db = DemoCopy(dir);

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "commands/command_run.h"
 #include "commands/database_check.h"
+#include "commands/limited_run.h"
 #include "support/database_builder.h"
+#include "support/memory_file_system.h"
 #include "support/temp_dir.h"
 #include "tools/sample/sample_database.h"
 
@@ -120,6 +126,93 @@ TEST(Check, EachKindOfProblemIsReportedWithItsFileAndRecord) {
   }
 }
 
+// A header stating `count` entries of `length` bytes, and a file as long as it says: the
+// entries are a hole, which takes no room on the disk.
+void WriteSparseFile(const std::string& path, std::int64_t count, std::size_t length) {
+  std::ofstream(path, std::ios::binary) << HeaderRecord(count, length);
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(count + 1) * length);
+}
+
+TEST(Check, EveryHeaderTheLoadRefusesIsAProblemOfItsFile) {
+  struct HeaderCase {
+    const char* what;
+    const char* file;
+    std::function<void(const std::string& path)> write;
+  };
+  const auto bytes = [](std::string content) {
+    return [content](const std::string& path) { std::ofstream(path, std::ios::binary) << content; };
+  };
+  const HeaderCase cases[] = {
+      {"an empty file", "MARR2.DAT", bytes("")},
+      {"a count that is not a number", "INDIV2.DAT", bytes(" -1" + std::string(89, ' '))},
+      {"no digits before entries", "MARR2.DAT", bytes(std::string(56, ' '))},
+      {"a file that ends inside its header", "INDIV2.DAT", bytes(" 0        ")},
+      {"more names than name numbers reach", "NAME2.DAT", bytes(" 65536" + std::string(15, ' '))},
+      {"a count larger than the file", "MARR2.DAT", bytes(HeaderRecord(2, 28) + std::string(28, '\0'))},
+      {"2^31 + 5 individuals", "INDIV2.DAT",
+       [](const std::string& path) { WriteSparseFile(path, 2'147'483'653, 92); }},
+      {"2^32 + 1 marriages", "MARR2.DAT",
+       [](const std::string& path) { WriteSparseFile(path, 4'294'967'297, 28); }},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string db = Fixture().Write(dir);
+    c.write(db + "/" + c.file);
+    const CommandResult list = RunProgram({"--list", db});
+    ASSERT_EQ(list.status, 1) << list.out;
+    const CommandResult check = RunProgram({"--check", db});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, "");
+    EXPECT_NE(check.out.find("problem: " + std::string(c.file) + " record 1: "), std::string::npos) << check.out;
+  }
+}
+
+TEST(Check, ACountPastWhatTheProgramCountsIsReportedAndItsEntriesLeftUnread) {
+  TempDir dir;
+  const std::string db = Fixture().Write(dir);
+  WriteSparseFile(db + "/INDIV2.DAT", 2'147'483'653, 92);
+  const CommandResult result = RunProgram({"--check", db});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
+  // Without the individuals, whether a word is used is not known: no word is called unused.
+  EXPECT_EQ(Lines(result.out),
+            (std::vector<std::string>{
+                "problem: INDIV2.DAT record 1: the header counts 2147483653 entries; VORKEL can count at most "
+                "2147483647, so they are not checked",
+                "note: NAME2.DAT record 5 (name 4): \"SMITH\" differs from name 2 (\"Smith\") only in letter case",
+                "note: NAME2.DAT record 7 (name 6): \"Jones\" is spelled exactly as name 3",
+                "note: MARR2.DAT record 3 (marriage 2): 1 record follows the 1 the header counts (records 3 to 3); "
+                "no reader looks at them",
+                "NAME2.DAT 7 names, INDIV2.DAT 2147483653 individuals, MARR2.DAT 1 marriage: 1 problem, 3 notes."}));
+}
+
+// About 20 MB of individuals and marriages, which a check holding the files whole cannot
+// have within 16 MB more address space; read in blocks, as the load reads them, they fit.
+// A few problems among them (a name number past the last word in an individual, a
+// partial record at the end of the marriages) come out as they would without the limit.
+TEST(Check, ALargeDatabaseIsCheckedWithinASmallAddressSpace) {
+  SampleDatabase sample = BuildSampleDatabase({.names = 300, .individuals = 200'000, .marriages = 60'000});
+  const std::size_t individual = 150'000 * 92;  // record 150,001
+  sample.individuals[individual + 10] = ' ';    // no D mark
+  sample.individuals.replace(individual, 2, U16(301));
+  TempDir dir;
+  dir.Write("paf/NAME2.DAT", sample.names);
+  dir.Write("paf/INDIV2.DAT", sample.individuals);
+  dir.Write("paf/MARR2.DAT", sample.marriages + "xyz");
+  sample = {};
+  const std::string db = dir.Path() + "paf/";
+  const CommandResult unlimited = RunProgram({"--check", db});
+  ASSERT_EQ(unlimited.status, 1);
+  ASSERT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 42) << unlimited.out;
+  const std::optional<CommandResult> limited =
+      RunWithAddressSpaceGrowth(16 << 20, [&] { return RunProgram({"--check", db}); });
+  ASSERT_TRUE(limited.has_value()) << "the check did not finish within the limit";
+  EXPECT_EQ(limited->status, unlimited.status);
+  EXPECT_EQ(limited->out, unlimited.out);
+  EXPECT_EQ(limited->err, unlimited.err);
+}
+
 TEST(Check, ATreeOutOfTheRebuildsOrderIsANote) {
   // In letters-as-lower-case order "[x" comes before "Abc"; a rebuild puts it after.
   TempDir dir;
@@ -161,22 +254,32 @@ TEST(Check, AnInterruptedSwapIsAProblem) {
             "generations; vorkel, --apply or --undo on the directory finishes or undoes it first");
 }
 
+// The problems of a database held in memory, as --check words them.
+std::vector<std::string> ProblemsOf(const SampleDatabase& database) {
+  MemoryFileSystem fs;
+  fs.Put("/db/NAME2.DAT", database.names);
+  fs.Put("/db/INDIV2.DAT", database.individuals);
+  fs.Put("/db/MARR2.DAT", database.marriages);
+  DatabaseCheck check(fs, "/db/", {});
+  std::vector<std::string> problems;
+  std::string error;
+  EXPECT_TRUE(check.Open(error) &&
+              check.Run({[&](const CheckFinding& f) { problems.push_back(FormatFinding("problem", f)); }, {}}, error))
+      << error;
+  EXPECT_EQ(check.Report().problems, static_cast<std::int64_t>(problems.size()));
+  return problems;
+}
+
 TEST(Check, EveryDatabaseTheSampleGeneratorMakesChecksClean) {
   for (const SampleOptions& options :
        {SampleOptions{.names = 0, .individuals = 0, .marriages = 0}, SampleOptions{.names = 1, .individuals = 2},
         SampleOptions{.names = 480, .individuals = 1000, .marriages = 400, .seed = 1972},
         SampleOptions{.names = 65535, .individuals = 20000, .marriages = 5000, .seed = 3}}) {
     SCOPED_TRACE(options.names);
-    const SampleDatabase sample = BuildSampleDatabase(options);
-    const CheckReport report = CheckDatabase({.names = sample.names, .individuals = sample.individuals,
-                                              .marriages = sample.marriages});
-    EXPECT_TRUE(report.problems.empty()) << FormatFinding("problem", report.problems.front());
+    EXPECT_EQ(ProblemsOf(BuildSampleDatabase(options)), std::vector<std::string>{});
   }
   // With strays asked for, the damage is found.
-  const SampleDatabase damaged = BuildSampleDatabase({.names = 300, .individuals = 2000, .strayReferences = true});
-  EXPECT_FALSE(CheckDatabase({.names = damaged.names, .individuals = damaged.individuals,
-                              .marriages = damaged.marriages})
-                   .problems.empty());
+  EXPECT_FALSE(ProblemsOf(BuildSampleDatabase({.names = 300, .individuals = 2000, .strayReferences = true})).empty());
 }
 
 }  // namespace

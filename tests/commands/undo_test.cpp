@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "commands/command_run.h"
+#include "commands/limited_run.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
 namespace {
@@ -113,6 +120,64 @@ TEST(Undo, RefusedWithNothingChanged) {
   EXPECT_EQ(Lines(RunProgram({"--undo", r.db}).err)[1],
             "vorkel: problem: INDIV2.OLD record 2 (individual 1): the name number 9 in columns 1-2 points past the "
             "last name, 5");
+}
+
+TEST(Undo, AnOldHeaderCountingMoreThanTheProgramCountsIsRefusedBeforeAnythingIsWritten) {
+  for (const auto& [file, count, length] : {std::tuple{"INDIV2.OLD", 2'147'483'653LL, 92},
+                                            std::tuple{"MARR2.OLD", 4'294'967'297LL, 28}}) {
+    SCOPED_TRACE(file);
+    Rebuilt r;
+    // As long as the header says, all but the header a hole that takes no room on the disk.
+    const std::string path = r.dir.Path() + "paf/" + file;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << HeaderRecord(count, static_cast<std::size_t>(length));
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(count + 1) * static_cast<std::uintmax_t>(length));
+    const auto database = Database(r.dir, ".DAT");
+    const CommandResult result = RunProgram({"--undo", r.db});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.err),
+              (std::vector<std::string>{
+                  "vorkel: cannot undo: the previous generation has problems (by vorkel --check):",
+                  "vorkel: problem: " + std::string(file) + " record 1: the header counts " + std::to_string(count) +
+                      " entries; VORKEL can count at most 2147483647, so they are not checked",
+                  "vorkel: nothing has been changed"}));
+    EXPECT_EQ(Database(r.dir, ".DAT"), database);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir.Path() + "paf"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD", "NAME2.DAT",
+                                               "NAME2.OLD"}));
+  }
+}
+
+// About 20 MB in each generation's individuals and marriages, which an undo holding the
+// .OLD files whole cannot have within 16 MB more address space; copied and checked in
+// blocks, they fit, and the files exchanged are the ones an undo without a limit leaves.
+TEST(Undo, ALargeDatabaseIsExchangedWithinASmallAddressSpace) {
+  const SampleDatabase current = BuildSampleDatabase({.names = 3000, .individuals = 200'000, .marriages = 60'000});
+  const SampleDatabase previous =
+      BuildSampleDatabase({.names = 2900, .individuals = 190'000, .marriages = 60'000, .seed = 2});
+  const auto write = [&](const TempDir& dir) {
+    for (const auto& [extension, db] : {std::pair{".DAT", &current}, std::pair{".OLD", &previous}}) {
+      dir.Write(std::string("paf/NAME2") + extension, db->names);
+      dir.Write(std::string("paf/INDIV2") + extension, db->individuals);
+      dir.Write(std::string("paf/MARR2") + extension, db->marriages);
+    }
+    return dir.Path() + "paf/";
+  };
+  TempDir free, small;
+  const CommandResult unlimited = RunProgram({"--undo", write(free)});
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  const std::string db = write(small);
+  const std::optional<CommandResult> limited =
+      RunWithAddressSpaceGrowth(16 << 20, [&] { return RunProgram({"--undo", db}); });
+  ASSERT_TRUE(limited.has_value()) << "the undo did not finish within the limit";
+  EXPECT_EQ(limited->status, 0);
+  EXPECT_EQ(limited->out, unlimited.out);
+  EXPECT_EQ(limited->err, unlimited.err);
+  EXPECT_EQ(Database(small, ".DAT"), Database(free, ".DAT"));
+  EXPECT_EQ(Database(small, ".DAT")["INDIV2"], previous.individuals);
+  EXPECT_EQ(Files(small), Files(free));
 }
 
 TEST(Undo, ADatabaseInUseIsRefused) {

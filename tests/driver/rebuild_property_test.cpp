@@ -171,9 +171,14 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
     const std::string name2 = data.Read("paf/NAME2.DAT");
     // Whatever the database held (name numbers past its last word included), the
     // rebuilt one checks clean.
-    const CheckReport check = CheckDatabase(
-        {.names = name2, .individuals = data.Read("paf/INDIV2.DAT"), .marriages = data.Read("paf/MARR2.DAT")});
-    EXPECT_TRUE(check.problems.empty()) << FormatFinding("problem", check.problems.front());
+    PosixFileSystem posix;
+    DatabaseCheck check(posix, data.Path() + "paf/", {});
+    std::vector<std::string> problems;
+    std::string error;
+    EXPECT_TRUE(check.Open(error) &&
+                check.Run({[&](const CheckFinding& f) { problems.push_back(FormatFinding("problem", f)); }, {}}, error))
+        << error;
+    EXPECT_EQ(problems, std::vector<std::string>{});
     std::vector<std::string> words;
     CheckTree(name2, words);
     if (HasFatalFailure()) return;
