@@ -22,20 +22,6 @@
 namespace vorkel::testing {
 namespace {
 
-std::string Screen(const ScreenMemory& screen) {
-  std::string text;
-  for (int r = 1; r <= kScreenRows; ++r) text += Trimmed(screen.RowText(r)) + "\n";
-  return text;
-}
-
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
-  db.marriages = {CoupleWith({4})};
-  return db;
-}
-
 // The database in data/paf/ with a file of the user's beside it and a dictionary.
 void WriteDatabase(const TempDir& data, const DatabaseBuilder& db) {
   db.WriteTo(data);
@@ -77,7 +63,7 @@ TEST(Limits, AFileSizeLimitStopsTheRebuildWithItsNewFilesDeleted) {
     const ChildResult result = RunInChild({.fileSize = 20000, .addressSpace = {}}, [&](std::string& screen) {
       InstallTerminalSignals(-1, "");
       const int status = RunVorkel(run.console, run.fs, RunOptions{});
-      screen = Screen(run.Screen());
+      screen = ScreenRows(run.Screen(), 1, kScreenRows);
       return status;
     });
     EXPECT_EQ(result.status, 1) << result.out;
@@ -90,7 +76,7 @@ TEST(Limits, AFileSizeLimitStopsTheRebuildWithItsNewFilesDeleted) {
 TEST(Limits, AFailedAllocationAnywhereEndsTheRunWithOneLineAndNothingLeft) {
   // A reference run counts the reads and writes of a whole run.
   TempDir reference;
-  WriteDatabase(reference, Sample());
+  WriteDatabase(reference, FourWordDatabase());
   ProgramRun counted;
   FaultyFileSystem counting(counted.fs);
   ScriptWholeRun(counted.console, reference);
@@ -118,14 +104,14 @@ TEST(Limits, AFailedAllocationAnywhereEndsTheRunWithOneLineAndNothingLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir data;
-    WriteDatabase(data, Sample());
+    WriteDatabase(data, FourWordDatabase());
     const auto before = data.Snapshot();
     ProgramRun run;
     FaultyFileSystem fs(run.fs);
     if (c.call > 0) fs.RunOutOfMemoryAt(c.operation, c.call);
     bool failed = false;
     run.console.onPresent = [&](const ScreenMemory& screen) {
-      if (c.shown.empty() || failed || Screen(screen).find(c.shown) == std::string::npos) return;
+      if (c.shown.empty() || failed || ScreenRows(screen, 1, kScreenRows).find(c.shown) == std::string::npos) return;
       failed = true;
       throw std::bad_alloc();
     };

@@ -27,26 +27,12 @@
 namespace vorkel::testing {
 namespace {
 
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
-  db.marriages = {CoupleWith({4})};
-  return db;
-}
-
 // The .DAT files of a directory's snapshot.
 std::map<std::string, std::string> DatabaseFilesOf(const TempDir& data) {
   std::map<std::string, std::string> files;
   for (const auto& [name, bytes] : data.Snapshot())
     if (name.size() > 4 && name.substr(name.size() - 4) == ".DAT") files[name] = bytes;
   return files;
-}
-
-std::string Screen(const ProgramRun& run) {
-  std::string screen;
-  for (int r = 1; r <= 25; ++r) screen += Trimmed(run.Row(r)) + "\n";
-  return screen;
 }
 
 TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChanges) {
@@ -103,7 +89,7 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir data;
-    Sample().WriteTo(data);
+    FourWordDatabase().WriteTo(data);
     std::map<std::string, std::string> expected;
     ProgramRun run;
     TypeDirectory(run.console, data.Path() + "paf");
@@ -131,7 +117,7 @@ TEST(LoadedFiles, AFileChangedBetweenLoadingAndTheSwapStopsTheRunAndNothingChang
     EXPECT_EQ(Trimmed(run.Row(1)), std::string("The file ") + c.file + " has changed since VORKEL loaded it:");
     EXPECT_EQ(Trimmed(run.Row(2)), c.how);
     EXPECT_EQ(Trimmed(run.Row(3)), data.Path() + "paf/" + c.file);
-    const std::string screen = Screen(run);
+    const std::string screen = run.Frame();
     EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
     if (c.deleted)
       EXPECT_NE(screen.find(c.deleted), std::string::npos) << screen;
@@ -163,8 +149,8 @@ class ChangeAsTheWordsLoad : public FaultyFileSystem {
 // itself does not judge the header again; the rewrite sees the header differ.
 TEST(LoadedFiles, AnIndividualAddedAfterItsHeaderWasJudgedStopsTheRebuild) {
   TempDir data;
-  Sample().WriteTo(data);
-  DatabaseBuilder more = Sample();
+  FourWordDatabase().WriteTo(data);
+  DatabaseBuilder more = FourWordDatabase();
   more.individuals.push_back(PersonWith({4}));
   std::map<std::string, std::string> expected;
   ProgramRun run;
@@ -183,17 +169,17 @@ TEST(LoadedFiles, AnIndividualAddedAfterItsHeaderWasJudgedStopsTheRebuild) {
     status = RunVorkel(run.console, changing, options);
   } catch (const HeadlessConsole::ScriptExhausted&) {
   }
-  ASSERT_EQ(status, std::optional<int>(1)) << Screen(run);
+  ASSERT_EQ(status, std::optional<int>(1)) << run.Frame();
   // One line of the rewrite's, run on into the next row.
   EXPECT_EQ(Trimmed(run.Row(1)) + Trimmed(run.Row(2)),
             "The file INDIV2.DAT has changed since the names were loaded: its header now counts 3 entries, not 2.");
-  EXPECT_NE(Screen(run).find(kDatabaseUnchanged), std::string::npos) << Screen(run);
+  EXPECT_NE(run.Frame().find(kDatabaseUnchanged), std::string::npos) << run.Frame();
   EXPECT_EQ(data.Snapshot(), expected);
 }
 
 TEST(LoadedFiles, AnotherDatabasePutInPlaceWhileTheEditorIsOpenIsNotTouched) {
   TempDir data;
-  Sample().WriteTo(data);
+  FourWordDatabase().WriteTo(data);
   DatabaseBuilder other;
   other.words = {"NAME", "OHIO", "ENGLAND", "BROWN"};
   other.individuals = {PersonWith({3, 2}), PersonWith({4})};

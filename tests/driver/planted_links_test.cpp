@@ -37,14 +37,6 @@ const char* NameOf(Mode mode) {
   return "";
 }
 
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 3}), PersonWith({4})};
-  db.marriages = {CoupleWith({2})};
-  return db;
-}
-
 bool IsFileOfItsOwn(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
@@ -60,7 +52,7 @@ struct PlantedRun {
   CommandResult command;
 
   explicit PlantedRun(Mode m) : mode(m) {
-    dir = Sample().WriteTo(data);
+    dir = FourWordDatabase().WriteTo(data);
     if (mode == Mode::kUndo) {  // two rebuilds: a generation to give back that checks
       data.Write("nothing", "");
       for (int i = 0; i < 2; ++i) EXPECT_EQ(RunProgram({"--apply", data / "nothing", dir}).status, 0);

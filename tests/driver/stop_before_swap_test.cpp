@@ -21,20 +21,6 @@
 namespace vorkel::testing {
 namespace {
 
-std::string Screen(const ProgramRun& run) {
-  std::string screen;
-  for (int r = 1; r <= 25; ++r) screen += Trimmed(run.Row(r)) + "\n";
-  return screen;
-}
-
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
-  db.marriages = {CoupleWith({4})};
-  return db;
-}
-
 // A whole run through the editor (no changes) to the rebuild, on a file system of the
 // test's, with a key for any message at the end.
 struct StoppedRun {
@@ -43,7 +29,7 @@ struct StoppedRun {
   FaultyFileSystem fs{run.fs};
   std::map<std::string, std::string> before;
 
-  explicit StoppedRun(const DatabaseBuilder& db = Sample()) {
+  explicit StoppedRun(const DatabaseBuilder& db = FourWordDatabase()) {
     db.WriteTo(data);
   }
   int Go() {
@@ -80,7 +66,7 @@ TEST(StopBeforeSwap, AFailureBeforeTheSwapDeletesThisRunsNewFiles) {
     StoppedRun stopped;
     stopped.fs.FailPath(c.operation, c.path, "No space left on device", c.partial);
     EXPECT_EQ(stopped.Go(), 1);
-    const std::string screen = Screen(stopped.run);
+    const std::string screen = stopped.run.Frame();
     EXPECT_NE(screen.find("No space left on device"), std::string::npos) << screen;
     EXPECT_NE(screen.find(std::string(c.deleted) + "\n" + kDatabaseUnchanged + "\n"), std::string::npos) << screen;
     EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
@@ -112,7 +98,7 @@ TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComple
     stopped.fs.FailDirectoryFlushes(c.directoryErrno);
     if (c.failingFileFlush) stopped.fs.FailPath(FileOperation::kFlush, c.failingFileFlush, "Invalid argument");
     const int status = stopped.Go();
-    const std::string screen = Screen(stopped.run);
+    const std::string screen = stopped.run.Frame();
     const std::vector<std::string>& log = stopped.fs.Log();
     if (!c.failingFileFlush) {
       ASSERT_NE(std::count(log.begin(), log.end(), "flush"), 0) << "no directory flush";
@@ -145,7 +131,7 @@ TEST(StopBeforeSwap, AFailedEarlyFlushOfANewFileStopsTheRebuild) {
   stopped.run.console.Pause(1000);
   stopped.run.console.Char(' ');
   EXPECT_EQ(RunVorkel(stopped.run.console, early, RunOptions{}), 1);
-  const std::string screen = Screen(stopped.run);
+  const std::string screen = stopped.run.Frame();
   EXPECT_NE(screen.find("The file INDIV2.NEW cannot be flushed to disk: Input/output error."), std::string::npos)
       << screen;
   EXPECT_NE(screen.find(kDatabaseUnchanged), std::string::npos) << screen;
@@ -159,7 +145,7 @@ TEST(StopBeforeSwap, NewFilesThisRunNeverWroteStay) {
   for (const char* name : {"paf/INDIV2.NEW", "paf/MARR2.NEW", "paf/NAME2.NEW"}) stopped.data.Write(name, "earlier");
   stopped.fs.FailPath(FileOperation::kWrite, "/MARR2.NEW", "Permission denied");
   EXPECT_EQ(stopped.Go(), 1);
-  const std::string screen = Screen(stopped.run);
+  const std::string screen = stopped.run.Frame();
   EXPECT_NE(screen.find("The new file INDIV2.NEW has been deleted.\n"), std::string::npos) << screen;
   auto expected = stopped.before;
   expected.erase("paf/INDIV2.NEW");
@@ -173,7 +159,7 @@ TEST(StopBeforeSwap, NewFilesTheSwapJournalStillNamesAreKeptForTheNextStart) {
   stopped.fs.FailPath(FileOperation::kRename, "/INDIV2.DAT", "Input/output error");
   stopped.fs.FailPath(FileOperation::kRemove, "/VORKEL.SWP", "Input/output error");
   EXPECT_EQ(stopped.Go(), 1);
-  const std::string screen = Screen(stopped.run);
+  const std::string screen = stopped.run.Frame();
   EXPECT_NE(screen.find("The new files INDIV2.NEW, MARR2.NEW and NAME2.NEW are kept:\n"
                         "the next start of VORKEL on this directory needs them.\n"),
             std::string::npos)
@@ -199,7 +185,7 @@ TEST(StopBeforeSwap, NoRootWordAndNoFreeEntryKeepsTheNewFiles) {
   db.marriages = {CoupleWith({2})};
   StoppedRun stopped(db);
   EXPECT_EQ(stopped.Go(), 1);
-  EXPECT_NE(Screen(stopped.run).find("Root name verified not present."), std::string::npos);
+  EXPECT_NE(stopped.run.Frame().find("Root name verified not present."), std::string::npos);
   EXPECT_TRUE(stopped.data.Exists("paf/INDIV2.NEW"));
   EXPECT_TRUE(stopped.data.Exists("paf/MARR2.NEW"));
   for (const char* name : {"paf/NAME2.DAT", "paf/INDIV2.DAT", "paf/MARR2.DAT"})
@@ -242,7 +228,7 @@ TEST(StopBeforeSwap, AStopAskedForInAnyPhaseOfTheRebuildDeletesItsNewFiles) {
       if (rebuilding && status.find(c.phase) != std::string::npos) stopped.run.console.RequestStop(c.signal);
     };
     EXPECT_EQ(stopped.Go(), 128 + c.signal);
-    const std::string screen = Screen(stopped.run);
+    const std::string screen = stopped.run.Frame();
     EXPECT_EQ(Trimmed(stopped.run.Row(1)), "VORKEL was interrupted (signal " + std::to_string(c.signal) +
                                                ") before it replaced the database files.")
         << screen;

@@ -116,4 +116,12 @@ DatabaseBuilder ManyWords() {
   return db;
 }
 
+DatabaseBuilder FourWordDatabase() {
+  DatabaseBuilder db;
+  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
+  db.individuals = {PersonWith({2, 4}), PersonWith({3})};
+  db.marriages = {CoupleWith({4})};
+  return db;
+}
+
 }  // namespace vorkel::testing

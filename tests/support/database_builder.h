@@ -50,6 +50,10 @@ class DatabaseBuilder {
 DatabaseBuilder ManyIndividuals();
 DatabaseBuilder ManyWords();
 
+// A small database every word of which is used: NAME, SMITH, JONES and BROWN, two
+// individuals and a marriage.
+DatabaseBuilder FourWordDatabase();
+
 // A 16-bit number as its two bytes, low byte first (name numbers, change records).
 std::string U16(int n);
 // A NAME2 entry as the program writes it: left link, the word ended by NUL bytes, right link.
