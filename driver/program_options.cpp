@@ -75,7 +75,9 @@ constexpr std::string_view kUndoHelp =
 constexpr std::string_view kClosing =
     "\n"
     "--apply and --undo lock the database directory while they run, as the screens\n"
-    "do, and finish or undo an interrupted replacement of the files first.\n"
+    "do, and finish or undo an interrupted replacement of the files first. They end\n"
+    "with what was done on standard output; --apply draws its progress on standard\n"
+    "error when that is a terminal, unless --quiet is given.\n"
     "Exit status: 0 when the run or command ends normally, 1 after a fatal error or\n"
     "a refusal, 2 for wrong use (and see --check), 3 without a usable terminal,\n"
     "128 + N when ended by signal N. See vorkel(1).\n";
@@ -228,6 +230,7 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
   if (parser.commandName) {
     request.action = ProgramRequest::Action::kCommand;
     request.command.directory = request.directory;
+    request.command.quiet = request.quiet;
   }
   return request;
 }
