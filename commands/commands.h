@@ -15,12 +15,16 @@ namespace vorkel {
 
 enum class Command { kCheck, kList, kApply, kUndo };
 
+// The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
+enum class ListFormat { kTsv, kCsv, kJson };
+
 struct CommandRequest {
   Command command = Command::kCheck;
   std::string directory;  // the database directory, as given
   std::string editFile;   // --apply: the file of edits
   CapitalisationRules rules;
-  bool quiet = false;  // --quiet: no progress line, even on a terminal
+  ListFormat format = ListFormat::kTsv;  // --list: how the words are written
+  bool quiet = false;                    // --quiet: no progress line, even on a terminal
 };
 
 // Where a command writes: its report or listing to `out` (for --apply and --undo, what
