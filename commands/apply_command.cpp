@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "commands/closing_lines.h"
 #include "commands/command_rebuild.h"
 #include "commands/command_steps.h"
 #include "commands/edit_file.h"
@@ -11,7 +12,6 @@
 #include "database/file_queries.h"
 #include "names/dictionary_append.h"
 #include "platform/program_exit.h"
-#include "rebuild/final_message.h"
 
 namespace vorkel {
 namespace {
@@ -67,7 +67,8 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
     return 128 + signal;
   }
 
-  ProgressLine progress(streams.err, streams.errIsTerminal, pendingStop);
+  const std::int64_t wordsBefore = loaded.table.Total();
+  ProgressLine progress(streams.err, streams.errIsTerminal && !request.quiet, pendingStop);
   const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress);
   progress.Finish();
   SayErrors(streams, rebuilt.lines);
@@ -97,7 +98,10 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
       status = kExitFatal;
     }
     dictionaryDone = true;
-    for (const std::string& line : FinalMessageLines(directory)) streams.out << line << '\n';
+    const std::size_t added = status == kExitOk ? plan.dictionaryLines.size() : 0;
+    const DatabaseCounts now{rebuilt.words, loaded.files.individualsCount, loaded.files.marriagesCount};
+    for (const std::string& line : ApplyClosingLines(fs, directory, wordsBefore, now, added))
+      streams.out << line << '\n';
     streams.out.flush();
     return status;
   } catch (const std::bad_alloc&) {

@@ -57,7 +57,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
     return stopped(CommandRebuildEnd::kUnchanged, std::move(lines));
   };
   switch (outcome.end) {
-    case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, std::move(outcome.lines), 0};
+    case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, std::move(outcome.lines), 0, outcome.words};
     case RebuildEnd::kUnchanged: return unchanged(std::move(outcome.lines));
     case RebuildEnd::kOrderLost:
       return unchanged(

@@ -24,6 +24,7 @@ struct RebuildResult {
   CommandRebuildEnd end = CommandRebuildEnd::kUnchanged;
   std::vector<std::string> lines;  // what to tell the user (also for kReplaced: leftovers)
   int signal = 0;
+  std::int32_t words = 0;  // kReplaced: the words the new NAME2.DAT holds
 };
 
 // Rebuilds the database of `loaded` (its table as the editing left it, alphabetised)

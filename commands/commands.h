@@ -15,16 +15,21 @@ namespace vorkel {
 
 enum class Command { kCheck, kList, kApply, kUndo };
 
+// The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
+enum class ListFormat { kTsv, kCsv, kJson };
+
 struct CommandRequest {
   Command command = Command::kCheck;
   std::string directory;  // the database directory, as given
   std::string editFile;   // --apply: the file of edits
   CapitalisationRules rules;
+  ListFormat format = ListFormat::kTsv;  // --list: how the words are written
+  bool quiet = false;                    // --quiet: no progress line, even on a terminal
 };
 
-// Where a command writes: its report or listing to `out`, messages and progress to
-// `err`. With `errIsTerminal` the progress line is redrawn in place; otherwise each
-// phase gets one line.
+// Where a command writes: its report or listing to `out` (for --apply and --undo, what
+// was done, once it is done), messages, errors and progress to `err`. The progress line
+// is drawn, in place, only when `errIsTerminal` and the request is not `quiet`.
 struct CommandStreams {
   std::ostream& out;
   std::ostream& err;

@@ -1,6 +1,7 @@
 #include "commands/list_command.h"
 
 #include "commands/command_steps.h"
+#include "commands/list_format.h"
 #include "commands/name_loading.h"
 #include "common/text_rules.h"
 #include "platform/cp437.h"
@@ -27,13 +28,13 @@ int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     SayErrors(streams, error);
     return kExitFatal;
   }
-  std::string text = "number\tcount\tspelling\n";
+  ListText text(request.format);
   for (std::int32_t p = 1; p <= loaded.table.Total(); ++p) {
     const NameRecord record = loaded.table.Get(p);
     const std::string_view spelling = WithoutTrailingBlanks(SpellingOf(record));
-    text += std::to_string(p) + '\t' + std::to_string(record.useCount) + '\t' + Cp437ToUtf8(spelling) + '\n';
+    text.Add({p, record.useCount, Cp437ToUtf8(spelling), record.oldNumber});
   }
-  streams.out << text;
+  streams.out << text.Finish();
   streams.out.flush();
   return kExitOk;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// vorkel --list DIR: the words as the name list editor shows them, one line each with
-// its number (the editor's position, which --apply takes), its use count and its
-// spelling, separated by tabs, after one header line. Changes nothing.
+// vorkel --list DIR: the words as the name list editor shows them, each with its number
+// (the editor's position, which --apply takes), its use count and its spelling: by
+// default one line a word, separated by tabs, after one header line; with --format, CSV
+// or JSON (commands/list_format.h). Changes nothing.
 
 #include "commands/commands.h"
 

@@ -7,23 +7,18 @@ namespace vorkel {
 
 void ProgressLine::Phase(const std::string& text) {
   phase_ = text;
-  if (inPlace_) {
-    Draw(-1);  // a new phase is drawn even when no pass follows it
-  } else {
-    err_ << "vorkel: " << text << '\n';
-    err_.flush();
-  }
+  if (shown_) Draw(-1);  // a new phase is drawn even when no pass follows it
 }
 
 void ProgressLine::Finish() {
-  if (!inPlace_ || shownLength_ == 0) return;
+  if (!shown_ || shownLength_ == 0) return;
   err_ << '\n';
   err_.flush();
   shownLength_ = 0;
 }
 
 void ProgressLine::Show(int percent) {
-  if (inPlace_ && percent != shownPercent_) Draw(percent);
+  if (shown_ && percent != shownPercent_) Draw(percent);
 }
 
 void ProgressLine::Draw(int percent) {
@@ -45,8 +40,8 @@ void ProgressLine::Draw(int percent) {
 void ProgressLine::BeginPass(std::int32_t steps, bool) {
   steps_ = steps;
   Show(steps > 0 ? 0 : -1);
-  // Only a terminal gets the percentages; elsewhere the phase's line is all.
-  nextReport_ = inPlace_ && steps > 0 ? 1 : std::numeric_limits<std::int32_t>::max();
+  // Unshown, the steps need no reports at all.
+  nextReport_ = shown_ && steps > 0 ? 1 : std::numeric_limits<std::int32_t>::max();
 }
 
 void ProgressLine::Report(std::int32_t i) {

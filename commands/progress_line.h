@@ -1,7 +1,8 @@
 #pragma once
 // The rebuild's progress on standard error: one line naming the phase with its
-// percentage, redrawn in place on a terminal; elsewhere (a file, a pipe) one line for
-// each phase as it begins, without percentages.
+// percentage, redrawn in place. Only for a terminal: in a file or a pipe the phases
+// would be lines of a log that say nothing of the outcome, so there the line is not
+// shown at all, and neither under --quiet.
 
 #include <cstdint>
 #include <functional>
@@ -14,14 +15,15 @@ namespace vorkel {
 
 class ProgressLine final : public RebuildProgress {
  public:
-  // `pendingStop` answers the signal of a stop asked for, or 0 (none: never).
-  ProgressLine(std::ostream& err, bool inPlace, std::function<int()> pendingStop = {})
-      : err_(err), inPlace_(inPlace), pendingStop_(std::move(pendingStop)) {}
+  // Without `shown` nothing is written. `pendingStop` answers the signal of a stop asked
+  // for, or 0 (none: never).
+  ProgressLine(std::ostream& err, bool shown, std::function<int()> pendingStop = {})
+      : err_(err), shown_(shown), pendingStop_(std::move(pendingStop)) {}
   ~ProgressLine() override { Finish(); }
 
   // A phase begins, under the status text the screens show for it.
   void Phase(const std::string& text);
-  // Ends the line (on a terminal); the next output starts on a line of its own.
+  // Ends the line; the next output starts on a line of its own.
   void Finish();
 
   void BeginPhase(const std::string& title, bool) override { Phase(title); }
@@ -38,7 +40,7 @@ class ProgressLine final : public RebuildProgress {
   void Draw(int percent);
 
   std::ostream& err_;
-  bool inPlace_;
+  bool shown_;
   std::function<int()> pendingStop_;
   std::string phase_;
   std::size_t shownLength_ = 0;  // characters of the line as last drawn

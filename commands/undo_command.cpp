@@ -1,9 +1,11 @@
 #include "commands/undo_command.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <span>
 
+#include "commands/closing_lines.h"
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
 #include "database/checksum.h"
@@ -112,10 +114,12 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     case SwapOutcome::kReplaced:
     case SwapOutcome::kReplacedWithLeftovers:
       SayErrors(streams, swap.lines);
-      streams.out << current.names << ", " << current.individuals << " and " << current.marriages
-                  << " are now the files that were " << previous.names << ", " << previous.individuals << " and "
-                  << previous.marriages << ",\nand those are the files they replaced. vorkel --undo again "
-                  << "exchanges them back.\n";
+      try {
+        for (const std::string& line : UndoClosingLines(fs, directory, check.Report())) streams.out << line << '\n';
+      } catch (const std::bad_alloc&) {
+        SayError(streams, "out of memory after the previous files were put back");
+        return kExitFatal;
+      }
       streams.out.flush();
       return kExitOk;
     case SwapOutcome::kUnchanged:

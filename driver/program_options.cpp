@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kIntroduction =
     "Usage: vorkel [OPTION]... [DIRECTORY]\n"
     "       vorkel --check DIRECTORY\n"
-    "       vorkel --list [--rules RULES] DIRECTORY\n"
+    "       vorkel --list [--rules RULES] [--format FORMAT] DIRECTORY\n"
     "       vorkel --apply FILE [--rules RULES] DIRECTORY\n"
     "       vorkel --undo DIRECTORY\n"
     "Clean up the name dictionary of a version-2 Personal Ancestral File database\n"
@@ -49,6 +49,14 @@ constexpr std::string_view kListHelp =
     "      word with its number, use count and spelling, separated by tabs. Changes\n"
     "      nothing.\n";
 
+constexpr std::string_view kFormatHelp =
+    "  --format FORMAT\n"
+    "      With --list: tsv (the default: plain tab-separated values, no quoting; a\n"
+    "      spelling never holds a tab or a line break), csv (RFC 4180: a spelling\n"
+    "      with a comma, a double quote or a blank at either end is quoted, lines end\n"
+    "      in CR LF) or json (one array of objects with number, count, spelling and\n"
+    "      name_number, the word's number in NAME2.DAT). All are UTF-8.\n";
+
 constexpr std::string_view kApplyHelp =
     "  --apply FILE DIRECTORY\n"
     "      Make the edits of FILE (UTF-8 text), by the name list's rules, and rebuild\n"
@@ -75,7 +83,9 @@ constexpr std::string_view kUndoHelp =
 constexpr std::string_view kClosing =
     "\n"
     "--apply and --undo lock the database directory while they run, as the screens\n"
-    "do, and finish or undo an interrupted replacement of the files first.\n"
+    "do, and finish or undo an interrupted replacement of the files first. They end\n"
+    "with what was done on standard output; --apply draws its progress on standard\n"
+    "error when that is a terminal, unless --quiet is given.\n"
     "Exit status: 0 when the run or command ends normally, 1 after a fatal error or\n"
     "a refusal, 2 for wrong use (and see --check), 3 without a usable terminal,\n"
     "128 + N when ended by signal N. See vorkel(1).\n";
@@ -96,6 +106,7 @@ struct Parser {
   std::optional<std::string> commandName;  // the command given, for refusing a second one
   bool help = false;
   bool rulesGiven = false;
+  bool formatGiven = false;
 
   void Fail(std::string message) {
     if (request.error.empty()) request.error = std::move(message);
@@ -130,6 +141,19 @@ void ParseRules(Parser& parser, std::string_view value) {
   }
 }
 
+void ParseFormat(Parser& parser, std::string_view value) {
+  parser.formatGiven = true;
+  ListFormat& format = parser.request.command.format;
+  if (value == "tsv")
+    format = ListFormat::kTsv;
+  else if (value == "csv")
+    format = ListFormat::kCsv;
+  else if (value == "json")
+    format = ListFormat::kJson;
+  else
+    parser.Fail("unknown list format '" + std::string(value) + "' (the formats are tsv, csv and json)");
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "", [](Parser& p, std::string_view) { p.help = true; }},
     {"--version", "", [](Parser& p, std::string_view) { p.request.action = ProgramRequest::Action::kVersion; }},
@@ -144,6 +168,7 @@ constexpr OptionSpec kOptions[] = {
        p.request.command.editFile = std::string(file);
      }},
     {"--rules", "the rules to switch on (first, mc, mac)", ParseRules},
+    {"--format", "the format of the list (tsv, csv or json)", ParseFormat},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -211,6 +236,8 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
     if (parser.rulesGiven && (!parser.commandName || (*parser.commandName != "--list" &&
                                                       *parser.commandName != "--apply")))
       parser.Fail("--rules goes with --list or --apply; try 'vorkel --help'");
+    else if (parser.formatGiven && parser.commandName != "--list")
+      parser.Fail("--format goes with --list; try 'vorkel --help'");
     else if (operands.size() > 1)
       parser.Fail("only one database directory can be given; try 'vorkel --help'");
     else if (parser.commandName && (operands.empty() || operands.front().empty()))
@@ -228,17 +255,18 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
   if (parser.commandName) {
     request.action = ProgramRequest::Action::kCommand;
     request.command.directory = request.directory;
+    request.command.quiet = request.quiet;
   }
   return request;
 }
 
 std::string HelpText(std::string_view topic) {
   if (topic == "--check") return std::string(kCheckHelp);
-  if (topic == "--list") return std::string(kListHelp) + std::string(kRulesHelp);
+  if (topic == "--list") return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kRulesHelp);
   if (topic == "--apply") return std::string(kApplyHelp) + std::string(kRulesHelp);
   if (topic == "--undo") return std::string(kUndoHelp);
-  return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kApplyHelp) +
-         std::string(kRulesHelp) + std::string(kUndoHelp) + std::string(kClosing);
+  return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kFormatHelp) +
+         std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) + std::string(kClosing);
 }
 
 std::optional<int> RunWithoutTerminal(const ProgramRequest& request, FileSystem& fs, CommandStreams& streams) {

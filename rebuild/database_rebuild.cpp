@@ -63,7 +63,9 @@ class Rebuild {
     if (auto stop = Phase("Writing the new NAME2.DAT file", true)) return *stop;
     const auto writeNames = [&] { return WriteNameFile(fs_, progress_, directory_, table_, kept, error); };
     if (!WriteNew(kNameNewFile, writeNames)) return Unchanged(error);
-    return Commit();
+    RebuildOutcome committed = Commit();
+    committed.words = kept;
+    return committed;
   }
 
  private:

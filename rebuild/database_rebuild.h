@@ -40,6 +40,7 @@ struct RebuildOutcome {
   RebuildEnd end = RebuildEnd::kUnchanged;
   std::vector<std::string> lines;
   bool leftovers = false;  // kReplaced: a file of the swap could not be deleted
+  std::int32_t words = 0;  // kReplaced: the words the new NAME2.DAT holds
   int signal = 0;
   int code = 0;
   const LoadedFile* changedFile = nullptr;

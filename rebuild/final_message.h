@@ -1,6 +1,6 @@
 #pragma once
-// The closing lines after a completed rebuild, as the screens show them and vorkel
-// --apply prints them.
+// The closing lines after a completed rebuild, as the screens show them (the commands
+// end with their own, commands/closing_lines.h).
 
 #include <string>
 #include <vector>

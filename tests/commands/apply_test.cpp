@@ -94,9 +94,9 @@ TEST(Apply, MakesExactlyTheFilesOfAnEditorSessionWithTheSameEdits) {
     if (rules) arguments.insert(arguments.begin() + 2, {"--rules", "first,mc,mac"});
     const CommandResult result = RunProgram(arguments);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Lines(result.out).front(), "VORKEL has finished.  Check the results with FRCHK " +
-                                             fileDb.substr(0, fileDb.size() - 1) + ".");
-    EXPECT_EQ(Lines(result.out).size(), 6u);
+    EXPECT_TRUE(Lines(result.out).front().starts_with("Rebuilt " + fileDb.substr(0, fileDb.size() - 1) + ": "))
+        << result.out;
+    EXPECT_EQ(Lines(result.out).size(), 5u);
 
     auto session = bySession.Snapshot();
     auto applied = byFile.Snapshot();
@@ -107,7 +107,9 @@ TEST(Apply, MakesExactlyTheFilesOfAnEditorSessionWithTheSameEdits) {
   }
 }
 
-TEST(Apply, ReportsWhatTheEditsCameToAndThePhasesOnStandardError) {
+TEST(Apply, ReportsWhatTheEditsCameToAndShowsProgressOnlyOnATerminal) {
+  // Standard error not a terminal (a file, a pipe): what the edits came to, and no
+  // progress at all.
   TempDir dir;
   const std::string db = DemoCopy(dir);
   dir.Write("edits.txt", "respell 2 Albert\ndelete 4\n");
@@ -117,23 +119,76 @@ TEST(Apply, ReportsWhatTheEditsCameToAndThePhasesOnStandardError) {
             (std::vector<std::string>{
                 "vorkel: " + dir.Path() + "edits.txt:1: the spelling is that of word 3, so word 2 is merged into it, "
                                           "as the name list editor does",
-                "vorkel: 1 deletion, 1 merge, 0 respellings", "vorkel: Re-ordering the names",
-                "vorkel: Establishing the new order of names", "vorkel: Establishing the new INDIV2.DAT",
-                "vorkel: Establishing the new MARR2.DAT", "vorkel: Clearing names no longer required",
-                "vorkel: Alphabetizing the names", "vorkel: Developing new left and right links",
-                "vorkel: Writing the new NAME2.DAT file"}));
+                "vorkel: 1 deletion, 1 merge, 0 respellings"}));
 
-  // On a terminal one line is redrawn in place, with the percentages.
-  TempDir tty;
-  const std::string ttyDb = DemoCopy(tty);
-  tty.Write("edits.txt", "");
-  const CommandResult inPlace = RunProgram({"--apply", tty.Path() + "edits.txt", ttyDb}, nullptr, true);
-  EXPECT_EQ(inPlace.status, 0);
-  const std::string progress = inPlace.err.substr(inPlace.err.find('\r'));
-  EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 1);
-  EXPECT_NE(progress.find("\rvorkel: Establishing the new INDIV2.DAT 100%"), std::string::npos);
-  EXPECT_NE(progress.find("\rvorkel: Writing the new NAME2.DAT file 100%"), std::string::npos);
-  EXPECT_EQ(progress.back(), '\n');
+  // On a terminal one line is redrawn in place, with the percentages; --quiet leaves it out.
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "terminal");
+    TempDir tty;
+    const std::string ttyDb = DemoCopy(tty);
+    tty.Write("edits.txt", "");
+    std::vector<std::string> arguments{"--apply", tty.Path() + "edits.txt", ttyDb};
+    if (quiet) arguments.insert(arguments.begin(), "--quiet");
+    const CommandResult inPlace = RunProgram(arguments, nullptr, true);
+    EXPECT_EQ(inPlace.status, 0);
+    if (quiet) {
+      EXPECT_EQ(inPlace.err, "vorkel: 0 deletions, 0 merges, 0 respellings\n");
+      continue;
+    }
+    ASSERT_NE(inPlace.err.find('\r'), std::string::npos) << inPlace.err;
+    const std::string progress = inPlace.err.substr(inPlace.err.find('\r'));
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), '\n'), 1);
+    EXPECT_NE(progress.find("\rvorkel: Establishing the new INDIV2.DAT 100%"), std::string::npos);
+    EXPECT_NE(progress.find("\rvorkel: Writing the new NAME2.DAT file 100%"), std::string::npos);
+    EXPECT_EQ(progress.back(), '\n');
+  }
+}
+
+TEST(Apply, EndsWithWhatWasDoneAndTheCommandsThatCheckAndUndoIt) {
+  // Words 1 Jones (2 uses), 2 Name, 3 Smith (2), 4 smyth (1), 5 Unused; the files in
+  // lower case, as from a DOS disk, are named as they stand.
+  TempDir dir;
+  DatabaseBuilder builder;
+  builder.words = {"NAME", "SMITH", "smyth", "Jones", "UNUSED"};
+  builder.individuals = {PersonWith({2, 3, 4}), PersonWith({2}, 'D')};
+  builder.marriages = {CoupleWith({4, 2})};
+  const std::string upper = builder.WriteTo(dir);
+  // A sound tree (NAME -> Jones, smyth; smyth -> SMITH, UNUSED), so that --undo takes it back.
+  dir.Write("paf/NAME2.DAT", NameHeader(5) + Entry(4, "NAME", 3) + Entry(0, "SMITH", 0) + Entry(2, "smyth", 5) +
+                                 Entry(0, "Jones", 0) + Entry(0, "UNUSED", 0));
+  const std::string original = dir.Read("paf/NAME2.DAT");
+  for (const auto& [from, to] : {std::pair{"NAME2.DAT", "name2.dat"}, std::pair{"INDIV2.DAT", "indiv2.dat"},
+                                  std::pair{"MARR2.DAT", "marr2.dat"}})
+    std::filesystem::rename(upper + from, upper + to);
+  const std::string db = upper.substr(0, upper.size() - 1);  // given without its "/"
+  dir.Write("edits.txt", "merge 4 3\nrespell 1 JONES\n");
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Lines(result.out), (std::vector<std::string>{
+                                   "Rebuilt " + db + ": 3 words (5 before), 2 individuals, 1 marriage.",
+                                   "1 spelling added to VORKEL.DCT, so that later runs keep its letter case.",
+                                   "The previous files are kept beside them as name2.old, indiv2.old and marr2.old.",
+                                   "To check the new files:        vorkel --check " + db,
+                                   "To put the previous ones back: vorkel --undo " + db,
+                               }));
+  // Nothing of the screens' closing text, which names tools and files of another system.
+  for (const char* foreign : {"FRCHK", "DOS", ".DOC", "VORKELxx"}) {
+    EXPECT_EQ(result.out.find(foreign), std::string::npos) << foreign;
+    EXPECT_EQ(result.err.find(foreign), std::string::npos) << foreign;
+  }
+  // The commands do what the lines say.
+  EXPECT_EQ(RunProgram({"--check", db}).status, 0);
+  const auto rebuilt = dir.Read("paf/name2.dat");
+  EXPECT_EQ(RunProgram({"--undo", db}).status, 0);
+  EXPECT_EQ(dir.Read("paf/name2.dat"), original);
+  EXPECT_EQ(dir.Read("paf/name2.old"), rebuilt);
+
+  // Without changes of letter case, the same lines without VORKEL.DCT's.
+  dir.Write("none.txt", "");
+  const CommandResult again = RunProgram({"--apply", dir.Path() + "none.txt", db + "/"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Lines(again.out).front(), "Rebuilt " + db + ": 4 words (5 before), 2 individuals, 1 marriage.");
+  EXPECT_EQ(Lines(again.out).size(), 4u);
 }
 
 TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {

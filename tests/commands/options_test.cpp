@@ -21,6 +21,7 @@ TEST(Options, EachCommandHasItsHelpAndTheWholeHelpHasThemAll) {
     EXPECT_LT(one.out.size(), whole.out.size());
   }
   EXPECT_NE(RunProgram({"--apply", "--help"}).out.find("--rules RULES"), std::string::npos);
+  EXPECT_NE(RunProgram({"--list", "--help"}).out.find("--format FORMAT"), std::string::npos);
   EXPECT_EQ(RunProgram({"--version"}).out, "vorkel (Brindlecart) " VORKEL_VERSION "\n");
 }
 
@@ -33,6 +34,9 @@ TEST(Options, WrongUseIsOneLineAndStatusTwo) {
       {{"--check", "--undo", "/a"}, "only one of --check, --list, --apply and --undo can be given"},
       {{"--list", "--rules", "first,macc", "/a"}, "unknown capitalisation rule 'macc' (the rules are first, mc and mac)"},
       {{"--rules=mc", "/a"}, "--rules goes with --list or --apply; try 'vorkel --help'"},
+      {{"--list", "--format", "xml", "/a"}, "unknown list format 'xml' (the formats are tsv, csv and json)"},
+      {{"--list", "--format"}, "--format needs the format of the list (tsv, csv or json); try 'vorkel --help'"},
+      {{"--check", "--format=csv", "/a"}, "--format goes with --list; try 'vorkel --help'"},
       {{"--check=/a"}, "--check takes no value; try 'vorkel --help'"},
       {{"--cheque", "/a"}, "unknown option '--cheque'; try 'vorkel --help'"},
   };

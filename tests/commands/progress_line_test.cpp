@@ -29,7 +29,7 @@ TEST(ProgressLine, OnATerminalEveryPhaseIsDrawnInPlaceThoseWithoutAPassToo) {
                 std::string(44 - 16, ' ') + "\n");
 }
 
-TEST(ProgressLine, ElsewhereEachPhaseIsOneLineWithoutPercentages) {
+TEST(ProgressLine, UnshownItWritesNothing) {
   std::ostringstream err;
   {
     ProgressLine line(err, false);
@@ -41,7 +41,7 @@ TEST(ProgressLine, ElsewhereEachPhaseIsOneLineWithoutPercentages) {
     line.Step(1);
     line.Step(2);
   }
-  EXPECT_EQ(err.str(), "vorkel: Re-ordering the names\nvorkel: Alphabetizing the names\n");
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

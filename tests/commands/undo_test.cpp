@@ -66,9 +66,13 @@ TEST(Undo, TwiceGivesBackTheRebuiltFilesByteForByte) {
   const CommandResult undo = RunProgram({"--undo", r.db});
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(undo.err, "");
-  EXPECT_EQ(undo.out,
-            "NAME2.DAT, INDIV2.DAT and MARR2.DAT are now the files that were NAME2.OLD, INDIV2.OLD and MARR2.OLD,\n"
-            "and those are the files they replaced. vorkel --undo again exchanges them back.\n");
+  const std::string db = r.db.substr(0, r.db.size() - 1);
+  EXPECT_EQ(Lines(undo.out), (std::vector<std::string>{
+                                 "Put the previous files back in " + db + ": 5 words, 2 individuals, 1 marriage.",
+                                 "The files they replaced are kept beside them as NAME2.OLD, INDIV2.OLD and MARR2.OLD.",
+                                 "To check these files:          vorkel --check " + db,
+                                 "To put the others back:        vorkel --undo " + db,
+                             }));
   EXPECT_EQ(Database(r.dir, ".DAT"), original);
   EXPECT_EQ(Database(r.dir, ".OLD"), rebuilt);
   // No .NEW, .PRV, journal or lock file is left behind.
@@ -166,14 +170,19 @@ TEST(Undo, ALargeDatabaseIsExchangedWithinASmallAddressSpace) {
     return dir.Path() + "paf/";
   };
   TempDir free, small;
-  const CommandResult unlimited = RunProgram({"--undo", write(free)});
+  const std::string freeDb = write(free);
+  const CommandResult unlimited = RunProgram({"--undo", freeDb});
   ASSERT_EQ(unlimited.status, 0) << unlimited.err;
   const std::string db = write(small);
   const std::optional<CommandResult> limited =
       RunWithAddressSpaceGrowth(16 << 20, [&] { return RunProgram({"--undo", db}); });
   ASSERT_TRUE(limited.has_value()) << "the undo did not finish within the limit";
   EXPECT_EQ(limited->status, 0);
-  EXPECT_EQ(limited->out, unlimited.out);
+  // The same lines, which name the directory.
+  std::string out = unlimited.out;
+  for (std::size_t at; (at = out.find(freeDb.substr(0, freeDb.size() - 1))) != std::string::npos;)
+    out.replace(at, freeDb.size() - 1, db.substr(0, db.size() - 1));
+  EXPECT_EQ(limited->out, out);
   EXPECT_EQ(limited->err, unlimited.err);
   EXPECT_EQ(Database(small, ".DAT"), Database(free, ".DAT"));
   EXPECT_EQ(Database(small, ".DAT")["INDIV2"], previous.individuals);
