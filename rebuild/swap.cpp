@@ -120,14 +120,14 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
 
   // The journal must be on disk before the first rename: a start after an interruption
-  // finds the swap through it.
+  // finds the swap through it. From its creation on, a journal may name the new
+  // dictionary, which stays for it whatever ends the swap, unless it is deleted.
+  guard.armed = false;
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
-    // A journal that stays may name the new dictionary, which then stays for it.
     std::string ignored;
-    if (!fs.RemoveFile(journal, ignored) && fs.IsFile(journal)) guard.armed = false;
+    if (fs.RemoveFile(journal, ignored) || !fs.IsFile(journal)) RemoveNewDictionary(fs, dir, *plan);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
   }
-  guard.armed = false;
 
   // The commit point: a stop asked for until now still leaves the database as it was.
   if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {

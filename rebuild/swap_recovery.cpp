@@ -73,12 +73,17 @@ RecoveryResult RefuseUnexplained(const std::string& journal, const SwapHolding& 
     allBefore = allBefore && (family.dat.held == Held::kBefore || family.dat.held == Held::kBoth);
     allNew = allNew && (family.dat.held == Held::kNew || family.dat.held == Held::kBoth);
   }
+  bool unreadable = false;
+  for (const FamilyHolding& family : holding.families)
+    for (const HeldFile* file : {&family.dat, &family.fresh, &family.old})
+      unreadable = unreadable || file->held == Held::kUnreadable;
   lines.push_back("VORKEL has changed nothing.");
-  if (allBefore || allNew) {
-    lines.push_back(std::string("NAME2.DAT, INDIV2.DAT and MARR2.DAT are all ") +
-                    (allBefore ? "the files of before that run" : "new files of that run") +
-                    ": deleting " + journal + " is enough,");
-    lines.push_back("then start VORKEL again.");
+  if (unreadable) {
+    lines.push_back("Once the files can be read, start VORKEL again.");
+  } else if (allBefore || allNew) {
+    lines.push_back(std::string("NAME2.DAT, INDIV2.DAT and MARR2.DAT all hold ") +
+                    (allBefore ? "the files of before that run:" : "the new files of that run:"));
+    lines.push_back("deleting " + journal + " is enough; then start VORKEL again.");
   } else {
     lines.push_back("Put the files of one generation under the .DAT names (the lines above say which");
     lines.push_back("file holds what), then delete " + journal + " and start VORKEL again.");
