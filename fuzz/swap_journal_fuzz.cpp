@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (plan->contents)
     for (const FamilyContents& contents : *plan->contents)
-      fuzz::Require(contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
-                    "a record covers bytes past its file's size");
+      fuzz::Require(
+          contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
+          "a record covers bytes past its file's size");
   fuzz::Require(!plan->dictionary || plan->contents, "a journal of the first form replaces the dictionary");
   if (plan->dictionary)
     fuzz::Require(UpperAscii(plan->dictionary->newName) == "VORKEL.DCN" &&

@@ -17,7 +17,8 @@ bool ReadPrefix(FileSystem& fs, const std::string& path, std::uint64_t length, c
                 ContentChecksum& checksum, const At& at, std::string& error) {
   const std::unique_ptr<FileReader> reader = fs.OpenForReading(path, error);
   if (!reader) return false;
-  std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(length, 1), kBlockBytes)));
+  const std::uint64_t blockBytes = std::min<std::uint64_t>(std::max<std::uint64_t>(length, 1), kBlockBytes);
+  std::vector<char> block(static_cast<std::size_t>(blockBytes));
   std::uint64_t read = 0;
   std::size_t next = 0;
   for (;;) {

@@ -80,7 +80,8 @@ bool DictionaryFits(const SwapHolding& holding, const std::vector<FamilyState>& 
 
 bool HoldsNothingRecorded(const SwapHolding& holding) {
   std::vector<const HeldFile*> files;
-  for (const FamilyHolding& family : holding.families) files.insert(files.end(), {&family.dat, &family.fresh, &family.old});
+  for (const FamilyHolding& family : holding.families)
+    files.insert(files.end(), {&family.dat, &family.fresh, &family.old});
   if (holding.dictionary) files.insert(files.end(), {&holding.newDictionary, &holding.dictionaryFile});
   for (const HeldFile* file : files)
     if (file->held != Held::kMissing && file->held != Held::kOther) return false;

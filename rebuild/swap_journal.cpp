@@ -228,7 +228,8 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
     if (form == 2) {
       const std::vector<std::string_view> words = SplitOn(lines[at], ' ');
       const std::uint64_t size = Number(words[3]);
-      plan.dictionary = DictionaryPlan{std::string(words[1]), std::string(words[2]), {size, size, ChecksumOf(words[4])}};
+      plan.dictionary =
+          DictionaryPlan{std::string(words[1]), std::string(words[2]), {size, size, ChecksumOf(words[4])}};
     }
     return plan;
   }

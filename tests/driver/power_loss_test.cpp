@@ -236,11 +236,12 @@ TEST(PowerLoss, ARebuildWithEditsCutAnywhereRecoversToOneGeneration) {
       const auto it = files.find(kDirectory + "VORKEL.DCT");
       return it == files.end() ? std::string("(none)") : it->second;
     };
-    const Tally tally = CutEverywhere(fs->Durability(), before, after, [&](const DiskFiles& state, RecoveryOutcome outcome) {
+    const auto between = [&](const DiskFiles& state, RecoveryOutcome outcome) {
       if (Under(state, "DAT") != Under(after, "DAT") || dictionary(state) == dictionary(after)) return;
       ++betweenSwapAndDictionary;
       EXPECT_EQ(outcome, RecoveryOutcome::kCompleted);
-    });
+    };
+    const Tally tally = CutEverywhere(fs->Durability(), before, after, between);
     const char* const what = earlierRebuild ? "--apply over .OLD files" : "a first --apply";
     std::printf("power cuts in %s: %zu states with the new database files and the dictionary of before\n", what,
                 betweenSwapAndDictionary);

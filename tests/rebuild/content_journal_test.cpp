@@ -205,7 +205,8 @@ TEST(ContentJournal, TheDictionaryIsReplacedWithTheDatabaseFiles) {
   ASSERT_EQ(after.at("VORKEL.DCT"), "McDonald\r\nJONES\r\n");
   const auto generation = [](const Files& files, const char* extension) {
     std::vector<std::string> kept;
-    for (const std::string stem : kStems) kept.push_back(files.count(stem + extension) ? files.at(stem + extension) : "");
+    for (const std::string stem : kStems)
+      kept.push_back(files.count(stem + extension) ? files.at(stem + extension) : "");
     kept.push_back(files.count("VORKEL.DCT") ? files.at("VORKEL.DCT") : "");
     return kept;
   };
