@@ -67,9 +67,17 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
     return 128 + signal;
   }
 
+  // The spellings whose letter case alone changed go to VORKEL.DCT for the next runs, as
+  // the editor adds them; its new content replaces it within the swap, so that it always
+  // belongs to the database of its generation.
+  std::optional<std::string> dictionary;
+  if (!plan.dictionaryLines.empty() &&
+      !DictionaryWithLines(fs, directory, plan.dictionaryLines, dictionary.emplace(), error))
+    return RefuseUnchanged(streams, {error});
+
   const std::int64_t wordsBefore = loaded.table.Total();
   ProgressLine progress(streams.err, streams.errIsTerminal && !request.quiet, pendingStop);
-  const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress);
+  const RebuildResult rebuilt = RebuildDatabase(fs, directory, loaded, plan.changes, progress, dictionary);
   progress.Finish();
   SayErrors(streams, rebuilt.lines);
   switch (rebuilt.end) {
@@ -84,30 +92,14 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
 
   // Past the swap the database is the rebuilt one, whatever fails now: a failed
   // allocation says so rather than that nothing has been changed.
-  bool dictionaryDone = plan.dictionaryLines.empty();
   try {
-    // The spellings whose letter case alone changed, for the next runs, as the editor
-    // adds them; only once the database holds them.
-    int status = kExitOk;
-    // All of them with one replacement of the file: a file of thousands of edits would
-    // otherwise read and write the whole dictionary once for each.
-    if (!AppendDictionaryLines(fs, directory, plan.dictionaryLines, error)) {
-      SayError(streams, error);
-      for (const std::string& spelling : plan.dictionaryLines)
-        SayError(streams, "the database is rebuilt, but this spelling is not in VORKEL.DCT: " + spelling);
-      status = kExitFatal;
-    }
-    dictionaryDone = true;
-    const std::size_t added = status == kExitOk ? plan.dictionaryLines.size() : 0;
     const DatabaseCounts now{rebuilt.words, loaded.files.individualsCount, loaded.files.marriagesCount};
-    for (const std::string& line : ApplyClosingLines(fs, directory, wordsBefore, now, added))
+    for (const std::string& line : ApplyClosingLines(fs, directory, wordsBefore, now, plan.dictionaryLines.size()))
       streams.out << line << '\n';
     streams.out.flush();
-    return status;
+    return kExitOk;
   } catch (const std::bad_alloc&) {
-    // The dictionary is replaced whole or not at all.
-    SayError(streams, std::string("out of memory after the database was rebuilt") +
-                          (dictionaryDone ? "" : "; VORKEL.DCT has not taken the changes of letter case"));
+    SayError(streams, "out of memory after the database was rebuilt");
     return kExitFatal;
   }
 }

@@ -21,7 +21,8 @@ std::string Changed(const RebuildOutcome& outcome) {
 }  // namespace
 
 RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, LoadedNames& loaded,
-                              const std::vector<ChangeRecord>& positions, ProgressLine& progress) {
+                              const std::vector<ChangeRecord>& positions, ProgressLine& progress,
+                              const std::optional<std::string>& dictionary) {
   // The change records turned into old numbers, as the change list is prepared.
   const auto prepare = [&](std::vector<ChangeRecord>& changes, std::string&) {
     std::string content;
@@ -35,7 +36,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
   NewFileLedger newFiles;
   RebuildOutcome outcome;
   try {
-    outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress);
+    outcome = RunRebuild(fs, directory, loaded.table, loaded.files, newFiles, prepare, progress, dictionary);
   } catch (const std::bad_alloc&) {
     // Stopped before the swap as any stop is (or, past its journal, left to the journal,
     // which keeps the files): the command's end tells of the failed allocation.

@@ -3,6 +3,7 @@
 // after the edits, reporting on standard error instead of the screen, with the
 // commands' words for how it ended.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ struct RebuildResult {
 
 // Rebuilds the database of `loaded` (its table as the editing left it, alphabetised)
 // with the change records `changes` (table positions, as the editor writes them). The
-// phases and the question of a pending stop go through `progress`.
+// phases and the question of a pending stop go through `progress`. With `dictionary`,
+// VORKEL.DCT's new content, replaced within the swap of the database files.
 RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, LoadedNames& loaded,
-                              const std::vector<ChangeRecord>& changes, ProgressLine& progress);
+                              const std::vector<ChangeRecord>& changes, ProgressLine& progress,
+                              const std::optional<std::string>& dictionary = std::nullopt);
 
 }  // namespace vorkel

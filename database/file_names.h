@@ -28,6 +28,7 @@ inline constexpr char kMarriageNewFile[] = "MARR2.NEW";
 
 // The program's own files beside them.
 inline constexpr char kDictionaryFile[] = "VORKEL.DCT";   // the preferred spellings, kept between runs
+inline constexpr char kNewDictionaryFile[] = "VORKEL.DCN";  // its new content, replacing it with a swap
 inline constexpr char kChangeListFile[] = "CHANGES.LST";  // the deletions and merges of a run
 inline constexpr char kSwapJournalFile[] = "VORKEL.SWP";  // the journal of a swap under way
 inline constexpr char kSetAsideJournalFile[] = "VORKEL.BAD";  // a damaged or foreign journal, set aside

@@ -1,8 +1,10 @@
 // The swap journal VORKEL.SWP: the input is the journal's text. A journal that is taken
 // names, for each family in order, its own .DAT, .NEW, .OLD and stash file (in any case
-// of letters), and writing its plan again gives a journal that is taken with the same
-// names; it does not count as cut short, and every start of the journal written again
-// does.
+// of letters), and, when it replaces the dictionary, VORKEL.DCN and VORKEL.DCT; a
+// journal of the second form records what each file holds, the bytes a record covers
+// never past its size. Writing its plan again gives a journal that is taken with the
+// same names and records; it does not count as cut short, and every start of the
+// journal written again does.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +18,20 @@ namespace {
 
 using namespace vorkel;
 
-bool SameNames(const SwapPlan& a, const SwapPlan& b) {
+bool SamePlan(const SwapPlan& a, const SwapPlan& b) {
   for (std::size_t f = 0; f < a.families.size(); ++f) {
     const FamilyNames& x = a.families[f];
     const FamilyNames& y = b.families[f];
     if (x.datName != y.datName || x.newName != y.newName || x.oldName != y.oldName || x.stashName != y.stashName)
       return false;
+    if (a.contents.has_value() != b.contents.has_value()) return false;
+    if (a.contents && ((*a.contents)[f].fresh != (*b.contents)[f].fresh ||
+                       (*a.contents)[f].replaced != (*b.contents)[f].replaced))
+      return false;
   }
-  return true;
+  if (a.dictionary.has_value() != b.dictionary.has_value()) return false;
+  return !a.dictionary || (a.dictionary->newName == b.dictionary->newName &&
+                           a.dictionary->datName == b.dictionary->datName && a.dictionary->fresh == b.dictionary->fresh);
 }
 
 }  // namespace
@@ -42,8 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       UpperAscii(names.stashName).rfind(stem + ".PR", 0) == 0 && names.stashName.size() == stem.size() + 4,
                   "the journal names a file outside the family " + stem);
   }
+  if (plan->contents)
+    for (const FamilyContents& contents : *plan->contents)
+      fuzz::Require(
+          contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
+          "a record covers bytes past its file's size");
+  fuzz::Require(!plan->dictionary || plan->contents, "a journal of the first form replaces the dictionary");
+  if (plan->dictionary)
+    fuzz::Require(UpperAscii(plan->dictionary->newName) == "VORKEL.DCN" &&
+                      UpperAscii(plan->dictionary->datName) == "VORKEL.DCT" &&
+                      plan->dictionary->fresh.covered == plan->dictionary->fresh.size,
+                  "the journal names another dictionary");
   const std::optional<SwapPlan> again = ParseJournal(JournalText(*plan));
-  fuzz::Require(again.has_value() && SameNames(*plan, *again), "a journal written from a plan does not read back");
+  fuzz::Require(again.has_value() && SamePlan(*plan, *again), "a journal written from a plan does not read back");
   const std::string written = JournalText(*plan);
   for (std::size_t cut = 0; cut < written.size(); ++cut)
     fuzz::Require(IsCutJournal(std::string_view(written).substr(0, cut)), "a journal cut short is not seen as one");

@@ -7,18 +7,25 @@
 //              from the nth on fails), bits 4-5 the operation (rename, remove, flush,
 //              read), bits 0-3 n - 1 (bits 0-5 for mode 2)
 //   byte 3     bit f: the files of family f begin with a whole header record (a count
-//              of 0 entries), as a database file does; otherwise with text
+//              of 0 entries), as a database file does; otherwise with text; bit 3:
+//              VORKEL.DCT exists, bit 4: VORKEL.DCN exists (each with content of its own)
 //   the rest   the journal VORKEL.SWP
+// Each file holds its header, if any, and "the file first named " and its name in upper
+// case, so that a journal of the second form can record what the files hold.
 // Invariant: after the recovery (and, after a fault, one more recovery without faults,
 // as the next start makes) the directory is as it was, or its three families are all of
 // the generation before the swap (the .OLD files of the earlier run back in place, the
-// .NEW files the journal names deleted, or some of them left after a fault), or all of
-// the new one (the previous files as .OLD), with the journal gone in each case; or only
+// .NEW files and VORKEL.DCN the journal names deleted, or some of them left after a
+// fault), or all of the new one (the previous files as .OLD, VORKEL.DCN renamed over
+// VORKEL.DCT when the journal names it), with the journal gone in each case; or only
 // the journal is renamed to VORKEL.BAD, which happens when NAME2.DAT, INDIV2.DAT and
 // MARR2.DAT are a whole generation (every header whole, and no .NEW file a swap stopped
-// halfway would still need); and the outcome the recovery answers says which. Without
-// a fault, a whole generation is never refused, and no line advises the backup while
-// every .DAT file is whole.
+// halfway would still need); and the outcome the recovery answers says which. A journal
+// of the second form is finished or undone only where the files hold what it records
+// for the step their names show (and, without a fault, always there); beside files none
+// of which holds anything it records it counts as damaged. Without a fault, a whole
+// generation is never refused unless a journal of the second form records the content
+// of a file present, and no line advises the backup while every .DAT file is whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +35,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "database/checksum.h"
 #include "harness/fuzz_check.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_recovery.h"
@@ -81,7 +89,72 @@ std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const 
       if (earlierContent) result[o] = *earlierContent;
     }
   }
+  // Once complete, the new dictionary is VORKEL.DCT; a rollback deletes it with the .NEW
+  // files.
+  if (toNew && plan.dictionary) {
+    const std::string fresh = kDirectory + plan.dictionary->newName;
+    if (const auto it = files.find(fresh); it != files.end()) {
+      result[kDirectory + plan.dictionary->datName] = it->second;
+      result.erase(fresh);
+    }
+  }
   return result;
+}
+
+bool Holds(const Files& files, const std::string& path, const ContentRecord& record) {
+  const auto it = files.find(path);
+  return it != files.end() && it->second.size() == record.size && record.covered <= record.size &&
+         ContentChecksum::Of(std::string_view(it->second).substr(0, record.covered)) == record.checksum;
+}
+
+// The step each family's names show, as Generation reads them: 0 untouched, 1 the
+// earlier .OLD set aside, 2 the .DAT file retired, 3 replaced, -1 none.
+int StepOf(const Files& files, const FamilyNames& names) {
+  const auto has = [&](const std::string& name) { return files.count(kDirectory + name) != 0; };
+  const bool d = has(names.datName), n = has(names.newName), o = has(names.oldName), s = has(names.stashName);
+  if (d && n && !s) return 0;
+  if (d && n && s && !o) return 1;
+  if (!d && n && o) return 2;
+  if (d && !n && o) return 3;
+  return -1;
+}
+
+// For a journal of the second form: whether the files hold what it records for the
+// step their names show (the file of before and the new file where that step keeps
+// them, and the new dictionary), with the families in the order of one swap.
+bool Explained(const Files& files, const SwapPlan& plan) {
+  bool allReplaced = true;
+  int working = -1;  // the first family not replaced
+  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    const FamilyNames& names = plan.families[f];
+    const FamilyContents& contents = (*plan.contents)[f];
+    const int step = StepOf(files, names);
+    if (step < 0) return false;
+    const std::string before = step < 2 ? names.datName : names.oldName;
+    const std::string fresh = step < 3 ? names.newName : names.datName;
+    if (!Holds(files, kDirectory + before, contents.replaced) || !Holds(files, kDirectory + fresh, contents.fresh))
+      return false;
+    if (step != 3 && working < 0) working = static_cast<int>(f);
+    if (working >= 0 && static_cast<int>(f) > working && step != 0) return false;
+    allReplaced = allReplaced && step == 3;
+  }
+  if (!plan.dictionary) return true;
+  const std::string fresh = kDirectory + plan.dictionary->newName;
+  if (Holds(files, fresh, plan.dictionary->fresh)) return true;
+  return allReplaced && files.count(fresh) == 0 &&
+         Holds(files, kDirectory + plan.dictionary->datName, plan.dictionary->fresh);
+}
+
+// For a journal of the second form: whether a file it names holds what it records.
+bool HoldsRecorded(const Files& files, const SwapPlan& plan) {
+  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    const FamilyNames& names = plan.families[f];
+    for (const std::string* name : {&names.datName, &names.newName, &names.oldName})
+      for (const ContentRecord* record : {&(*plan.contents)[f].fresh, &(*plan.contents)[f].replaced})
+        if (Holds(files, kDirectory + *name, *record)) return true;
+  }
+  return plan.dictionary && (Holds(files, kDirectory + plan.dictionary->newName, plan.dictionary->fresh) ||
+                             Holds(files, kDirectory + plan.dictionary->datName, plan.dictionary->fresh));
 }
 
 // The files of `expected` with the .NEW files named in `newFiles` taken out: all of
@@ -95,6 +168,9 @@ Files WithoutNewFiles(const Files& expected, const std::vector<std::string>& new
 
 struct Allowed {
   Files original;
+  bool contentJournal = false;  // a journal of the second form
+  bool explained = false;       // ... beside files that hold what it records for their step
+  bool holdsRecorded = false;   // ... beside a file that holds something it records
   std::optional<Files> old, fresh;      // all of the generation before the swap, all new
   std::vector<std::string> oldNewFiles;  // the .NEW files of `old`, which the rollback deletes
   std::optional<Files> withoutJournal;  // a cut journal that was removed, before any rename
@@ -119,10 +195,13 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       break;
     case RecoveryOutcome::kCompleted:
       Require(allowed.fresh && after == *allowed.fresh, when + ": completed, but the database is not all new");
+      Require(!allowed.contentJournal || allowed.explained, when + ": completed files that hold other contents");
       break;
     case RecoveryOutcome::kRolledBack:
       Require(RolledBack(after, allowed, strict),
               when + ": rolled back, but the database is not all as before the swap");
+      Require(!allowed.contentJournal || allowed.explained,
+              when + ": rolled back files that hold other contents");
       break;
     case RecoveryOutcome::kJournalSetAside:
       Require(allowed.whole, when + ": the journal was set aside beside files that are not a whole generation");
@@ -130,7 +209,9 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       break;
     case RecoveryOutcome::kFailed:
       Require(!result.lines.empty(), when + ": failed without saying why");
-      Require(!strict || !allowed.whole, when + ": a whole generation was refused");
+      Require(!strict || !allowed.whole || (allowed.contentJournal && allowed.holdsRecorded),
+              when + ": a whole generation was refused");
+      Require(!strict || !allowed.explained, when + ": files that hold what the journal records were refused");
       break;
   }
   if (allowed.datWhole)
@@ -180,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       memory.Put(named(name), header + "the file first named " + name);
     }
   }
+  for (const auto& [bit, name] : {std::pair{0x08, "VORKEL.DCT"}, std::pair{0x10, "VORKEL.DCN"}})
+    if ((data[3] & bit) != 0) memory.Put(named(name), std::string("the file first named ") + name);
 
   Allowed allowed;
   allowed.original = memory.Files();
@@ -192,10 +275,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     allowed.old = Generation(allowed.original, *plan, journal, false);
     allowed.fresh = Generation(allowed.original, *plan, journal, true);
     for (const FamilyNames& names : plan->families) allowed.oldNewFiles.push_back(kDirectory + names.newName);
+    if (plan->dictionary) allowed.oldNewFiles.push_back(kDirectory + plan->dictionary->newName);
+    allowed.contentJournal = plan->contents.has_value();
+    allowed.explained = allowed.contentJournal && Explained(allowed.original, *plan);
+    allowed.holdsRecorded = allowed.contentJournal && HoldsRecorded(allowed.original, *plan);
   } else {
     allowed.withoutJournal = allowed.original;
     allowed.withoutJournal->erase(journal);
     for (const char* stem : kFamilyStems) allowed.newFiles.push_back(named(std::string(stem) + ".NEW"));
+    allowed.newFiles.push_back(named("VORKEL.DCN"));
   }
 
   const unsigned mode = data[2] >> 6;

@@ -12,11 +12,10 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
   return AppendDictionaryLines(fs, databaseDirectory, std::span<const std::string>(&one, 1), error);
 }
 
-bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
-                           std::span<const std::string> spellings, std::string& error) {
-  if (spellings.empty()) return true;
+bool DictionaryWithLines(FileSystem& fs, const std::string& databaseDirectory,
+                         std::span<const std::string> spellings, std::string& content, std::string& error) {
   const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
-  std::string content;
+  content.clear();
   std::string reason;
   if (FileExists(fs, path) && !fs.ReadFile(path, content, reason)) {
     error = "The dictionary file " + BaseName(path) + " cannot be read: " + reason;
@@ -28,6 +27,15 @@ bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
     content += WithoutTrailingBlanks(spelling);
     content += "\r\n";
   }
+  return true;
+}
+
+bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
+                           std::span<const std::string> spellings, std::string& error) {
+  if (spellings.empty()) return true;
+  std::string content, reason;
+  if (!DictionaryWithLines(fs, databaseDirectory, spellings, content, error)) return false;
+  const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   if (!fs.WriteFileAtomically(path, content, reason)) {
     error = "The dictionary file " + BaseName(path) + " cannot be written: " + reason;
     return false;

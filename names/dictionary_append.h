@@ -22,4 +22,10 @@ bool AppendDictionaryLine(FileSystem& fs, const std::string& databaseDirectory, 
 bool AppendDictionaryLines(FileSystem& fs, const std::string& databaseDirectory,
                            std::span<const std::string> spellings, std::string& error);
 
+// VORKEL.DCT's content (none when it is absent) with the spellings appended as above,
+// for a caller that replaces the file itself (--apply, within the swap of the database
+// files). False, with `error` naming the file and the reason, when it cannot be read.
+bool DictionaryWithLines(FileSystem& fs, const std::string& databaseDirectory,
+                         std::span<const std::string> spellings, std::string& content, std::string& error);
+
 }  // namespace vorkel

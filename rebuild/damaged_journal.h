@@ -1,8 +1,9 @@
 #pragma once
 // A journal VORKEL.SWP that cannot be taken as the record of an interrupted swap: it
-// cannot be read, is not a file of its own, does not read as a journal, or names files
-// that do not stand as one swap leaves them. Anyone who can write the directory can
-// leave such a file, so it decides nothing: the files present do.
+// cannot be read, is not a file of its own, does not read as a journal, names files
+// that do not stand as one swap leaves them, or records contents that none of them
+// holds. Anyone who can write the directory can leave such a file, so it decides
+// nothing: the files present do.
 //
 // When NAME2.DAT, INDIV2.DAT and MARR2.DAT are a whole generation (family_survey.h),
 // the journal is renamed to VORKEL.BAD (in the case of the database's files; one an

@@ -30,7 +30,8 @@ class Rebuild {
           NewFileLedger& newFiles, RebuildProgress& progress)
       : fs_(fs), directory_(directory), table_(table), loaded_(loaded), newFiles_(newFiles), progress_(progress) {}
 
-  RebuildOutcome Run(const PrepareChanges& prepareChanges) {
+  RebuildOutcome Run(const PrepareChanges& prepareChanges, const std::optional<std::string>& dictionary) {
+    dictionary_ = &dictionary;
     // Nothing is written over a database another program changed while the names were
     // edited: the files are checked before anything is written, and again as they are
     // read and just before the swap.
@@ -153,10 +154,17 @@ class Rebuild {
   // Replaces the database by the new files. The swap reads them back and checks them,
   // then, before its first rename, the database files are checked to be the very files
   // loaded (the stamps of all three, and the bytes of NAME2.DAT, which only the load
-  // read), and a stop asked for meanwhile still stops the run.
+  // read), and a stop asked for meanwhile still stops the run. What the database files
+  // hold goes into the journal from the load: the checks found them to be those bytes.
   RebuildOutcome Commit() {
     bool refused = false;
     SwapGate gate;
+    gate.replaced.emplace();
+    for (std::size_t f = 0; f < gate.replaced->size(); ++f) {
+      const LoadedFile& file = f == 0 ? loaded_.names : f == 1 ? loaded_.individuals : loaded_.marriages;
+      (*gate.replaced)[f] = {file.stamp.size, file.checkedBytes, file.checksum};
+    }
+    gate.dictionary = *dictionary_;
     gate.refusal = [&]() -> std::vector<std::string> {
       refused = FindChange(true);
       if (!refused) return {};
@@ -188,14 +196,15 @@ class Rebuild {
   RebuildProgress& progress_;
   const LoadedFile* changedFile_ = nullptr;
   std::string how_;
+  const std::optional<std::string>* dictionary_ = nullptr;
 };
 
 }  // namespace
 
 RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
                           const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
-                          RebuildProgress& progress) {
-  return Rebuild(fs, directory, table, loaded, newFiles, progress).Run(prepareChanges);
+                          RebuildProgress& progress, const std::optional<std::string>& dictionary) {
+  return Rebuild(fs, directory, table, loaded, newFiles, progress).Run(prepareChanges, dictionary);
 }
 
 }  // namespace vorkel

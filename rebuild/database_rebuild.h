@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ struct RebuildOutcome {
 using PrepareChanges = std::function<bool(std::vector<ChangeRecord>& changes, std::string& error)>;
 
 // Rebuilds the database in `directory` (ending in "/") from `table` as the editing left
-// it (alphabetised), against the files as `loaded` read them.
+// it (alphabetised), against the files as `loaded` read them. With `dictionary`, that
+// is VORKEL.DCT's new content, which replaces it within the swap (SwapGate::dictionary),
+// so that the dictionary is always of the database's generation.
 RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
                           const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
-                          RebuildProgress& progress);
+                          RebuildProgress& progress, const std::optional<std::string>& dictionary = std::nullopt);
 
 }  // namespace vorkel

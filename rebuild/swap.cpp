@@ -1,5 +1,9 @@
 #include "rebuild/swap.h"
 
+#include "common/text_rules.h"
+#include "database/checksum.h"
+#include "database/file_names.h"
+#include "database/file_queries.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_steps.h"
 #include "rebuild/verify.h"
@@ -14,6 +18,60 @@ SwapResult NotStarted(std::vector<std::string> reasons) {
   return result;
 }
 
+// Records what the .NEW and .DAT files hold, for the journal: what the verifying read
+// (`fresh`, when it gave them) and the gate already know, the rest read here. On
+// failure answers false with one line in `error`.
+bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan,
+                    const std::optional<std::array<ContentRecord, 3>>& fresh,
+                    const std::optional<std::array<ContentRecord, 3>>& replaced, std::string& error) {
+  plan.contents.emplace();
+  std::string reason;
+  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    const FamilyNames& names = plan.families[f];
+    FamilyContents& contents = (*plan.contents)[f];
+    if (fresh) {
+      contents.fresh = (*fresh)[f];
+    } else if (!RecordFileContent(fs, dir + names.newName, contents.fresh, reason)) {
+      error = "The file " + names.newName + " cannot be read for the journal: " + reason + ".";
+      return false;
+    }
+    if (replaced) {
+      contents.replaced = (*replaced)[f];
+    } else if (!RecordFileContent(fs, dir + names.datName, contents.replaced, reason)) {
+      error = "The file " + names.datName + " cannot be read for the journal: " + reason + ".";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The new dictionary, created anew under its own name and flushed to disk; its entry
+// reaches the disk with the flush of the directory that takes the .NEW files' entries.
+bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, const std::string& content,
+                        std::string& error) {
+  DictionaryPlan dictionary{BaseName(CompanionPath(fs, dir, kNewDictionaryFile)),
+                            BaseName(CompanionPath(fs, dir, kDictionaryFile)),
+                            {content.size(), content.size(), ContentChecksum::Of(content)}};
+  std::string reason;
+  if (!fs.WriteFileDurably(dir + dictionary.newName, content, reason)) {
+    std::string ignored;
+    if (fs.IsFile(dir + dictionary.newName)) fs.RemoveFile(dir + dictionary.newName, ignored);
+    error = "The new dictionary " + dictionary.newName + " cannot be written to disk: " + reason + ".";
+    return false;
+  }
+  plan.dictionary = std::move(dictionary);
+  return true;
+}
+
+// Deletes the new dictionary of a swap that stopped before its first rename or was
+// undone: it must not replace VORKEL.DCT. One that stays is harmless, as only a journal
+// naming it would install it; the next swap writes its own.
+void RemoveNewDictionary(FileSystem& fs, const std::string& dir, const SwapPlan& plan) {
+  std::string ignored;
+  if (plan.dictionary && fs.IsFile(dir + plan.dictionary->newName))
+    fs.RemoveFile(dir + plan.dictionary->newName, ignored);
+}
+
 }  // namespace
 
 SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate) {
@@ -24,12 +82,17 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
                        "interrupted; start VORKEL again on this directory to finish or undo it."});
 
   std::string error, reason;
-  const std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
+  std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
   if (!plan) return NotStarted({error});
   // The new files are read back and checked, and the gate asked, while their data are
   // still on the way to the disk (their writers set them going); then the flushes wait
-  // for whatever is left of that.
-  if (!(gate.verify ? gate.verify(error) : VerifyNewFiles(fs, dir, error))) return NotStarted({error});
+  // for whatever is left of that. The verifying read records what they hold.
+  std::optional<std::array<ContentRecord, 3>> fresh;
+  if (gate.verify) {
+    if (!gate.verify(error)) return NotStarted({error});
+  } else if (!VerifyNewFiles(fs, dir, error, &fresh.emplace())) {
+    return NotStarted({error});
+  }
   if (gate.refusal) {
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
@@ -37,6 +100,19 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   for (const FamilyNames& names : plan->families)
     if (!fs.SyncFile(dir + names.newName, reason))
       return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
+  if (!RecordContents(fs, dir, *plan, fresh, gate.replaced, error)) return NotStarted({error});
+  if (gate.dictionary && !WriteNewDictionary(fs, dir, *plan, *gate.dictionary, error)) return NotStarted({error});
+  // Until the journal names it, the new dictionary is deleted whatever ends the swap, a
+  // failed allocation included.
+  struct DictionaryGuard {
+    FileSystem& fs;
+    const std::string& dir;
+    const SwapPlan& plan;
+    bool armed = true;
+    ~DictionaryGuard() {
+      if (armed) RemoveNewDictionary(fs, dir, plan);
+    }
+  } guard{fs, dir, *plan};
   // The new files' names must be on disk before the journal's: a journal that survives
   // a power cut while a .NEW entry does not would have the recovery take a family whose
   // .NEW name is missing for one already replaced.
@@ -44,10 +120,12 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
 
   // The journal must be on disk before the first rename: a start after an interruption
-  // finds the swap through it.
+  // finds the swap through it. From its creation on, a journal may name the new
+  // dictionary, which stays for it whatever ends the swap, unless it is deleted.
+  guard.armed = false;
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
-    fs.RemoveFile(journal, ignored);
+    if (fs.RemoveFile(journal, ignored) || !fs.IsFile(journal)) RemoveNewDictionary(fs, dir, *plan);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
   }
 
@@ -57,6 +135,8 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     std::string ignored;
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
+    else
+      RemoveNewDictionary(fs, dir, *plan);
     return result;
   }
 
@@ -80,6 +160,8 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     std::string ignored;
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
+    else
+      RemoveNewDictionary(fs, dir, *plan);
     return result;
   }
 

@@ -2,11 +2,14 @@
 // Replaces NAME2.DAT, INDIV2.DAT and MARR2.DAT by NAME2.NEW, INDIV2.NEW and MARR2.NEW,
 // keeping the replaced files as NAME2.OLD, INDIV2.OLD and MARR2.OLD: all three or none.
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "rebuild/content_record.h"
 
 namespace vorkel {
 
@@ -44,18 +47,28 @@ struct SwapGate {
   // Asked once the journal is on disk, just before the first rename: the signal of a
   // stop asked for meanwhile, or 0. Past this point the swap runs to its end.
   std::function<int()> pendingStop;
+  // What NAME2.DAT, INDIV2.DAT and MARR2.DAT hold (in that order) as the caller read
+  // them, for the journal: a rebuild knows from its load, and its refusal has found them
+  // still to be those files. When not set, the swap reads them.
+  std::optional<std::array<ContentRecord, 3>> replaced;
+  // VORKEL.DCT's new content, to replace it within the swap: none leaves it alone.
+  std::optional<std::string> dictionary;
 };
 
 // Swaps the three families of database files. First reads the three .NEW files back to
-// verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure there changes nothing, and so does a
-// refusal by the gate. Then flushes the directory (the entries of the .NEW files), writes
-// the journal VORKEL.SWP and flushes it and the directory again, asks the gate for a
-// pending stop (which deletes the journal again and answers kStopped), and takes NAME2,
-// INDIV2 and MARR2 in turn through their renames, flushing the directory after each. A
-// failing rename or flush stops the swap and undoes the steps already
-// taken. Only once every family is replaced are the .OLD files of an earlier run
-// (set aside under .PRV during the swap) and the journal deleted. The final state is
-// the new .DAT files, the previous ones as .OLD, and no .NEW file.
+// verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure
+// there changes nothing, and so does a refusal by the gate. Then records what the .NEW
+// files and the .DAT files hold (from the verifying read and the gate's `replaced`;
+// read here for what they do not give), writes the gate's dictionary as VORKEL.DCN
+// (created anew and flushed), flushes the directory (the entries of the new files),
+// writes the journal VORKEL.SWP and flushes it and the directory again, asks the gate
+// for a pending stop (which deletes the journal and VORKEL.DCN again and answers
+// kStopped), and takes NAME2, INDIV2 and MARR2 in turn through their renames, flushing
+// the directory after each. A failing rename or flush stops the swap and undoes the
+// steps already taken, VORKEL.DCN deleted. Only once every family is replaced is
+// VORKEL.DCN renamed over VORKEL.DCT, and the .OLD files of an earlier run (set aside
+// under .PRV during the swap) and the journal deleted. The final state is the new .DAT
+// files (and dictionary), the previous ones as .OLD, and no .NEW file.
 SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate = {});
 
 }  // namespace vorkel

@@ -1,5 +1,6 @@
 #include "rebuild/swap_journal.h"
 
+#include <charconv>
 #include <vector>
 
 #include "common/text_rules.h"
@@ -9,24 +10,9 @@
 namespace vorkel {
 namespace {
 
-constexpr std::string_view kTitle = "VORKEL file swap";
 constexpr std::string_view kEnd = "end";
 
-bool IsStashName(std::string_view name, const std::string& stem) {
-  for (const char* extension : kStashExtensions)
-    if (UpperAscii(name) == stem + "." + extension) return true;
-  return false;
-}
-
-// Whether `piece`, the rest of a text from the start of one of its lines, begins with
-// `line` and its CR LF, or is a part of them cut short (`complete` tells which).
-bool StartsWithLine(std::string_view piece, const std::string& line, bool& complete) {
-  const std::string whole = line + "\r\n";
-  complete = piece.size() >= whole.size();
-  return complete ? piece.substr(0, whole.size()) == whole : whole.starts_with(piece);
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> SplitOn(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -36,6 +22,131 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     start = end + 1;
   }
   return parts;
+}
+
+// A journal's lines, as templates: each line is fields separated by one blank.
+struct Field {
+  enum Kind {
+    kLiteral,  // exactly `words[0]`
+    kName,     // one of `words` (upper case) in any case of letters
+    kNumber,   // a decimal number of 64 bits, without leading zeros
+    kChecksum  // 16 hexadecimal digits in lower case
+  } kind;
+  std::vector<std::string> words;
+};
+using Line = std::vector<Field>;
+
+Line Literal(std::string_view text) {
+  Line line;
+  for (const std::string_view word : SplitOn(text, ' ')) line.push_back({Field::kLiteral, {std::string(word)}});
+  return line;
+}
+
+Line FamilyLine(const std::string& stem) {
+  Field stash{Field::kName, {}};
+  for (const char* extension : kStashExtensions) stash.words.push_back(stem + "." + extension);
+  return {{Field::kName, {stem + kDatExtension}}, {Field::kName, {stem + kNewExtension}},
+          {Field::kName, {stem + kOldExtension}}, stash};
+}
+
+const Field kNumber{Field::kNumber, {}};
+const Field kChecksum{Field::kChecksum, {}};
+
+Line NewLine() { return {{Field::kLiteral, {"new"}}, kNumber, kChecksum}; }
+Line OldLine() { return {{Field::kLiteral, {"old"}}, kNumber, kNumber, kChecksum}; }
+Line DictionaryLine() {
+  return {{Field::kLiteral, {"dictionary"}}, {Field::kName, {kNewDictionaryFile}}, {Field::kName, {kDictionaryFile}},
+          kNumber, kChecksum};
+}
+
+// The lines of each form of the journal, in order: the first form, the second without
+// a dictionary, and the second with one.
+std::vector<Line> FormLines(int form) {
+  std::vector<Line> lines{Literal(form == 1 ? "VORKEL file swap" : "VORKEL file swap 2")};
+  for (const char* stem : kFamilyStems) {
+    lines.push_back(FamilyLine(stem));
+    if (form == 1) continue;
+    lines.push_back(NewLine());
+    lines.push_back(OldLine());
+  }
+  if (form == 3) lines.push_back(DictionaryLine());
+  lines.push_back(Literal(kEnd));
+  return lines;
+}
+
+const std::vector<std::vector<Line>>& Forms() {
+  static const std::vector<std::vector<Line>> forms{FormLines(1), FormLines(2), FormLines(3)};
+  return forms;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsChecksumDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// Whether `token` is the field (`whole`) or the start of one.
+bool FitsField(std::string_view token, const Field& field, bool whole) {
+  switch (field.kind) {
+    case Field::kLiteral:
+      return whole ? token == field.words[0] : std::string_view(field.words[0]).starts_with(token);
+    case Field::kName: {
+      const std::string upper = UpperAscii(token.substr(0, 16));
+      if (token.size() > 16) return false;
+      for (const std::string& word : field.words)
+        if (whole ? upper == word : word.starts_with(upper)) return true;
+      return false;
+    }
+    case Field::kNumber: {
+      for (const char c : token)
+        if (!IsDigit(c)) return false;
+      if (token.size() > 1 && token[0] == '0') return false;
+      if (!whole) return token.size() <= 20;
+      std::uint64_t value = 0;
+      const auto [end, problem] = std::from_chars(token.data(), token.data() + token.size(), value);
+      return !token.empty() && problem == std::errc() && end == token.data() + token.size();
+    }
+    case Field::kChecksum:
+      for (const char c : token)
+        if (!IsChecksumDigit(c)) return false;
+      return whole ? token.size() == 16 : token.size() <= 16;
+  }
+  return false;
+}
+
+// Whether `text` (without its line end) is a whole line of the template (`whole`) or
+// the start of one.
+bool FitsLine(std::string_view text, const Line& line, bool whole) {
+  const std::vector<std::string_view> tokens = SplitOn(text, ' ');
+  if (tokens.size() > line.size() || (whole && tokens.size() != line.size())) return false;
+  for (std::size_t t = 0; t < tokens.size(); ++t)
+    if (!FitsField(tokens[t], line[t], whole || t + 1 < tokens.size())) return false;
+  return true;
+}
+
+// The text's lines, without their line ends: a CR before the LF is dropped. The piece
+// after the last LF is the last element (empty when the text ends with a line end).
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines = SplitOn(text, '\n');
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (!lines[i].empty() && lines[i].back() == '\r') lines[i].remove_suffix(1);
+  return lines;
+}
+
+std::uint64_t Number(std::string_view token) {
+  std::uint64_t value = 0;
+  std::from_chars(token.data(), token.data() + token.size(), value);
+  return value;
+}
+
+std::uint64_t ChecksumOf(std::string_view token) {
+  std::uint64_t value = 0;
+  std::from_chars(token.data(), token.data() + token.size(), value, 16);
+  return value;
+}
+
+std::string Hex(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+  return text;
 }
 
 }  // namespace
@@ -74,56 +185,73 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
 }
 
 std::string JournalText(const SwapPlan& plan) {
-  std::string text = std::string(kTitle) + "\r\n";
-  for (const FamilyNames& names : plan.families)
+  std::string text = std::string(plan.contents ? "VORKEL file swap 2" : "VORKEL file swap") + "\r\n";
+  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    const FamilyNames& names = plan.families[f];
     text += names.datName + " " + names.newName + " " + names.oldName + " " + names.stashName + "\r\n";
+    if (!plan.contents) continue;
+    const FamilyContents& contents = (*plan.contents)[f];
+    text += "new " + std::to_string(contents.fresh.size) + " " + Hex(contents.fresh.checksum) + "\r\n";
+    text += "old " + std::to_string(contents.replaced.size) + " " + std::to_string(contents.replaced.covered) + " " +
+            Hex(contents.replaced.checksum) + "\r\n";
+  }
+  if (plan.contents && plan.dictionary)
+    text += "dictionary " + plan.dictionary->newName + " " + plan.dictionary->datName + " " +
+            std::to_string(plan.dictionary->fresh.size) + " " + Hex(plan.dictionary->fresh.checksum) + "\r\n";
   text += std::string(kEnd) + "\r\n";
   return text;
 }
 
 std::optional<SwapPlan> ParseJournal(std::string_view text) {
-  std::vector<std::string_view> lines = Split(text, '\n');
-  for (std::string_view& line : lines)
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  // Title, three families, the end line, and nothing after its line end.
-  if (lines.size() != 6 || lines[0] != kTitle || lines[4] != kEnd || !lines[5].empty()) return std::nullopt;
-  SwapPlan plan;
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    const std::vector<std::string_view> names = Split(lines[f + 1], ' ');
-    const std::string stem = kFamilyStems[f];
-    if (names.size() != 4 || UpperAscii(names[0]) != stem + kDatExtension ||
-        UpperAscii(names[1]) != stem + kNewExtension || UpperAscii(names[2]) != stem + kOldExtension ||
-        !IsStashName(names[3], stem))
-      return std::nullopt;
-    plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
+  const std::vector<std::string_view> lines = Lines(text);
+  for (std::size_t form = 0; form < Forms().size(); ++form) {
+    const std::vector<Line>& expected = Forms()[form];
+    // Every line of the form, and nothing after the end line's line end.
+    if (lines.size() != expected.size() + 1 || !lines.back().empty()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i < expected.size() && fits; ++i) fits = FitsLine(lines[i], expected[i], true);
+    if (!fits) continue;
+    SwapPlan plan;
+    std::size_t at = 1;
+    if (form > 0) plan.contents.emplace();
+    for (std::size_t f = 0; f < plan.families.size(); ++f) {
+      const std::vector<std::string_view> names = SplitOn(lines[at++], ' ');
+      plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
+      if (form == 0) continue;
+      const std::vector<std::string_view> fresh = SplitOn(lines[at++], ' ');
+      const std::vector<std::string_view> old = SplitOn(lines[at++], ' ');
+      FamilyContents& contents = (*plan.contents)[f];
+      contents.fresh = {Number(fresh[1]), Number(fresh[1]), ChecksumOf(fresh[2])};
+      contents.replaced = {Number(old[1]), Number(old[2]), ChecksumOf(old[3])};
+      if (contents.replaced.covered > contents.replaced.size) return std::nullopt;
+    }
+    if (form == 2) {
+      const std::vector<std::string_view> words = SplitOn(lines[at], ' ');
+      const std::uint64_t size = Number(words[3]);
+      plan.dictionary =
+          DictionaryPlan{std::string(words[1]), std::string(words[2]), {size, size, ChecksumOf(words[4])}};
+    }
+    return plan;
   }
-  return plan;
+  return std::nullopt;
 }
 
 bool IsCutJournal(std::string_view text) {
-  // The lines JournalText writes, in order: the family lines in any case of letters,
-  // with any of the stash names.
-  for (std::size_t line = 0; line < 5; ++line) {
-    bool matched = false, complete = false;
-    if (line == 0 || line == 4) {
-      matched = StartsWithLine(text, std::string(line == 0 ? kTitle : kEnd), complete);
-    } else {
-      const std::string stem = kFamilyStems[line - 1];
-      const std::string upper = UpperAscii(text.substr(0, 64));
-      for (const char* extension : kStashExtensions) {
-        const std::string names = stem + kDatExtension + " " + stem + kNewExtension + " " + stem + kOldExtension +
-                                  " " + stem + "." + extension;
-        if (StartsWithLine(upper, names, complete)) {
-          matched = true;
-          break;
-        }
-      }
-    }
-    if (!matched) return false;
-    if (!complete) return true;
-    text.remove_prefix(text.find('\n') + 1);
+  const std::vector<std::string_view> pieces = SplitOn(text, '\n');
+  for (const std::vector<Line>& form : Forms()) {
+    // Every line before the last piece whole, ended by CR LF; the last piece the start of
+    // the next line, its CR included; and the form not complete.
+    if (pieces.size() > form.size()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i + 1 < pieces.size() && fits; ++i)
+      fits = pieces[i].ends_with('\r') && FitsLine(pieces[i].substr(0, pieces[i].size() - 1), form[i], true);
+    if (!fits) continue;
+    std::string_view last = pieces.back();
+    const bool carriageReturn = last.ends_with('\r');
+    if (carriageReturn) last.remove_suffix(1);
+    if (FitsLine(last, form[pieces.size() - 1], carriageReturn)) return true;
   }
-  return false;  // the whole journal, and perhaps more
+  return false;
 }
 
 }  // namespace vorkel

@@ -4,9 +4,16 @@
 // The journal is written and flushed to disk before the first rename and deleted after
 // the last step; while it exists, a swap is under way or was interrupted. It names the
 // files of the swap as they stand in the directory (their case follows the database's
-// own files). It records no step: every step is one rename followed by a flush of the
-// directory, and no rename replaces an existing file, so the step a family has reached
-// is told by which of its files exist (see swap_steps.h).
+// own files), and records what each .NEW file holds and what the .DAT file it replaces
+// holds (size and checksum), so that a recovery tells the new files from the ones they
+// replace by their bytes, whatever names survived; and, when VORKEL.DCT is replaced with
+// the database files, its new file and what that holds. It records no step: every step
+// is one rename followed by a flush of the directory, and no rename of a database file
+// replaces an existing file, so the step a family has reached is told by which of its
+// files exist, checked against what they hold (see swap_steps.h).
+//
+// Journals of the first form, written by earlier versions, name the files only; their
+// families are judged by the names alone, as those versions judged them.
 
 #include <array>
 #include <optional>
@@ -15,6 +22,7 @@
 
 #include "database/file_names.h"
 #include "platform/file_system.h"
+#include "rebuild/content_record.h"
 
 namespace vorkel {
 
@@ -31,8 +39,27 @@ struct FamilyNames {
 inline constexpr std::array<const char*, 10> kStashExtensions{"PRV", "PR1", "PR2", "PR3", "PR4",
                                                               "PR5", "PR6", "PR7", "PR8", "PR9"};
 
+// What the files of one family hold before the first rename.
+struct FamilyContents {
+  ContentRecord fresh;     // X.NEW, the run's new file
+  ContentRecord replaced;  // X.DAT, the file it replaces (the checksum may cover only the
+                           // header and the entries it counts, as the load read them)
+};
+
+// VORKEL.DCT replaced with the database files: its new content stands under its own
+// name until every family is replaced, and is then renamed over it.
+struct DictionaryPlan {
+  std::string newName;  // VORKEL.DCN
+  std::string datName;  // VORKEL.DCT (it need not exist)
+  ContentRecord fresh;  // what VORKEL.DCN holds
+};
+
 struct SwapPlan {
   std::array<FamilyNames, 3> families;
+  // What the files hold (the journal's second form); none in a journal of the first.
+  std::optional<std::array<FamilyContents, 3>> contents;
+  // Only with `contents`.
+  std::optional<DictionaryPlan> dictionary;
 };
 
 // The journal's path in the database directory: an existing VORKEL.SWP in any case, or
@@ -45,18 +72,29 @@ std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory);
 // answers nullopt and sets `error` to one line.
 std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error);
 
-// The journal's text (lines ended by CR LF): a title line, one line per family with
-// its four names, and an end line that shows the journal was written completely.
+// The journal's text (lines ended by CR LF). With the plan's contents, the second form:
+//
+//   VORKEL file swap 2
+//   NAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV    the family's four names
+//   new 1460 9f0c2a77d1e3b4c5                  NAME2.NEW: size, checksum (16 hex digits)
+//   old 1500 1480 0a1b2c3d4e5f6789             NAME2.DAT: size, bytes covered, checksum
+//   ... the same three lines for INDIV2 and MARR2 ...
+//   dictionary VORKEL.DCN VORKEL.DCT 27 0123456789abcdef   (only when VORKEL.DCT is replaced)
+//   end
+//
+// Without them, the first form: the title "VORKEL file swap", the three lines of names,
+// and the end line. The end line shows the journal was written completely.
 std::string JournalText(const SwapPlan& plan);
 
-// The plan a journal records, or nullopt when the text is not a complete journal
-// (a journal cut short while it was written, or any other text). Names that do not
-// belong to their family are refused, so a damaged journal cannot name other files.
+// The plan a journal of either form records, or nullopt when the text is not a
+// complete journal (a journal cut short while it was written, or any other text).
+// Names that do not belong to their family are refused, so a damaged journal cannot
+// name other files.
 std::optional<SwapPlan> ParseJournal(std::string_view text);
 
 // Whether the text is a journal cut short while it was written: the start of a journal
-// as JournalText writes it (for any names of the files), the empty text included, but not
-// all of it.
+// of either form as JournalText writes it (for any names of the files and any figures),
+// the empty text included, but not all of it.
 bool IsCutJournal(std::string_view text);
 
 }  // namespace vorkel

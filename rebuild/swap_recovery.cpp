@@ -5,6 +5,7 @@
 #include "database/file_names.h"
 #include "database/file_queries.h"
 #include "rebuild/damaged_journal.h"
+#include "rebuild/swap_contents.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_steps.h"
 
@@ -44,7 +45,7 @@ bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
 }
 
 // The three .NEW files, when they stand beside the three .DAT files as they do before
-// a swap's first rename; nullopt otherwise.
+// a swap's first rename, and the new dictionary when there is one; nullopt otherwise.
 std::optional<std::vector<std::string>> NewFilesBesideDatabase(FileSystem& fs, const std::string& directory) {
   std::vector<std::string> newNames;
   for (const char* stem : kFamilyStems) {
@@ -53,7 +54,41 @@ std::optional<std::vector<std::string>> NewFilesBesideDatabase(FileSystem& fs, c
       return std::nullopt;
     newNames.push_back(fresh);
   }
+  if (std::string dictionary = FindFileIgnoringCase(fs, directory, kNewDictionaryFile); !dictionary.empty())
+    newNames.push_back(std::move(dictionary));
   return newNames;
+}
+
+// A journal that records what the files held, beside files that do not stand as its
+// swap leaves them at any step: nothing is done on a guess.
+RecoveryResult RefuseUnexplained(const std::string& journal, const SwapHolding& holding) {
+  std::vector<std::string> lines{kInterrupted,
+                                 "Its journal " + journal + " records what each file held, but the files do not stand",
+                                 "as that replacement leaves them at any step, so VORKEL can neither finish",
+                                 "nor undo it. What each file holds (the new file: the one that run wrote; the",
+                                 "file of before: the .DAT file it was replacing):"};
+  for (const std::string& line : DescribeHolding(holding)) lines.push_back("  " + line);
+  bool allBefore = true, allNew = true;
+  for (const FamilyHolding& family : holding.families) {
+    allBefore = allBefore && (family.dat.held == Held::kBefore || family.dat.held == Held::kBoth);
+    allNew = allNew && (family.dat.held == Held::kNew || family.dat.held == Held::kBoth);
+  }
+  bool unreadable = false;
+  for (const FamilyHolding& family : holding.families)
+    for (const HeldFile* file : {&family.dat, &family.fresh, &family.old})
+      unreadable = unreadable || file->held == Held::kUnreadable;
+  lines.push_back("VORKEL has changed nothing.");
+  if (unreadable) {
+    lines.push_back("Once the files can be read, start VORKEL again.");
+  } else if (allBefore || allNew) {
+    lines.push_back(std::string("NAME2.DAT, INDIV2.DAT and MARR2.DAT all hold ") +
+                    (allBefore ? "the files of before that run:" : "the new files of that run:"));
+    lines.push_back("deleting " + journal + " is enough; then start VORKEL again.");
+  } else {
+    lines.push_back("Put the files of one generation under the .DAT names (the lines above say which");
+    lines.push_back("file holds what), then delete " + journal + " and start VORKEL again.");
+  }
+  return Failed(std::move(lines));
 }
 
 // A journal cut short while it was written: the run stopped after its new files were
@@ -100,11 +135,23 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
     return RecoverBesideDamagedJournal(fs, dir, read.name, "It does not read as a journal.");
   }
 
+  // A journal of the second form is followed only where what the files hold says how
+  // far its swap got; one of the first form, by the names that exist, as it always was.
   std::vector<FamilyState> states;
-  for (const FamilyNames& names : plan->families) states.push_back(StateOf(fs, dir, names));
-  if (!StatesFitOneSwap(states))
-    return RecoverBesideDamagedJournal(fs, dir, read.name,
-                                       "The files it names are not as an interrupted replacement leaves them.");
+  if (plan->contents) {
+    const SwapHolding holding = JudgeSwapFiles(fs, dir, *plan);
+    for (const FamilyHolding& family : holding.families) states.push_back(StateByContent(family));
+    if (!StatesFitOneSwap(states) || !DictionaryFits(holding, states)) {
+      if (HoldsNothingRecorded(holding))
+        return RecoverBesideDamagedJournal(fs, dir, read.name, "None of the files it names holds what it records.");
+      return RefuseUnexplained(read.name, holding);
+    }
+  } else {
+    for (const FamilyNames& names : plan->families) states.push_back(StateOf(fs, dir, names));
+    if (!StatesFitOneSwap(states))
+      return RecoverBesideDamagedJournal(fs, dir, read.name,
+                                         "The files it names are not as an interrupted replacement leaves them.");
+  }
 
   std::string error;
   bool replaced = true;
@@ -114,11 +161,13 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
       return Failed({kInterrupted,
                      "All three had been replaced, and the files they replaced are the .OLD files; but",
                      "tidying up failed: " + error});
-    return {RecoveryOutcome::kCompleted,
-            {kInterrupted,
-             "All three had been replaced; the replacement is now complete: NAME2.DAT, INDIV2.DAT",
-             "and MARR2.DAT are the new files, and the files they replaced are NAME2.OLD,",
-             "INDIV2.OLD and MARR2.OLD."}};
+    RecoveryResult result{RecoveryOutcome::kCompleted,
+                          {kInterrupted,
+                           "All three had been replaced; the replacement is now complete: NAME2.DAT, INDIV2.DAT",
+                           "and MARR2.DAT are the new files, and the files they replaced are NAME2.OLD,",
+                           "INDIV2.OLD and MARR2.OLD."}};
+    if (plan->dictionary) result.lines.push_back(plan->dictionary->datName + " holds that run's new dictionary.");
+    return result;
   }
 
   if (!UndoSwap(fs, dir, *plan, error)) {
@@ -135,8 +184,10 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   std::vector<std::string> lines{
       kInterrupted, "Not all of them had been replaced, so its steps have been undone: NAME2.DAT,",
       "INDIV2.DAT and MARR2.DAT and their .OLD files are as they were before that run."};
+  if (plan->dictionary) lines.push_back(plan->dictionary->datName + " is as it was before that run too.");
   std::vector<std::string> newNames;
   for (const FamilyNames& names : plan->families) newNames.push_back(names.newName);
+  if (plan->dictionary) newNames.push_back(plan->dictionary->newName);
   for (std::string& line : RemoveUnneededNewFiles(fs, dir, newNames)) lines.push_back(std::move(line));
   return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }

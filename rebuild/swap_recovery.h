@@ -37,14 +37,18 @@ struct RecoveryResult {
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory);
 
 // Without a journal, answers kNothingToDo. With one, a swap was interrupted: when all
-// three families had been replaced the swap is completed (the .OLD files of the run
-// before it deleted, the journal removed); otherwise its steps are undone, so that
-// NAME2, INDIV2 and MARR2 are always of one generation, and the .NEW files it names are
-// deleted. A journal cut short while it was written means no file had been renamed
-// yet; it and the .NEW files are removed once the three .DAT and .NEW files are found
-// in place. Any other journal (unreadable, not a file of its own, no journal's text,
-// or one whose files do not stand as one swap leaves them) decides nothing: see
-// damaged_journal.h.
+// three families had been replaced the swap is completed (the new dictionary it names
+// put in place, the .OLD files of the run before it deleted, the journal removed);
+// otherwise its steps are undone, so that NAME2, INDIV2 and MARR2 (and VORKEL.DCT) are
+// always of one generation, and the .NEW files and new dictionary it names are
+// deleted. A journal that records what the files hold is followed only where they hold
+// it for the step their names show (swap_contents.h); other files are refused, each
+// named with what it holds, and nothing is changed. A journal cut short while it was
+// written means no file had been renamed yet; it, the .NEW files and a new dictionary
+// are removed once the three .DAT and .NEW files are found in place. Any other journal
+// (unreadable, not a file of its own, no journal's text, one whose files do not stand
+// as one swap leaves them by their names, or one whose records no file holds) decides
+// nothing: see damaged_journal.h.
 RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDirectory, const JournalRead& journal);
 
 }  // namespace vorkel

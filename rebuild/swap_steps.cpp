@@ -105,11 +105,24 @@ bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPl
 
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
                 const std::string& journalPath, std::string& error) {
+  // The new dictionary replaces VORKEL.DCT (a link under that name loses only its name);
+  // the flush below takes it to disk before the journal goes.
+  std::string reason;
+  if (plan.dictionary && Exists(fs, databaseDirectory, plan.dictionary->newName) &&
+      !fs.RenameFile(databaseDirectory + plan.dictionary->newName, databaseDirectory + plan.dictionary->datName,
+                     reason)) {
+    error = "The file " + plan.dictionary->newName + " cannot be renamed to " + plan.dictionary->datName + ": " +
+            reason + ".";
+    return false;
+  }
   for (const FamilyNames& names : plan.families)
     if (Exists(fs, databaseDirectory, names.stashName) &&
         !RemoveAndReport(fs, databaseDirectory + names.stashName, error))
       return false;
-  if (!Flush(fs, databaseDirectory, "deleting the earlier .OLD files", error)) return false;
+  if (!Flush(fs, databaseDirectory, plan.dictionary ? "replacing the dictionary and deleting the earlier .OLD files"
+                                                     : "deleting the earlier .OLD files",
+             error))
+    return false;
   if (!RemoveAndReport(fs, journalPath, error)) return false;
   return Flush(fs, databaseDirectory, "deleting the swap journal", error);
 }
@@ -168,6 +181,9 @@ std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& da
     if (stash && StateOf(fs, databaseDirectory, n) != FamilyState::kOldSetAside)
       lines.push_back("  The earlier " + n.oldName + " is now named " + n.stashName + ".");
   }
+  if (plan.dictionary && Exists(fs, databaseDirectory, plan.dictionary->newName))
+    lines.push_back(plan.dictionary->datName + " is as it was before this run; the new one is " +
+                    plan.dictionary->newName + ".");
   return lines;
 }
 

@@ -40,8 +40,9 @@ bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const F
 // `error` set to one line.
 bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error);
 
-// After every family is replaced: deletes the X.PRV files, flushes the directory,
-// deletes the journal and flushes again. Stops at the first failure, answering false
+// After every family is replaced: renames the new dictionary over VORKEL.DCT when the
+// plan replaces it and it is still there, deletes the X.PRV files, flushes the
+// directory, deletes the journal and flushes again. Stops at the first failure, answering false
 // with `error` set to one line; the journal then stays, so the next start finishes the
 // tidying.
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,

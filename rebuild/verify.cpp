@@ -137,9 +137,10 @@ bool ReferencesInRange(std::string_view records, std::int64_t first, const Refer
 // `take(records, firstEntry)` takes them (entry 1 follows the header), after `begin(header,
 // fileSize, reason)` has judged the header. `error` is set to the file's name and the
 // reason; `finish(bytesRead, reason)` judges the file once every byte is read.
+// With `content`, what the file holds is recorded too, from the same reading.
 template <typename Begin, typename Take, typename Finish>
 bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* canonical, int recordLength,
-                      std::string& error, Begin begin, Take take, Finish finish) {
+                      ContentRecord* content, std::string& error, Begin begin, Take take, Finish finish) {
   const std::string name = FindFileIgnoringCase(fs, directory, canonical);
   if (name.empty()) {
     error = std::string("The file ") + canonical + " is missing from the database directory.";
@@ -156,7 +157,8 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
     return false;
   };
   RecordBlockReader reader;
-  if (!reader.Open(fs, path, recordLength, -1, reason)) return cannotRead();
+  ContentChecksum checksum;
+  if (!reader.Open(fs, path, recordLength, -1, reason, content ? &checksum : nullptr)) return cannotRead();
   const auto length = static_cast<std::size_t>(recordLength);
   std::uint64_t bytesRead = 0;
   std::span<char> block;
@@ -181,16 +183,19 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
     reason = NoHeaderReason(bytesRead);
     return failed();
   }
-  return finish(bytesRead, reason) || failed();
+  if (!finish(bytesRead, reason)) return failed();
+  if (content) *content = {bytesRead, bytesRead, checksum.Value()};
+  return true;
 }
 
 // Reads a new individuals or marriages file back in blocks and checks it as
 // VerifyReferenceFileContent does.
 bool VerifyReferenceFile(FileSystem& fs, const std::string& directory, const char* canonical,
-                         const ReferenceRecordLayout& layout, std::int64_t nameCount, std::string& error) {
+                         const ReferenceRecordLayout& layout, std::int64_t nameCount, ContentRecord* content,
+                         std::string& error) {
   std::int64_t count = 0;
   return ReadBackAndCheck(
-      fs, directory, canonical, layout.length, error,
+      fs, directory, canonical, layout.length, content, error,
       [&](std::string_view header, std::uint64_t size, std::string& reason) {
         return LengthMatchesHeader(size, header, layout.length, count, reason);
       },
@@ -218,14 +223,16 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
   return ReferencesInRange(content.substr(static_cast<std::size_t>(layout.length)), 1, layout, nameCount, error);
 }
 
-bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
+bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error,
+                    std::array<ContentRecord, 3>* contents) {
+  ContentRecord* const content = contents ? contents->data() : nullptr;
   // The name file is held for the walk of its tree as its links and words: at most
   // 65,535 entries of 20 bytes, whatever the size of the other two files.
   std::int64_t nameCount = 0;
   {
     NameFileCheck check;
     const bool sound = ReadBackAndCheck(
-        fs, databaseDirectory, kNameNewFile, kNameRecordLength, error,
+        fs, databaseDirectory, kNameNewFile, kNameRecordLength, content, error,
         [&](std::string_view header, std::uint64_t size, std::string& reason) {
           return check.Begin(header, size, reason);
         },
@@ -237,8 +244,10 @@ bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::s
     if (!sound) return false;
     nameCount = check.Count();
   }
-  return VerifyReferenceFile(fs, databaseDirectory, kIndividualNewFile, kIndividualLayout, nameCount, error) &&
-         VerifyReferenceFile(fs, databaseDirectory, kMarriageNewFile, kMarriageLayout, nameCount, error);
+  return VerifyReferenceFile(fs, databaseDirectory, kIndividualNewFile, kIndividualLayout, nameCount,
+                             content ? content + 1 : nullptr, error) &&
+         VerifyReferenceFile(fs, databaseDirectory, kMarriageNewFile, kMarriageLayout, nameCount,
+                             content ? content + 2 : nullptr, error);
 }
 
 }  // namespace vorkel

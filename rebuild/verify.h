@@ -2,12 +2,14 @@
 // Checks a new generation of the database files, read back from disk, before any of
 // them replaces a database file: a file that fails leaves the database as it is.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "database/reference_record.h"
 #include "platform/file_system.h"
+#include "rebuild/content_record.h"
 
 namespace vorkel {
 
@@ -29,7 +31,9 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
 
 // Reads NAME2.NEW, INDIV2.NEW and MARR2.NEW from the database directory and checks
 // them as above. On failure answers false and sets `error` to one line naming the file
-// and what is wrong with it.
-bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error);
+// and what is wrong with it. With `contents`, records what each holds (in that order)
+// from the same reading, for the swap's journal.
+bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error,
+                    std::array<ContentRecord, 3>* contents = nullptr);
 
 }  // namespace vorkel

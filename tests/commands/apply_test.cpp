@@ -412,10 +412,11 @@ TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
   EXPECT_EQ(dir.Snapshot(), before);
 }
 
-// Changes of letter case alone reach VORKEL.DCT in the order of the file, with one
-// replacement of the dictionary however many there are; when that fails, the database
-// stays rebuilt and every spelling left out is named.
-TEST(Apply, TheDictionaryTakesAllItsLinesAtOnce) {
+// Changes of letter case alone reach VORKEL.DCT in the order of the file, all at once
+// and within the swap: the new dictionary is written once, as VORKEL.DCN, before the
+// journal, and renamed over VORKEL.DCT once the three families are replaced, before
+// the journal goes. When it cannot be written, nothing is changed.
+TEST(Apply, TheDictionaryTakesAllItsLinesAtOnceWithinTheSwap) {
   const char* const edits = "respell 1 ACKROYD\nrespell 3 ALBERT\nrespell 4 aldanski\nrespell 10 ANGUS\n";
   TempDir dir;
   const std::string db = DemoCopy(dir);
@@ -426,27 +427,31 @@ TEST(Apply, TheDictionaryTakesAllItsLinesAtOnce) {
   const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db}, &counted);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(dir.Read("paf/VORKEL.DCT"), "McDonald\r\nACKROYD\r\nALBERT\r\naldanski\r\nANGUS\r\n");
+  EXPECT_FALSE(dir.Exists("paf/VORKEL.DCN"));
   const std::vector<std::string>& log = counted.Log();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "write VORKEL.DCT"), 1);
+  const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+  EXPECT_EQ(std::count(log.begin(), log.end(), "write VORKEL.DCN"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "write VORKEL.DCT"), 0);
+  EXPECT_LT(at("write VORKEL.DCN"), at("write VORKEL.SWP"));
+  EXPECT_LT(at("rename MARR2.NEW MARR2.DAT"), at("rename VORKEL.DCN VORKEL.DCT"));
+  EXPECT_LT(at("rename VORKEL.DCN VORKEL.DCT"), at("remove VORKEL.SWP"));
 
   TempDir full;
   const std::string fullDb = DemoCopy(full);
+  full.Write("paf/VORKEL.DCT", "McDonald\r\n");
   full.Write("edits.txt", edits);
+  const auto before = full.Snapshot();
   FaultyFileSystem failing(posix);
-  failing.FailPath(FileOperation::kWrite, "/VORKEL.DCT", "No space left on device");
+  failing.FailPath(FileOperation::kWrite, "/VORKEL.DCN", "No space left on device", true);
   const CommandResult failed = RunProgram({"--apply", full.Path() + "edits.txt", fullDb}, &failing);
   EXPECT_EQ(failed.status, 1);
-  std::vector<std::string> err = Lines(failed.err);
-  ASSERT_GE(err.size(), 5u);
-  err.erase(err.begin(), err.end() - 5);
-  EXPECT_EQ(err, (std::vector<std::string>{
-                     "vorkel: The dictionary file VORKEL.DCT cannot be written: No space left on device",
-                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ACKROYD",
-                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ALBERT",
-                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: aldanski",
-                     "vorkel: the database is rebuilt, but this spelling is not in VORKEL.DCT: ANGUS"}));
-  EXPECT_TRUE(full.Snapshot().count("paf/NAME2.OLD"));
-  EXPECT_FALSE(full.Snapshot().count("paf/VORKEL.DCT"));
+  const std::vector<std::string> err = Lines(failed.err);
+  EXPECT_NE(std::find(err.begin(), err.end(),
+                      "vorkel: The new dictionary VORKEL.DCN cannot be written to disk: No space left on device."),
+            err.end())
+      << failed.err;
+  EXPECT_EQ(err.back(), "vorkel: NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.");
+  EXPECT_EQ(full.Snapshot(), before);
 }
 
 // A database file another program changes while --apply rebuilds: wherever the change

@@ -179,10 +179,10 @@ TEST(Limits, AFailedAllocationAnywhereEndsACommandWithOneLineAndNothingLeft) {
   }
 }
 
-// Once the swap is done the database is the rebuilt one: a failed allocation in what
-// --apply does after it (adding the changes of letter case to VORKEL.DCT, which is
-// replaced whole or not at all) says so.
-TEST(Limits, AFailedAllocationAfterTheSwapSaysTheDatabaseIsRebuilt) {
+// The changes of letter case go to VORKEL.DCT within the swap: a failed allocation as
+// its new file VORKEL.DCN is written, or at the flush of the directory that follows
+// (before the journal), stops --apply with nothing changed and no file of its left.
+TEST(Limits, AFailedAllocationAtTheNewDictionaryChangesNothing) {
   const auto prepare = [](TempDir& dir) {
     const std::string db = WriteDatabase(dir, ManyIndividuals());
     // The number --list gives Word1 (the word WORD1 as the list shows it), respelled in
@@ -201,28 +201,28 @@ TEST(Limits, AFailedAllocationAfterTheSwapSaysTheDatabaseIsRebuilt) {
   ASSERT_EQ(applied.status, 0) << applied.err;
   ASSERT_EQ(reference.Read("paf/VORKEL.DCT"), "McDonald\r\nword1\r\n");
 
-  // The last read and the last write are the dictionary's.
-  for (const FileOperation operation : {FileOperation::kRead, FileOperation::kWrite}) {
+  // Which write is the new dictionary's, and which flush the first after it.
+  int writes = 0, flushes = 0, dictionaryWrite = 0, flushAfter = 0;
+  for (const std::string& line : counting.Log()) {
+    if (line.starts_with("write ")) ++writes;
+    if (line == "write VORKEL.DCN") dictionaryWrite = writes;
+    if (line.starts_with("flush") && ++flushes && dictionaryWrite > 0 && flushAfter == 0) flushAfter = flushes;
+  }
+  ASSERT_GT(dictionaryWrite, 0);
+  ASSERT_GT(flushAfter, 0);
+  for (const auto& [operation, n] : {std::pair{FileOperation::kWrite, dictionaryWrite},
+                                     std::pair{FileOperation::kFlush, flushAfter}}) {
+    SCOPED_TRACE(operation == FileOperation::kWrite ? "writing VORKEL.DCN" : "flushing after it");
     TempDir dir;
     const std::string db = prepare(dir);
     const Snapshot before = dir.Snapshot();
     FaultyFileSystem fs(posix);
-    fs.RunOutOfMemoryAt(operation, counting.Calls(operation));
+    fs.RunOutOfMemoryAt(operation, n);
     const CommandResult result = RunProgram({"--apply", dir.Path() + "case.txt", db}, &fs);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(LastLines(result.err, 1),
-              std::vector<std::string>{
-                  "vorkel: out of memory after the database was rebuilt; VORKEL.DCT has not taken the changes of "
-                  "letter case"});
+    EXPECT_EQ(LastLines(result.err, 1), std::vector<std::string>{"vorkel: out of memory; nothing has been changed"});
     EXPECT_EQ(result.out, "");
-    const Snapshot after = dir.Snapshot();
-    EXPECT_EQ(after.at("paf/VORKEL.DCT"), before.at("paf/VORKEL.DCT"));
-    for (const char* stem : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"}) {
-      EXPECT_EQ(after.at(std::string(stem) + ".OLD"), before.at(std::string(stem) + ".DAT")) << stem;
-      EXPECT_FALSE(after.count(std::string(stem) + ".NEW")) << stem;
-    }
-    EXPECT_FALSE(after.count("paf/VORKEL.LCK"));
-    EXPECT_FALSE(after.count("paf/VORKEL.SWP"));
+    EXPECT_EQ(dir.Snapshot(), before);
   }
 }
 

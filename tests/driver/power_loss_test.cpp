@@ -20,10 +20,10 @@
 namespace vorkel::testing {
 namespace {
 
-// Whether VORKEL.DCT is held to the generation of the database files too. Off while the
-// dictionary is replaced after the swap rather than within it: until then a cut between
-// the two leaves the new database with the dictionary of before.
-constexpr bool kDictionaryInCommit = false;
+// Whether VORKEL.DCT is held to the generation of the database files too: --apply
+// replaces it within the swap, so a cut between the last family's rename and the
+// dictionary's must not leave the new database with the dictionary of before.
+constexpr bool kDictionaryInCommit = true;
 
 const std::string kDirectory = "/db/";
 // The states given to the recovery at most at one cut point; where the model allows
@@ -229,8 +229,24 @@ TEST(PowerLoss, ARebuildWithEditsCutAnywhereRecoversToOneGeneration) {
     std::vector<DiskFiles> generations{Under(before, "DAT"), Under(after, "DAT")};
     if (earlierRebuild) generations.push_back(Under(before, "OLD"));  // the generation before the old one
     ASSERT_TRUE(EachFileDiffers(generations));
-    Expect(CutEverywhere(fs->Durability(), before, after),
-           earlierRebuild ? "--apply over .OLD files" : "a first --apply");
+    // The states of a cut between the swap and the dictionary: the three new .DAT files
+    // on disk beside the VORKEL.DCT of before. The next start completes the swap.
+    std::size_t betweenSwapAndDictionary = 0;
+    const auto dictionary = [](const DiskFiles& files) {
+      const auto it = files.find(kDirectory + "VORKEL.DCT");
+      return it == files.end() ? std::string("(none)") : it->second;
+    };
+    const auto between = [&](const DiskFiles& state, RecoveryOutcome outcome) {
+      if (Under(state, "DAT") != Under(after, "DAT") || dictionary(state) == dictionary(after)) return;
+      ++betweenSwapAndDictionary;
+      EXPECT_EQ(outcome, RecoveryOutcome::kCompleted);
+    };
+    const Tally tally = CutEverywhere(fs->Durability(), before, after, between);
+    const char* const what = earlierRebuild ? "--apply over .OLD files" : "a first --apply";
+    std::printf("power cuts in %s: %zu states with the new database files and the dictionary of before\n", what,
+                betweenSwapAndDictionary);
+    EXPECT_GT(betweenSwapAndDictionary, 0u);
+    Expect(tally, what);
   }
 }
 
