@@ -20,6 +20,9 @@ struct CommandRequest {
   std::string directory;  // the database directory, as given
   std::string editFile;   // --apply: the file of edits
   CapitalisationRules rules;
+  bool editsTemplate = false;  // --list --edits: the words as commented lines of a file of edits
+  bool byNumber = false;       // --apply --by-number: edit lines may name words by number alone
+  bool dryRun = false;         // --apply --dry-run: the plan in place of the rebuild
 };
 
 // Where a command writes: its report or listing to `out`, messages and progress to

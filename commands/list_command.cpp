@@ -1,6 +1,7 @@
 #include "commands/list_command.h"
 
 #include "commands/command_steps.h"
+#include "commands/edits_template.h"
 #include "commands/name_loading.h"
 #include "common/text_rules.h"
 #include "platform/cp437.h"
@@ -10,10 +11,7 @@ namespace vorkel {
 
 int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) {
-    SayError(streams, directory + " is not a directory");
-    return kExitFatal;
-  }
+  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
   // Half replaced, the files may be of two generations: the listing would not be the
   // database's.
   if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty()) {
@@ -26,6 +24,11 @@ int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   if (!LoadNames(fs, directory, request.rules, loaded, error)) {
     SayErrors(streams, error);
     return kExitFatal;
+  }
+  if (request.editsTemplate) {
+    streams.out << EditsTemplate(loaded.table, request.rules);
+    streams.out.flush();
+    return kExitOk;
   }
   std::string text = "number\tcount\tspelling\n";
   for (std::int32_t p = 1; p <= loaded.table.Total(); ++p) {
