@@ -44,8 +44,9 @@ std::string StepLine(const EditPlan::Step& step) {
 
 int BeginDryRun(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty())
-    return RefuseUnchanged(streams, {journal + " shows that a replacement of the database files was interrupted;",
-                                     "--apply would finish or undo it first, which a dry run does not do"});
+    return RefuseUnchanged(streams,
+                           {directory + journal + " shows that a replacement of the database files was interrupted;",
+                            "--apply would finish or undo it first, which a dry run does not do"});
   return 0;
 }
 

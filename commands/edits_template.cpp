@@ -5,6 +5,7 @@
 
 #include "commands/edit_file.h"
 #include "commands/edit_spellings.h"
+#include "names/root_word.h"
 
 namespace vorkel {
 namespace {
@@ -43,9 +44,9 @@ std::string EditsTemplate(const NameTable& table, const CapitalisationRules& rul
   }
   for (std::int32_t p = 1; p <= table.Total(); ++p) {
     const std::string& edit = edits[static_cast<std::size_t>(p - 1)];
-    const std::int32_t uses = table.Get(p).useCount;
-    text += "# " + edit + std::string(width - Width(edit) + 2, ' ') + "# " + std::to_string(uses) +
-            (uses == 1 ? " use\n" : " uses\n");
+    const NameRecord word = table.Get(p);
+    text += "# " + edit + std::string(width - Width(edit) + 2, ' ') + "# " + std::to_string(word.useCount) +
+            (word.useCount == 1 ? " use" : " uses") + (IsRootWord(word) ? "; the root word, kept as it is\n" : "\n");
   }
   return text;
 }

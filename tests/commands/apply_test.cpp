@@ -137,6 +137,22 @@ TEST(Apply, ReportsWhatTheEditsCameToAndThePhasesOnStandardError) {
   EXPECT_EQ(progress.back(), '\n');
 }
 
+// Respelled to the very spelling it has, a word is left as it is: no respelling, no
+// line for VORKEL.DCT. A change of letter case alone is one.
+TEST(Apply, ARespellingToTheSpellingAWordHasChangesNothing) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("edits.txt", "respell 3 \"Albert\" Albert\nrespell 10 \"Angus\" ANGUS\n");
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> err = Lines(result.err);
+  err.resize(2);
+  EXPECT_EQ(err, (std::vector<std::string>{
+                "vorkel: " + dir.Path() + "edits.txt:1: word 3 has that spelling already; the line changes nothing",
+                "vorkel: 0 deletions, 0 merges, 1 respelling"}));
+  EXPECT_EQ(dir.Read("paf/VORKEL.DCT"), "ANGUS\r\n");
+}
+
 TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {
   // SMITH and Smith both read Smith with the rules off: Edit Name cannot tell them apart.
   TempDir dir;
