@@ -84,8 +84,8 @@ int ReportDryRun(const std::string& editFile, LoadedNames& loaded, const EditPla
   // The words of the lines above are dropped too: the others are said apart.
   const std::int64_t edited = static_cast<std::int64_t>(plan.changes.size()) + plan.notUsed;
   text += std::string("The rebuild would ") + (edited > 0 ? "also " : "") + "drop " +
-          Counted(dropped - edited, "word", "words") + " that nobody uses, and " +
-          Counted(references, "reference", "references") + " would name another word or no name.\n";
+          Counted(dropped - edited, "word", "words") + " that nobody uses.\n";
+  text += Counted(references, "reference", "references") + " would name another word or no name.\n";
   text += "Nothing has been changed (a dry run).\n";
   streams.out << text;
   streams.out.flush();

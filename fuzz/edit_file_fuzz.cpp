@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<NameRecord> before;
   for (std::int32_t k = 0; k <= total; ++k) before.push_back(table.Get(k));
 
+  const auto isWord = [&](std::int64_t n) { return n >= 1 && n <= total; };
   const auto sameWord = [&](std::int64_t n, const std::optional<std::string>& spelling, bool byNumber) {
-    if (n < 1 || n > total) return true;  // named by the plan as no word
     return spelling ? *spelling == ListedSpelling(table, static_cast<std::int32_t>(n)) : byNumber;
   };
   for (const bool byNumber : {false, true}) {
@@ -74,10 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEditSpellings(table, byNumber, checked);
     fuzz::Require(checked.edits.size() + checked.faults.size() == parsed.edits.size() + parsed.faults.size(),
                   "a line neither kept nor refused");
-    for (const Edit& edit : checked.edits)
+    for (const Edit& edit : checked.edits) {
+      // A line naming a number that is no word is left for the plan to refuse.
+      if (!isWord(edit.word) || (edit.kind == EditKind::kMerge && !isWord(edit.target))) continue;
       fuzz::Require(sameWord(edit.word, edit.wordSpelling, byNumber) &&
                         (edit.kind != EditKind::kMerge || sameWord(edit.target, edit.targetSpelling, byNumber)),
                     "a line kept that names a word it does not spell");
+    }
   }
   const EditFile file = [&] {
     EditFile byNumber = parsed;

@@ -67,8 +67,8 @@ TEST(DryRun, ListsThePlanChangesNothingAndApplyThenDoesWhatItSaid) {
                 file + "7: word 3 \"Albert\" (15 uses) has that spelling already: nothing to do",
                 file + "8: word 10 \"Angus\" (14 uses) respelled \"Angie\"",
                 file + "9: word 8 \"Amelia\" (11 uses) replaced by word 11 \"Ann\" (13 uses)",
-                "The rebuild would also drop 3 words that nobody uses, and 27 references would name another word or no "
-                "name.",
+                "The rebuild would also drop 3 words that nobody uses.",
+                "27 references would name another word or no name.",
                 "Nothing has been changed (a dry run)."}));
   EXPECT_EQ(watched.MutatingCalls(), 0) << ::testing::PrintToString(watched.Log());
   EXPECT_EQ(SnapshotChanges(before, dir.Snapshot()), "");
