@@ -5,8 +5,10 @@
 #include "commands/closing_lines.h"
 #include "commands/command_rebuild.h"
 #include "commands/command_steps.h"
+#include "commands/dry_run.h"
 #include "commands/edit_file.h"
 #include "commands/edit_plan.h"
+#include "commands/edit_spellings.h"
 #include "commands/name_loading.h"
 #include "commands/progress_line.h"
 #include "database/file_queries.h"
@@ -24,7 +26,7 @@ std::string Counted(int n, const char* one, const char* many) {
 
 int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return RefuseUnchanged(streams, {directory + " is not a directory"});
+  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
   if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
 
   std::string text, error;
@@ -32,7 +34,11 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
   EditFile file = ParseEditFile(text);
 
   WritingRun run;
-  if (const int status = BeginWritingRun(fs, directory, streams, run); status != 0) return status;
+  if (request.dryRun) {
+    if (const int status = BeginDryRun(fs, directory, streams); status != 0) return status;
+  } else if (const int status = BeginWritingRun(fs, directory, streams, run); status != 0) {
+    return status;
+  }
   const std::function<int()>& pendingStop = run.pendingStop;
 
   LoadedNames loaded;
@@ -42,6 +48,7 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
   // word and no room to add one, a rebuild could not end anyway.
   if (loaded.table.Total() == 0)
     return RefuseUnchanged(streams, {"NAME2.DAT holds no words, not even NAME: there is nothing to rebuild"});
+  CheckEditSpellings(loaded.table, request.byNumber, file);
   EditPlan plan = PlanEdits(loaded.table, file.edits);
 
   std::vector<EditFault> faults = std::move(file.faults);
@@ -58,10 +65,15 @@ int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& stre
     SayError(streams, request.editFile + ":" + std::to_string(merge.line) + ": the spelling is that of word " +
                           std::to_string(merge.into) + ", so word " + std::to_string(merge.word) +
                           " is merged into it, as the name list editor does");
+  for (const EditPlan::Step& step : plan.steps)
+    if (step.kind == EditPlan::Step::Kind::kUnchanged)
+      SayError(streams, request.editFile + ":" + std::to_string(step.line) + ": word " + std::to_string(step.word) +
+                            " has that spelling already; the line changes nothing");
   SayError(streams, Counted(plan.deletions, "deletion", "deletions") + ", " + Counted(plan.merges, "merge", "merges") +
                         ", " + Counted(plan.respellings, "respelling", "respellings") +
                         (plan.notUsed > 0 ? ", " + Counted(plan.notUsed, "word", "words") + " deleted that nobody uses"
                                           : std::string()));
+  if (request.dryRun) return ReportDryRun(request.editFile, loaded, plan, streams);
   if (const int signal = pendingStop(); signal != 0) {
     SayError(streams, "interrupted (signal " + std::to_string(signal) + "); nothing has been changed");
     return 128 + signal;

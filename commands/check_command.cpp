@@ -8,10 +8,7 @@ namespace vorkel {
 
 int RunCheck(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) {
-    SayError(streams, directory + " is not a directory");
-    return kCheckUnreadable;
-  }
+  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
   const std::string journal = InterruptedSwapJournal(fs, directory);
   const auto unreadable = [&](const std::string& error) {
     streams.out.flush();

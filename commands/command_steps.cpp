@@ -73,6 +73,11 @@ std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory)
   return FindFileIgnoringCase(fs, directory, kSwapJournalFile);
 }
 
+int NoDirectory(CommandStreams& streams, const std::string& directory) {
+  SayError(streams, directory + " is not a directory");
+  return kExitUsage;
+}
+
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines) {
   SayErrors(streams, lines);
   SayError(streams, "nothing has been changed");

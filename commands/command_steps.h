@@ -36,6 +36,10 @@ bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_vi
 // stands in the directory, or empty.
 std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory);
 
+// A directory that does not exist, or is no directory: one line on standard error, and
+// the exit status of every command for it, 2 (the files cannot even be looked for).
+int NoDirectory(CommandStreams& streams, const std::string& directory);
+
 // Lines on standard error saying why a command refused, then that nothing has been
 // changed; answers the fatal exit status.
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines);

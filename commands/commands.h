@@ -25,6 +25,9 @@ struct CommandRequest {
   CapitalisationRules rules;
   ListFormat format = ListFormat::kTsv;  // --list: how the words are written
   bool quiet = false;                    // --quiet: no progress line, even on a terminal
+  bool editsTemplate = false;  // --list --edits: the words as commented lines of a file of edits
+  bool byNumber = false;       // --apply --by-number: edit lines may name words by number alone
+  bool dryRun = false;         // --apply --dry-run: the plan in place of the rebuild
 };
 
 // Where a command writes: its report or listing to `out` (for --apply and --undo, what

@@ -26,14 +26,78 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
 }
 
-// The next part of a line, separated by blanks; `rest` moves past it.
-std::string_view NextPart(std::string_view& rest) {
-  rest = Trimmed(rest);
-  const std::size_t end = rest.find_first_of(kBlanks);
-  const std::string_view part = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-  return part;
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();)
+    if (!DecodeUtf8(text, at)) return false;
+  return true;
 }
+
+// The parts of one line, left to right: words separated by blanks, or text in double
+// quotes, up to the end of the line or a comment (a # at the start of a part).
+class LineParts {
+ public:
+  explicit LineParts(std::string_view line) : rest_(line) {}
+
+  // Whether only blanks or a comment are left.
+  bool AtEnd() {
+    rest_ = Trimmed(rest_);
+    return rest_.empty() || rest_.front() == '#';
+  }
+  bool QuoteNext() { return !AtEnd() && rest_.front() == '"'; }
+
+  // The next part that is not in quotes (empty at the end), as written.
+  std::string_view Plain() {
+    if (AtEnd()) return {};
+    const std::size_t end = rest_.find_first_of(kBlanks);
+    const std::string_view part = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end);
+    return part;
+  }
+
+  // The part in double quotes that comes next (QuoteNext), without the quotes and with
+  // each doubled quote as one; false, with the reason, when it is not well formed.
+  bool Quoted(std::string& text, std::string& reason) {
+    for (std::size_t at = 1;; ++at) {
+      if (at >= rest_.size()) {
+        reason = "the spelling " + std::string(rest_) + " has no closing double quote";
+        return false;
+      }
+      if (rest_[at] != '"') {
+        text += rest_[at];
+      } else if (at + 1 < rest_.size() && rest_[at + 1] == '"') {
+        text += '"';
+        ++at;
+      } else {
+        const std::string_view after = rest_.substr(at + 1);
+        if (!after.empty() && kBlanks.find(after.front()) == std::string_view::npos) {
+          reason = "a blank must follow the closing double quote of " + std::string(rest_.substr(0, at + 1)) +
+                   " (a double quote inside a spelling is written twice)";
+          return false;
+        }
+        rest_ = after;
+        break;
+      }
+    }
+    if (IsUtf8(text)) return true;
+    reason = "the spelling is not UTF-8 text";
+    return false;
+  }
+
+  // What is left before a comment, without the blanks around it.
+  std::string_view Remainder() {
+    std::string_view text = Trimmed(rest_);
+    for (std::size_t at = 1; at < text.size(); ++at)
+      if (text[at] == '#' && kBlanks.find(text[at - 1]) != std::string_view::npos) {
+        text = Trimmed(text.substr(0, at));
+        break;
+      }
+    rest_ = {};
+    return text;
+  }
+
+ private:
+  std::string_view rest_;
+};
 
 // A word number: decimal digits, of any number. Its digits are kept as written (without
 // leading zeros) for the messages; its value stops at the largest std::int64_t, far
@@ -138,8 +202,8 @@ EditFile ParseEditFile(std::string_view text) {
     if (line.empty() || line.front() == '#') continue;
 
     const auto fault = [&](std::string reason) { file.faults.push_back({lineNumber, std::move(reason)}); };
-    std::string_view rest = line;
-    const std::string_view command = NextPart(rest);
+    LineParts parts(line);
+    const std::string_view command = parts.Plain();
     Edit edit;
     edit.line = lineNumber;
     if (command == "delete") {
@@ -149,44 +213,67 @@ EditFile ParseEditFile(std::string_view text) {
     } else if (command == "respell") {
       edit.kind = EditKind::kRespell;
     } else {
-      fault(InQuotes(command) + " is not an edit; the edits are delete N, merge N M and respell N TEXT");
+      fault(InQuotes(command) + " is not an edit (delete, merge or respell)");
       continue;
     }
-    const std::string_view first = NextPart(rest);
-    const std::optional<WordNumber> word = ParseNumber(first);
-    if (!word) {
-      fault(first.empty() ? std::string(command) + " needs the number of a word"
-                          : InQuotes(first) + " is not the number of a word");
+    // A number, and the spelling in quotes after it when there is one.
+    std::string reason;
+    const auto word = [&](const std::string& missing, std::string& digits, std::int64_t& value,
+                          std::optional<std::string>& spelling) {
+      if (parts.QuoteNext()) {
+        reason = "a spelling in double quotes comes after the number of its word";
+        return false;
+      }
+      const std::string_view part = parts.Plain();
+      const std::optional<WordNumber> number = ParseNumber(part);
+      if (!number) {
+        reason = part.empty() ? missing : InQuotes(part) + " is not the number of a word";
+        return false;
+      }
+      value = number->value;
+      digits = number->digits;
+      if (!parts.QuoteNext()) return true;
+      spelling.emplace();
+      return parts.Quoted(*spelling, reason);
+    };
+    if (!word(std::string(command) + " needs the number of a word", edit.wordDigits, edit.word, edit.wordSpelling)) {
+      fault(reason);
       continue;
     }
-    edit.word = word->value;
-    edit.wordDigits = word->digits;
     if (edit.kind == EditKind::kDelete) {
-      if (!Trimmed(rest).empty()) {
-        fault("delete takes one number, not more");
+      if (!parts.AtEnd()) {
+        fault("delete takes one number and its spelling, not more");
         continue;
       }
     } else if (edit.kind == EditKind::kMerge) {
-      const std::string_view second = NextPart(rest);
-      const std::optional<WordNumber> target = ParseNumber(second);
-      if (!target) {
-        fault(second.empty() ? std::string("merge needs the number of the word to merge into")
-                             : InQuotes(second) + " is not the number of a word");
+      if (!word("merge needs the number of the word to merge into", edit.targetDigits, edit.target,
+                edit.targetSpelling)) {
+        fault(reason);
         continue;
       }
-      if (!Trimmed(rest).empty()) {
-        fault("merge takes two numbers, not more");
+      if (!parts.AtEnd()) {
+        fault("merge takes two numbers, each with its spelling, not more");
         continue;
       }
-      edit.target = target->value;
-      edit.targetDigits = target->digits;
     } else {
-      const std::string_view spelling = Trimmed(rest);
+      std::string spelling;
+      if (parts.QuoteNext()) {
+        if (!parts.Quoted(spelling, reason)) {
+          fault(reason);
+          continue;
+        }
+        if (!parts.AtEnd()) {
+          fault("the new spelling in double quotes ends the line");
+          continue;
+        }
+      } else {
+        spelling = parts.Remainder();
+      }
       if (spelling.empty()) {
-        fault("respell needs the new spelling after the number");
+        fault(edit.wordSpelling ? "respell needs the new spelling after the word's spelling"
+                                : "respell needs the new spelling after the number");
         continue;
       }
-      std::string reason;
       if (!SpellingText(spelling, edit.text, reason)) {
         fault(reason);
         continue;
@@ -195,6 +282,23 @@ EditFile ParseEditFile(std::string_view text) {
     file.edits.push_back(std::move(edit));
   }
   return file;
+}
+
+std::string QuotedSpelling(std::string_view utf8) {
+  std::string quoted(1, '"');
+  for (const char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string RespellText(std::string_view utf8) {
+  bool plain = !utf8.empty() && Trimmed(utf8) == utf8 && utf8.front() != '"' && utf8.front() != '#';
+  for (std::size_t at = 1; plain && at < utf8.size(); ++at)
+    plain = !(utf8[at] == '#' && kBlanks.find(utf8[at - 1]) != std::string_view::npos);
+  return plain ? std::string(utf8) : QuotedSpelling(utf8);
 }
 
 }  // namespace vorkel

@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "editor/name_edits.h"
+#include "names/root_word.h"
 #include "platform/cp437.h"
 
 namespace vorkel {
@@ -52,8 +53,11 @@ class Planner {
   // cannot take them: deleted or merged away by a line (a merge that would lead back to
   // `from` makes a loop), or not used at all.
   std::string WhyNotInto(std::int32_t target, std::int32_t from) {
-    const std::string shown = Word(target) + " " + Shown(table_.Get(target));
+    const NameRecord word = table_.Get(target);
+    const std::string shown = Word(target) + " " + Shown(word);
     const auto made = made_.find(target);
+    // The root word is never dropped, but the editor merges only into a word in use.
+    if (IsRootWord(word)) return shown + ", the root word: nobody uses it, and a merge goes only to a word in use";
     if (made == made_.end() || made->second.into < 0) return shown + ": nobody uses it, so the rebuild drops it";
     const std::string by = "line " + std::to_string(made->second.line);
     if (made->second.into == 0) return shown + ": " + by + " deletes it";
@@ -67,8 +71,15 @@ class Planner {
            (next == from ? ", so the merges would go round in a loop" : "");
   }
 
+  void Step(const Edit& edit, EditPlan::Step::Kind kind, std::int32_t into = 0, std::string spelling = {}) {
+    const auto p = static_cast<std::int32_t>(edit.word);
+    plan_.steps.push_back({edit.line, kind, p, into, table_.Get(p), into > 0 ? table_.Get(into) : NameRecord{},
+                           std::move(spelling)});
+  }
+
   void Merge(const Edit& edit, std::int32_t target) {
     const auto p = static_cast<std::int32_t>(edit.word);
+    Step(edit, EditPlan::Step::Kind::kMerge, target);
     plan_.changes.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(target)});
     merges_.push_back({edit.line, target});
     made_[p] = {edit.line, target};
@@ -89,10 +100,12 @@ class Planner {
     switch (edit.kind) {
       case EditKind::kDelete:
         if (JudgeDelete(word) == DeleteVerdict::kNotUsed) {
+          Step(edit, EditPlan::Step::Kind::kNotUsed);
           MarkNotUsed(table_, p);
           made_[p] = {edit.line, -1};
           ++plan_.notUsed;
         } else {
+          Step(edit, EditPlan::Step::Kind::kDelete);
           plan_.changes.push_back({static_cast<std::uint16_t>(p), 0});
           made_[p] = {edit.line, 0};
           SlateWord(table_, p);
@@ -109,9 +122,16 @@ class Planner {
         const EditJudgement judged = JudgeEdit(table_, p, edit.text);
         switch (judged.verdict) {
           case EditVerdict::kSameLetters:
+            // The very spelling the word has: no respelling, nothing for VORKEL.DCT.
+            if (judged.wanted.spelling == word.spelling) return Step(edit, EditPlan::Step::Kind::kUnchanged);
+            Step(edit, EditPlan::Step::Kind::kCaseChange, 0, TrimmedSpelling(judged.wanted));
             plan_.dictionaryLines.push_back(TrimmedSpelling(judged.wanted));
-            [[fallthrough]];
+            RespellWord(table_, p, judged);
+            made_[p] = {edit.line, -1};
+            ++plan_.respellings;
+            return;
           case EditVerdict::kRespell:
+            Step(edit, EditPlan::Step::Kind::kRespell, 0, TrimmedSpelling(judged.wanted));
             RespellWord(table_, p, judged);
             made_[p] = {edit.line, -1};
             ++plan_.respellings;

@@ -25,6 +25,24 @@ struct EditPlan {
     std::int64_t word, into;
   };
   std::vector<RespellMerge> respellMerges;
+  // What each line came to, in file order: the words as they stood when the line was
+  // made (spellings and use counts as the list shows them).
+  struct Step {
+    enum class Kind {
+      kDelete,      // a change record (word, 0)
+      kNotUsed,     // a deletion of a word nobody uses: dropped anyway, no change record
+      kMerge,       // a change record (word, into), given as a merge or by a respelling
+      kRespell,     // a new spelling
+      kCaseChange,  // a new letter case alone, kept in VORKEL.DCT
+      kUnchanged,   // the spelling the word has already: nothing to do
+    };
+    int line = 0;
+    Kind kind = Kind::kDelete;
+    std::int32_t word = 0, into = 0;  // positions; `into` for kMerge
+    NameRecord before, intoBefore;
+    std::string spelling;  // kRespell, kCaseChange: the new spelling, without trailing blanks
+  };
+  std::vector<Step> steps;
   int deletions = 0, merges = 0, respellings = 0, notUsed = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "commands/command_steps.h"
 #include "commands/list_format.h"
+#include "commands/edits_template.h"
 #include "commands/name_loading.h"
 #include "common/text_rules.h"
 #include "platform/cp437.h"
@@ -11,10 +12,7 @@ namespace vorkel {
 
 int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) {
-    SayError(streams, directory + " is not a directory");
-    return kExitFatal;
-  }
+  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
   // Half replaced, the files may be of two generations: the listing would not be the
   // database's.
   if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty()) {
@@ -27,6 +25,11 @@ int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   if (!LoadNames(fs, directory, request.rules, loaded, error)) {
     SayErrors(streams, error);
     return kExitFatal;
+  }
+  if (request.editsTemplate) {
+    streams.out << EditsTemplate(loaded.table, request.rules);
+    streams.out.flush();
+    return kExitOk;
   }
   ListText text(request.format);
   for (std::int32_t p = 1; p <= loaded.table.Total(); ++p) {

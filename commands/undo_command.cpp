@@ -35,7 +35,7 @@ bool ChecksumOf(FileSystem& fs, const std::string& path, ContentChecksum& checks
 
 int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return RefuseUnchanged(streams, {directory + " is not a directory"});
+  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
   if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
 
   WritingRun run;

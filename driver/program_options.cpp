@@ -12,7 +12,8 @@ constexpr std::string_view kIntroduction =
     "Usage: vorkel [OPTION]... [DIRECTORY]\n"
     "       vorkel --check DIRECTORY\n"
     "       vorkel --list [--rules RULES] [--format FORMAT] DIRECTORY\n"
-    "       vorkel --apply FILE [--rules RULES] DIRECTORY\n"
+    "       vorkel --list --edits [--rules RULES] DIRECTORY\n"
+    "       vorkel --apply FILE [--rules RULES] [--by-number] [--dry-run] DIRECTORY\n"
     "       vorkel --undo DIRECTORY\n"
     "Clean up the name dictionary of a version-2 Personal Ancestral File database\n"
     "(a directory holding NAME2.DAT, INDIV2.DAT and MARR2.DAT).\n"
@@ -57,21 +58,39 @@ constexpr std::string_view kFormatHelp =
     "      in CR LF) or json (one array of objects with number, count, spelling and\n"
     "      name_number, the word's number in NAME2.DAT). All are UTF-8.\n";
 
+constexpr std::string_view kEditsHelp =
+    "  --list --edits DIRECTORY\n"
+    "      Print every word as a commented line of a file of edits for --apply, such\n"
+    "      as '# delete 17 \"Smyth\"   # 3 uses': take the # off a line, or change it\n"
+    "      to a merge or a respelling, instead of typing numbers and spellings.\n";
+
 constexpr std::string_view kApplyHelp =
     "  --apply FILE DIRECTORY\n"
     "      Make the edits of FILE (UTF-8 text), by the name list's rules, and rebuild\n"
-    "      the database as the screens do. Lines: 'delete N', 'merge N M' (the\n"
-    "      references of N go to M), 'respell N TEXT'; blank lines and lines starting\n"
-    "      with # are skipped. N and M are the numbers --list prints. Every line is\n"
-    "      checked first: any fault refuses the whole file, names each faulty line and\n"
-    "      changes nothing.\n";
+    "      the database as the screens do. Lines: 'delete N \"S\"', 'merge N \"S\" M \"T\"'\n"
+    "      (the references of N go to M), 'respell N \"S\" TEXT'. N and M are the\n"
+    "      numbers --list prints, each followed by the spelling --list shows for it, in\n"
+    "      double quotes (a double quote inside written twice); TEXT may be quoted so.\n"
+    "      Blank lines are skipped; outside double quotes, a # at the start of a line\n"
+    "      or after a blank begins a comment.\n"
+    "      Every line is checked first: a spelling that is not that of the word at its\n"
+    "      number, or any other fault, refuses the whole file, names each faulty line\n"
+    "      and changes nothing.\n"
+    "  --by-number\n"
+    "      With --apply: take numbers without their spellings too. Unsafe: once the\n"
+    "      database, VORKEL.DCT or the rules change, a number names another word.\n"
+    "  --dry-run\n"
+    "      With --apply: check everything --apply checks, then print what each line\n"
+    "      would do, how many more words the rebuild would drop as unused and how many\n"
+    "      references would change, in place of the rebuild. Writes nothing, not even\n"
+    "      the lock file; exit status 0 when --apply would go on, 1 when it refuses.\n";
 
 constexpr std::string_view kRulesHelp =
     "  --rules RULES\n"
     "      With --list and --apply: capitalisation rules to switch on, separated by\n"
-    "      commas: first (always capitalise the first letter), mc (the letter after\n"
-    "      Mc), mac (the letter after Mac). Without it all are off, as in the rules\n"
-    "      menu.\n";
+    "      commas: first (the first character of a word of three or more characters,\n"
+    "      when a letter, becomes a capital), mc (the letter after Mc), mac (the\n"
+    "      letter after Mac). Without it all are off, as in the rules menu.\n";
 
 constexpr std::string_view kUndoHelp =
     "  --undo DIRECTORY\n"
@@ -169,6 +188,9 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--rules", "the rules to switch on (first, mc, mac)", ParseRules},
     {"--format", "the format of the list (tsv, csv or json)", ParseFormat},
+    {"--edits", "", [](Parser& p, std::string_view) { p.request.command.editsTemplate = true; }},
+    {"--by-number", "", [](Parser& p, std::string_view) { p.request.command.byNumber = true; }},
+    {"--dry-run", "", [](Parser& p, std::string_view) { p.request.command.dryRun = true; }},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -238,6 +260,13 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
       parser.Fail("--rules goes with --list or --apply; try 'vorkel --help'");
     else if (parser.formatGiven && parser.commandName != "--list")
       parser.Fail("--format goes with --list; try 'vorkel --help'");
+    else if (parser.formatGiven && request.command.editsTemplate)
+      parser.Fail("--format does not go with --edits, which writes a file of edits; try 'vorkel --list --help'");
+    else if (request.command.editsTemplate && parser.commandName.value_or("") != "--list")
+      parser.Fail("--edits goes with --list; try 'vorkel --list --help'");
+    else if ((request.command.byNumber || request.command.dryRun) && parser.commandName.value_or("") != "--apply")
+      parser.Fail(std::string(request.command.dryRun ? "--dry-run" : "--by-number") +
+                  " goes with --apply; try 'vorkel --apply --help'");
     else if (operands.size() > 1)
       parser.Fail("only one database directory can be given; try 'vorkel --help'");
     else if (parser.commandName && (operands.empty() || operands.front().empty()))
@@ -262,11 +291,13 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
 
 std::string HelpText(std::string_view topic) {
   if (topic == "--check") return std::string(kCheckHelp);
-  if (topic == "--list") return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kRulesHelp);
+  if (topic == "--list")
+    return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kEditsHelp) + std::string(kRulesHelp);
   if (topic == "--apply") return std::string(kApplyHelp) + std::string(kRulesHelp);
   if (topic == "--undo") return std::string(kUndoHelp);
   return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kFormatHelp) +
-         std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) + std::string(kClosing);
+         std::string(kEditsHelp) + std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) +
+         std::string(kClosing);
 }
 
 std::optional<int> RunWithoutTerminal(const ProgramRequest& request, FileSystem& fs, CommandStreams& streams) {

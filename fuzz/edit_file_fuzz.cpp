@@ -3,7 +3,9 @@
 // rules: a file that is no UTF-8 text is refused whole; every fault names a line of the
 // file; and a file without faults comes to change records the editor could have written,
 // each word changed at most once, never the root word, and every merge going to a word
-// that keeps its references (in use and not slated), so the rebuild loses none.
+// that keeps its references (in use and not slated), so the rebuild loses none. Held
+// against the table, a line keeps its edit only when every number it names is a word
+// whose spelling the line gives exactly (or, taken by number, gives none or exactly).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "commands/edit_file.h"
 #include "commands/edit_plan.h"
+#include "commands/edit_spellings.h"
 #include "editor/name_edits.h"
 #include "harness/fuzz_check.h"
 #include "names/name_table.h"
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Require(text == bytes, "the file of edits was not read as it is");
-  const EditFile file = ParseEditFile(text);
+  const EditFile parsed = ParseEditFile(text);
 
   RecordArrayStore store;
   NameTable table(store);
@@ -61,6 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(table.SortAlphabetically() == 0, "the table cannot be sorted");
   std::vector<NameRecord> before;
   for (std::int32_t k = 0; k <= total; ++k) before.push_back(table.Get(k));
+
+  const auto isWord = [&](std::int64_t n) { return n >= 1 && n <= total; };
+  const auto sameWord = [&](std::int64_t n, const std::optional<std::string>& spelling, bool byNumber) {
+    return spelling ? *spelling == ListedSpelling(table, static_cast<std::int32_t>(n)) : byNumber;
+  };
+  for (const bool byNumber : {false, true}) {
+    EditFile checked = parsed;
+    CheckEditSpellings(table, byNumber, checked);
+    fuzz::Require(checked.edits.size() + checked.faults.size() == parsed.edits.size() + parsed.faults.size(),
+                  "a line neither kept nor refused");
+    for (const Edit& edit : checked.edits) {
+      // A line naming a number that is no word is left for the plan to refuse.
+      if (!isWord(edit.word) || (edit.kind == EditKind::kMerge && !isWord(edit.target))) continue;
+      fuzz::Require(sameWord(edit.word, edit.wordSpelling, byNumber) &&
+                        (edit.kind != EditKind::kMerge || sameWord(edit.target, edit.targetSpelling, byNumber)),
+                    "a line kept that names a word it does not spell");
+    }
+  }
+  const EditFile file = [&] {
+    EditFile byNumber = parsed;
+    CheckEditSpellings(table, true, byNumber);
+    return byNumber;
+  }();
 
   const EditPlan plan = PlanEdits(table, file.edits);
   const int lines = Lines(text);

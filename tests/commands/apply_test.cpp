@@ -40,7 +40,8 @@ std::string DemoCopy(const TempDir& dir) {
 // 5 allen, 6 Allen, 7 Allen, 8 Amelia, 9 Amelia, 10 Angus, 11 Ann. The same edits as a
 // file and as keys of an editor session: a merge (typed as Albert's spelling), a
 // deletion, a respelling, a change of letter case alone (to VORKEL.DCT) and a
-// respelling to the spelling Angus had before it was respelled.
+// respelling to the spelling Angus had before it was respelled. By number: with the rules
+// on, the words have other spellings.
 const char* const kEdits =
     "# a merge, a deletion, respellings\n"
     "merge 4 3\n"
@@ -90,7 +91,7 @@ TEST(Apply, MakesExactlyTheFilesOfAnEditorSessionWithTheSameEdits) {
     TempDir byFile;
     const std::string fileDb = DemoCopy(byFile);
     byFile.Write("edits.txt", kEdits);
-    std::vector<std::string> arguments{"--apply", byFile.Path() + "edits.txt", fileDb};
+    std::vector<std::string> arguments{"--apply", byFile.Path() + "edits.txt", "--by-number", fileDb};
     if (rules) arguments.insert(arguments.begin() + 2, {"--rules", "first,mc,mac"});
     const CommandResult result = RunProgram(arguments);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -112,7 +113,7 @@ TEST(Apply, ReportsWhatTheEditsCameToAndShowsProgressOnlyOnATerminal) {
   // progress at all.
   TempDir dir;
   const std::string db = DemoCopy(dir);
-  dir.Write("edits.txt", "respell 2 Albert\ndelete 4\n");
+  dir.Write("edits.txt", "respell 2 \"Ackroyd\" Albert\ndelete 4 \"Aldanski\"\n");
   const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(Lines(result.err),
@@ -161,7 +162,7 @@ TEST(Apply, EndsWithWhatWasDoneAndTheCommandsThatCheckAndUndoIt) {
                                   std::pair{"MARR2.DAT", "marr2.dat"}})
     std::filesystem::rename(upper + from, upper + to);
   const std::string db = upper.substr(0, upper.size() - 1);  // given without its "/"
-  dir.Write("edits.txt", "merge 4 3\nrespell 1 JONES\n");
+  dir.Write("edits.txt", "merge 4 \"smyth\" 3 \"Smith\"\nrespell 1 \"Jones\" JONES\n");
   const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Lines(result.out), (std::vector<std::string>{
@@ -191,6 +192,22 @@ TEST(Apply, EndsWithWhatWasDoneAndTheCommandsThatCheckAndUndoIt) {
   EXPECT_EQ(Lines(again.out).size(), 4u);
 }
 
+// Respelled to the very spelling it has, a word is left as it is: no respelling, no
+// line for VORKEL.DCT. A change of letter case alone is one.
+TEST(Apply, ARespellingToTheSpellingAWordHasChangesNothing) {
+  TempDir dir;
+  const std::string db = DemoCopy(dir);
+  dir.Write("edits.txt", "respell 3 \"Albert\" Albert\nrespell 10 \"Angus\" ANGUS\n");
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> err = Lines(result.err);
+  err.resize(2);
+  EXPECT_EQ(err, (std::vector<std::string>{
+                "vorkel: " + dir.Path() + "edits.txt:1: word 3 has that spelling already; the line changes nothing",
+                "vorkel: 0 deletions, 0 merges, 1 respelling"}));
+  EXPECT_EQ(dir.Read("paf/VORKEL.DCT"), "ANGUS\r\n");
+}
+
 TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {
   // SMITH and Smith both read Smith with the rules off: Edit Name cannot tell them apart.
   TempDir dir;
@@ -201,7 +218,7 @@ TEST(Apply, WordsSpelledExactlyAlikeAreMergedByNumber) {
   ASSERT_EQ(Lines(RunProgram({"--list", path}).out),
             (std::vector<std::string>{"number\tcount\tspelling", "1\t1\tJones", "2\t0\tName", "3\t2\tSmith",
                                       "4\t1\tSmith"}));
-  dir.Write("edits.txt", "merge 4 3\n");
+  dir.Write("edits.txt", "merge 4 \"Smith\" 3 \"Smith\"\n");
   EXPECT_EQ(RunProgram({"--apply", dir.Path() + "edits.txt", path}).status, 0);
   EXPECT_EQ(Lines(RunProgram({"--list", path}).out),
             (std::vector<std::string>{"number\tcount\tspelling", "1\t1\tJones", "2\t0\tName", "3\t3\tSmith"}));
@@ -232,7 +249,7 @@ TEST(Apply, ANumberPastTheLargestIsNamedAsWritten) {
   expected.push_back("vorkel: the file of edits is refused (5 faults)");
   expected.push_back("vorkel: nothing has been changed");
   dir.Write("edits.txt", edits);
-  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", "--by-number", db});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(Lines(result.err), expected);
 }
@@ -255,9 +272,9 @@ TEST(Apply, EveryFaultyLineIsNamedAndTheWholeFileRefused) {
       {"respell 23 \xE2\x9C\x93 tick", "'\xE2\x9C\x93' is not a character of code page 437, which the database holds"},
       {"delete 24", ""},
       {"respell 24 Twice", "word 24 is edited by line 11 already"},
-      {"remove 25", "'remove' is not an edit; the edits are delete N, merge N M and respell N TEXT"},
+      {"remove 25", "'remove' is not an edit (delete, merge or respell)"},
       {"delete", "delete needs the number of a word"},
-      {"delete 26 27", "delete takes one number, not more"},
+      {"delete 26 27", "delete takes one number and its spelling, not more"},
       {"merge 28", "merge needs the number of the word to merge into"},
       {"merge x 2", "'x' is not the number of a word"},
       {"respell 29", "respell needs the new spelling after the number"},
@@ -275,7 +292,7 @@ TEST(Apply, EveryFaultyLineIsNamedAndTheWholeFileRefused) {
   expected.push_back("vorkel: nothing has been changed");
   dir.Write("edits.txt", edits);
   const auto before = dir.Snapshot();
-  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", db});
+  const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", "--by-number", db});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(Lines(result.err), expected);
@@ -289,8 +306,10 @@ TEST(Apply, TheRootWordAndWordsNobodyUses) {
   db.individuals = {PersonWith({2, 4})};
   const std::string path = db.WriteTo(dir);
   // 1 Jones (1), 2 Name (0), 3 Smith (1), 4 Unused (0). NAME, used by nobody here, can
-  // take no merge either.
-  dir.Write("edits.txt", "delete 2\nmerge 3 4\nrespell 1 unused\nrespell 3 NAME\n");
+  // take no merge either, though the rebuild keeps it.
+  dir.Write("edits.txt",
+            "delete 2 \"Name\"\nmerge 3 \"Smith\" 4 \"Unused\"\nrespell 1 \"Jones\" unused\nrespell 3 \"Smith\" NAME\n"
+            "merge 1 \"Jones\" 2 \"Name\"\n");
   const auto before = dir.Snapshot();
   const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", path});
   const std::string file = "vorkel: " + dir.Path() + "edits.txt:";
@@ -300,9 +319,11 @@ TEST(Apply, TheRootWordAndWordsNobodyUses) {
                 file + "2: cannot merge into word 4 \"Unused\": nobody uses it, so the rebuild drops it",
                 file + "3: the spelling is that of word 4 \"Unused\": nobody uses it, so the rebuild drops it; the name "
                        "list editor refuses to merge into it",
-                file + "4: the spelling is that of word 2 \"Name\": nobody uses it, so the rebuild drops it; the name "
-                       "list editor refuses to merge into it",
-                "vorkel: the file of edits is refused (4 faults)",
+                file + "4: the spelling is that of word 2 \"Name\", the root word: nobody uses it, and a merge goes "
+                       "only to a word in use; the name list editor refuses to merge into it",
+                file + "5: cannot merge into word 2 \"Name\", the root word: nobody uses it, and a merge goes only to "
+                       "a word in use",
+                "vorkel: the file of edits is refused (5 faults)",
                 "vorkel: nothing has been changed"}));
   EXPECT_EQ(dir.Snapshot(), before);
   EXPECT_EQ(result.status, 1);
@@ -343,7 +364,7 @@ TEST(Apply, AFileOfEditsThatIsNoTextIsRefused) {
 TEST(Apply, AStopAskedForAtAnyMomentBeforeTheSwapChangesNothing) {
   const auto run = [](TempDir& dir, std::function<int()> pendingStop) {
     const std::string db = DemoCopy(dir);
-    dir.Write("edits.txt", "delete 4\n");
+    dir.Write("edits.txt", "delete 4 \"Aldanski\"\n");
     return RunProgram({"--apply", dir.Path() + "edits.txt", db}, nullptr, false, std::move(pendingStop));
   };
   int asks = 0;
@@ -393,7 +414,7 @@ TEST(Apply, AStopAskedForAtAnyMomentBeforeTheSwapChangesNothing) {
 TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
   TempDir dir;
   const std::string db = DemoCopy(dir);
-  dir.Write("edits.txt", "delete 4\n");
+  dir.Write("edits.txt", "delete 4 \"Aldanski\"\n");
   const auto before = dir.Snapshot();
   PosixFileSystem posix;
   FaultyFileSystem held(posix);
@@ -417,7 +438,8 @@ TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
 // journal, and renamed over VORKEL.DCT once the three families are replaced, before
 // the journal goes. When it cannot be written, nothing is changed.
 TEST(Apply, TheDictionaryTakesAllItsLinesAtOnceWithinTheSwap) {
-  const char* const edits = "respell 1 ACKROYD\nrespell 3 ALBERT\nrespell 4 aldanski\nrespell 10 ANGUS\n";
+  const char* const edits = "respell 1 \"ackroyd\" ACKROYD\nrespell 3 \"Albert\" ALBERT\nrespell 4 \"Aldanski\" aldanski\n"
+                            "respell 10 \"Angus\" ANGUS\n";
   TempDir dir;
   const std::string db = DemoCopy(dir);
   dir.Write("paf/VORKEL.DCT", "McDonald");  // a last line without its line end
@@ -502,7 +524,7 @@ TEST(Apply, ADatabaseFileChangedWhileItRebuildsIsNamedAndNothingIsReplaced) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string db = DemoCopy(dir);
-    dir.Write("edits.txt", "delete 4\n");
+    dir.Write("edits.txt", "delete 4 \"Aldanski\"\n");
     PosixFileSystem posix;
     Meddling meddling(posix, c.timesStandStill);
     meddling.reading = c.reading;

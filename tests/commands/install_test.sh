@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install with the usual prefix options puts the program and vorkel(1) in place;
-# the manual page renders without warnings and names every option the help names.
+# the manual page renders without warnings and names every option the help names, and
+# tells the capitalisation rule first in the help's words, as the README does.
 #   install_test.sh PROGRAM BUILD_DIR SOURCE_DIR
 set -euo pipefail
 program=$1 build=$2 source=$3
@@ -29,4 +30,11 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "THE SCREENS" COMMANDS FILES "E
   grep -q "^$section" <<<"$rendered" || fail "vorkel(1) has no section $section"
 done
 cmp -s "$page" "$source/doc/vorkel.1" || fail "installed page differs from doc/vorkel.1"
+
+# The rule "first" is told in one wording: the help's, in the page and in the README.
+flat() { tr -s ' \n' '  '; }
+rule=$("$program" --help | flat | grep -o 'first (the first character[^)]*)' | sed 's/^first (//; s/)$//')
+[ -n "$rule" ] || fail "the help does not tell the rule first"
+flat <<<"$rendered" | grep -qF "$rule" || fail "vorkel(1) tells the rule first otherwise than the help: $rule"
+flat <"$source/README.md" | grep -qF "$rule" || fail "README.md tells the rule first otherwise than the help: $rule"
 echo "install: ok"

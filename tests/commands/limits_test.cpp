@@ -22,7 +22,8 @@ namespace {
 using Snapshot = std::map<std::string, std::string>;
 
 // The database in dir/paf/, with a file of the user's and a dictionary beside it, and a
-// file of edits in dir/; answers the database directory.
+// file of edits in dir/ that deletes whatever word 4 is (--by-number: the database is
+// rebuilt with it more than once); answers the database directory.
 std::string WriteDatabase(const TempDir& dir, const DatabaseBuilder& db) {
   const std::string path = db.WriteTo(dir);
   dir.Write("paf/NOTES.TXT", "the user's own file\n");
@@ -62,7 +63,7 @@ TEST(Limits, TheBuiltProgramUnderAFileSizeLimitStopsWithItsNewFilesDeleted) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string db = WriteDatabase(dir, c.db);
-    std::vector<std::string> arguments{"--apply", dir.Path() + "edits.txt", db};
+    std::vector<std::string> arguments{"--apply", dir.Path() + "edits.txt", "--by-number", db};
     if (c.undo) {
       ASSERT_EQ(RunProgram(arguments).status, 0);
       ASSERT_EQ(RunProgram({"--apply", dir.Path() + "none.txt", db}).status, 0);
@@ -105,7 +106,7 @@ TEST(Limits, AFailedAllocationAnywhereEndsACommandWithOneLineAndNothingLeft) {
     int status;
   };
   const Command commands[] = {
-      {"--apply", {"--apply", "{dir}edits.txt", "{paf}"}, 1},
+      {"--apply", {"--apply", "{dir}edits.txt", "--by-number", "{paf}"}, 1},
       {"--undo", {"--undo", "{paf}"}, 1},
       {"--list", {"--list", "{paf}"}, 1},
       {"--check", {"--check", "{paf}"}, kCheckUnreadable},
@@ -114,7 +115,7 @@ TEST(Limits, AFailedAllocationAnywhereEndsACommandWithOneLineAndNothingLeft) {
   // generation.
   const auto prepare = [](TempDir& dir) {
     const std::string db = WriteDatabase(dir, ManyIndividuals());
-    ASSERT_EQ(RunProgram({"--apply", dir.Path() + "edits.txt", db}).status, 0);
+    ASSERT_EQ(RunProgram({"--apply", dir.Path() + "edits.txt", "--by-number", db}).status, 0);
     ASSERT_EQ(RunProgram({"--apply", dir.Path() + "none.txt", db}).status, 0);
   };
   const auto argumentsIn = [](const TempDir& dir, std::vector<std::string> arguments) {
@@ -190,7 +191,8 @@ TEST(Limits, AFailedAllocationAtTheNewDictionaryChangesNothing) {
     const CommandResult list = RunProgram({"--list", db});
     const std::size_t at = list.out.find("\tWord1\n");
     const std::size_t line = list.out.rfind('\n', at) + 1;
-    dir.Write("case.txt", "respell " + list.out.substr(line, list.out.find('\t', line) - line) + " word1\n");
+    dir.Write("case.txt",
+              "respell " + list.out.substr(line, list.out.find('\t', line) - line) + " \"Word1\" word1\n");
     return db;
   };
   TempDir reference;

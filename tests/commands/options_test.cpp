@@ -39,6 +39,9 @@ TEST(Options, WrongUseIsOneLineAndStatusTwo) {
       {{"--check", "--format=csv", "/a"}, "--format goes with --list; try 'vorkel --help'"},
       {{"--check=/a"}, "--check takes no value; try 'vorkel --help'"},
       {{"--cheque", "/a"}, "unknown option '--cheque'; try 'vorkel --help'"},
+      {{"--apply", "e.txt", "--edits", "/a"}, "--edits goes with --list; try 'vorkel --list --help'"},
+      {{"--list", "--dry-run", "/a"}, "--dry-run goes with --apply; try 'vorkel --apply --help'"},
+      {{"--by-number", "--check", "/a"}, "--by-number goes with --apply; try 'vorkel --apply --help'"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments.front());
@@ -49,6 +52,21 @@ TEST(Options, WrongUseIsOneLineAndStatusTwo) {
   }
   // A directory that is an option's lookalike follows "--".
   EXPECT_EQ(RunProgram({"--check", "--", "--nowhere"}).err, "vorkel: --nowhere/ is not a directory\n");
+}
+
+// Every command says the same of a directory that does not exist, with the same status.
+TEST(Options, ADirectoryThatDoesNotExistIsStatusTwoForEveryCommand) {
+  const std::vector<std::string> commands[] = {
+      {"--check"}, {"--list"}, {"--list", "--edits"}, {"--apply", "edits.txt"}, {"--apply", "edits.txt", "--dry-run"},
+      {"--undo"}};
+  for (std::vector<std::string> arguments : commands) {
+    SCOPED_TRACE(arguments.back());
+    arguments.push_back("/nonexistent/paf");
+    const CommandResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "vorkel: /nonexistent/paf/ is not a directory\n");
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 }  // namespace

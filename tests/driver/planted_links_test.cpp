@@ -86,7 +86,7 @@ struct PlantedRun {
         screens = program.Run();
         break;
       case Mode::kApply: {
-        data.Write("edits", "delete 2\nrespell 4 smith\n");  // Jones; SMITH to smith, a change of case
+        data.Write("edits", "delete 2 \"Jones\"\nrespell 4 \"Smith\" smith\n");  // SMITH to smith, a change of case
         command = RunProgram({"--apply", data / "edits", dir});
         break;
       }

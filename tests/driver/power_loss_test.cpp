@@ -180,9 +180,10 @@ std::unique_ptr<MemoryFileSystem> Database() {
 // Each generation differs from the one before in every file, so that a database of two
 // generations shows. By --list: 1 Jones, 2 Name, 3 Smith (SMITH), 4 smyth, 5 Unused;
 // the earlier rebuild deletes Smith, renumbering the words after it.
-const char* const kFirstEdits = "delete 3\n";
+const char* const kFirstEdits = "delete 3 \"Smith\"\n";
 // Before and after that, 1 is Jones and 3 a word that is used: a merge, which
-// renumbers, and a change of letter case alone, which goes to VORKEL.DCT.
+// renumbers, and a change of letter case alone, which goes to VORKEL.DCT (by number, as
+// word 3 is another word after the earlier rebuild).
 const char* const kSecondEdits = "merge 3 1\nrespell 1 JONES\n";
 
 // The database files under one extension, by the names of the .DAT files.
@@ -224,7 +225,7 @@ TEST(PowerLoss, ARebuildWithEditsCutAnywhereRecoversToOneGeneration) {
     if (earlierRebuild) {
       ASSERT_EQ(RunProgram({"--apply", "/edits/first.txt", "/db"}, fs.get()).status, 0);
     }
-    const auto [before, after] = Recorded(*fs, {"--apply", "/edits/second.txt", "/db"});
+    const auto [before, after] = Recorded(*fs, {"--apply", "/edits/second.txt", "--by-number", "/db"});
     ASSERT_EQ(after.at(kDirectory + "VORKEL.DCT"), "JONES\r\n");
     std::vector<DiskFiles> generations{Under(before, "DAT"), Under(after, "DAT")};
     if (earlierRebuild) generations.push_back(Under(before, "OLD"));  // the generation before the old one
@@ -267,7 +268,7 @@ TEST(PowerLoss, ARecoveryCutAnywhereRecoversToOneGeneration) {
   fs->Put("/edits/first.txt", kFirstEdits);
   fs->Put("/edits/second.txt", kSecondEdits);
   ASSERT_EQ(RunProgram({"--apply", "/edits/first.txt", "/db"}, fs.get()).status, 0);
-  const auto [before, after] = Recorded(*fs, {"--apply", "/edits/second.txt", "/db"});
+  const auto [before, after] = Recorded(*fs, {"--apply", "/edits/second.txt", "--by-number", "/db"});
   ASSERT_TRUE(EachFileDiffers({Under(before, "DAT"), Under(after, "DAT"), Under(before, "OLD")}));
   std::vector<DiskFiles> interrupted;
   CutEverywhere(fs->Durability(), before, after, [&](const DiskFiles& state, RecoveryOutcome outcome) {
