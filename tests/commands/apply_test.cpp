@@ -18,23 +18,13 @@
 #include "platform/us_keyboard.h"
 #include "support/changed_files.h"
 #include "support/database_builder.h"
+#include "support/demo_database.h"
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string DemoFile(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo" / name;
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string DemoCopy(const TempDir& dir) {
-  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) dir.Write(std::string("paf/") + name, DemoFile(name));
-  return dir.Path() + "paf/";
-}
 
 // The demo's first words with the rules off: 1 ackroyd, 2 Ackroyd, 3 Albert, 4 Aldanski,
 // 5 allen, 6 Allen, 7 Allen, 8 Amelia, 9 Amelia, 10 Angus, 11 Ann. The same edits as a

@@ -10,20 +10,12 @@
 
 #include "commands/command_run.h"
 #include "support/database_builder.h"
+#include "support/demo_database.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace vorkel::testing {
 namespace {
-
-std::string DemoCopy(const TempDir& dir) {
-  const auto demo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
-  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
-    std::ifstream in(demo / name, std::ios::binary);
-    dir.Write(std::string("paf/") + name, std::string(std::istreambuf_iterator<char>(in), {}));
-  }
-  return dir.Path() + "paf/";
-}
 
 // The README's edits, with a deletion of a word nobody uses and a respelling to the
 // spelling a word has already.

@@ -12,28 +12,18 @@
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
 #include "support/database_builder.h"
+#include "support/demo_database.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace vorkel::testing {
 namespace {
 
-std::string DemoDirectory() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo").string() + "/";
-}
-
 // A copy of the demo database with a dictionary file of a few preferred spellings.
-std::string DemoCopy(const TempDir& dir) {
-  for (const char* name : {"NAME2.DAT", "INDIV2.DAT", "MARR2.DAT"}) {
-    std::string bytes;
-    {
-      std::ifstream in(DemoDirectory() + name, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    dir.Write(std::string("paf/") + name, bytes);
-  }
+std::string DemoCopyWithDictionary(const TempDir& dir) {
+  const std::string directory = DemoCopy(dir);
   dir.Write("paf/VORKEL.DCT", "McDonald\r\nMACLEAN\r\nnot a word\r\nsmith\r\n");
-  return dir.Path() + "paf/";
+  return directory;
 }
 
 // The table the name list editor would show, from an interactive run with the rules
@@ -60,7 +50,7 @@ std::vector<std::string> EditorTable(const std::string& directory, const std::st
 
 TEST(List, TheWordsAreTheEditorsForEveryRuleSetting) {
   TempDir dir;
-  const std::string db = DemoCopy(dir);
+  const std::string db = DemoCopyWithDictionary(dir);
   const auto before = dir.Snapshot();
   const std::pair<const char*, const char*> settings[] = {
       {"", ""}, {"first", "1"}, {"mc", "2"}, {"mac", "3"}, {"mac,first,mc", "123"}};
