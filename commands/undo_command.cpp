@@ -5,6 +5,8 @@
 
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
+#include "commands/undo_record_match.h"
+#include "common/text_rules.h"
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -50,12 +52,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     old.stamps[f] = fs.StampOf(old.paths[f]);
   }
   if (!ReadGeneration(fs, directory, previous, old.bytes, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
+  // .OLD files the undo record names are given back whatever problems they have: they
+  // are what the user had. Others only without problems.
+  const RecordedGenerations recorded = MatchUndoRecord(fs, directory, current, old.bytes);
   const CheckReport report = CheckDatabase(old.bytes);
-  if (!report.problems.empty()) {
-    std::vector<std::string> lines{"cannot undo: the previous generation has problems (by vorkel --check):"};
-    for (const CheckFinding& problem : report.problems) lines.push_back(FormatFinding("problem", problem));
-    return RefuseUnchanged(streams, lines);
-  }
+  if (!recorded.matches && !report.problems.empty()) return RefuseUnchanged(streams, ProblemRefusal(report, recorded));
+  std::optional<std::string> dictionaryNow;
+  if (!ReadDictionaryNow(fs, directory, dictionaryNow, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
 
   // The previous generation is copied to the .NEW files, which the swap then puts in
   // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
@@ -93,6 +96,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     return lines;
   };
   gate.pendingStop = pendingStop;
+  const bool dictionaryBack = PlanUndoSwap(recorded, dictionaryNow, gate);
   const SwapResult swap = copies.RemovedOnLackOfMemory([&] { return SwapDatabaseFiles(fs, directory, gate); });
   switch (swap.outcome) {
     case SwapOutcome::kReplaced:
@@ -102,6 +106,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
                   << " are now the files that were " << previous.names << ", " << previous.individuals << " and "
                   << previous.marriages << ",\nand those are the files they replaced. vorkel --undo again "
                   << "exchanges them back.\n";
+      if (dictionaryBack)
+        streams.out << BaseName(CompanionPath(fs, directory, kDictionaryFile))
+                    << " is as it was when they were the database.\n";
+      if (!report.problems.empty())
+        streams.out << "vorkel --check sees " << report.problems.size()
+                    << (report.problems.size() == 1 ? " problem" : " problems") << " in them; vorkel --check "
+                    << request.directory << " lists them.\n";
       streams.out.flush();
       return kExitOk;
     case SwapOutcome::kUnchanged:

@@ -64,9 +64,10 @@ TEST(Undo, TwiceGivesBackTheRebuiltFilesByteForByte) {
             "and those are the files they replaced. vorkel --undo again exchanges them back.\n");
   EXPECT_EQ(Database(r.dir, ".DAT"), original);
   EXPECT_EQ(Database(r.dir, ".OLD"), rebuilt);
-  // No .NEW, .PRV, journal or lock file is left behind.
+  // No .NEW, .PRV, journal or lock file is left behind; the undo record is the undo's own.
   EXPECT_EQ(Files(r.dir), (std::vector<std::string>{"paf/INDIV2.DAT", "paf/INDIV2.OLD", "paf/MARR2.DAT",
-                                                    "paf/MARR2.OLD", "paf/NAME2.DAT", "paf/NAME2.OLD"}));
+                                                    "paf/MARR2.OLD", "paf/NAME2.DAT", "paf/NAME2.OLD",
+                                                    "paf/VORKEL.UND"}));
 
   EXPECT_EQ(RunProgram({"--undo", r.db}).status, 0);
   EXPECT_EQ(Database(r.dir, ".DAT"), rebuilt);
@@ -88,7 +89,7 @@ TEST(Undo, RefusedWithNothingChanged) {
          old[92] = 9;  // individual 1's first name number: past the last of 5 words
          r.dir.Write("paf/INDIV2.OLD", old);
        },
-       "vorkel: cannot undo: the previous generation has problems (by vorkel --check):"},
+       "vorkel: cannot undo: the previous generation has 1 problem (by vorkel --check):"},
       {"not a database", [](Rebuilt& r) { r.db = r.dir.MakeDirectory("empty"); }, "vorkel: {db} has no file NAME2.DAT"},
   };
   for (const Case& c : cases) {
