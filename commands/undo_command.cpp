@@ -56,9 +56,11 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   // are what the user had. Others only without problems.
   const RecordedGenerations recorded = MatchUndoRecord(fs, directory, current, old.bytes);
   const CheckReport report = CheckDatabase(old.bytes);
-  if (!recorded.matches && !report.problems.empty()) return RefuseUnchanged(streams, ProblemRefusal(report, recorded));
+  if (!recorded.matches && !report.problems.empty())
+    return RefuseUnchanged(streams, ProblemRefusal(report, recorded));
   std::optional<std::string> dictionaryNow;
-  if (!ReadDictionaryNow(fs, directory, dictionaryNow, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
+  if (!ReadDictionaryNow(fs, directory, dictionaryNow, error))
+    return RefuseUnchanged(streams, {"cannot undo: " + error});
 
   // The previous generation is copied to the .NEW files, which the swap then puts in
   // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
