@@ -108,7 +108,8 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
                   << " are now the files that were " << previous.names << ", " << previous.individuals << " and "
                   << previous.marriages << ",\nand those are the files they replaced. vorkel --undo again "
                   << "exchanges them back.\n";
-      if (dictionaryBack)
+      // With leftovers, the lines above say that the next start finishes the tidying.
+      if (dictionaryBack && swap.outcome == SwapOutcome::kReplaced)
         streams.out << BaseName(CompanionPath(fs, directory, kDictionaryFile))
                     << " is as it was when they were the database.\n";
       if (!report.problems.empty())
