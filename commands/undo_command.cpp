@@ -8,6 +8,8 @@
 #include "commands/closing_lines.h"
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
+#include "commands/undo_record_match.h"
+#include "common/text_rules.h"
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -55,19 +57,26 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     oldPaths[f] = directory + *oldNames[f];
     oldStamps[f] = fs.StampOf(oldPaths[f]);
   }
+  // .OLD files the undo record names are given back whatever problems they have: they
+  // are what the user had. Others only without problems.
+  const RecordedGenerations recorded = MatchUndoRecord(fs, directory, current, previous);
   // The previous generation judged by the rules of --check, its headers first, read in
-  // blocks as the load reads; each problem is said as it is found.
+  // blocks as the load reads; the first few problems are kept for a refusal, the rest
+  // counted.
   DatabaseCheck check(fs, directory, previous);
-  bool problemsTold = false;
+  std::vector<std::string> firstProblems;
   const CheckOutput output{[&](const CheckFinding& problem) {
-                             if (!problemsTold)
-                               SayError(streams, "cannot undo: the previous generation has problems (by vorkel --check):");
-                             problemsTold = true;
-                             SayError(streams, FormatFinding("problem", problem));
+                             if (firstProblems.size() < kRefusalProblemsShown)
+                               firstProblems.push_back(FormatFinding("problem", problem));
                            },
                            {}};
   if (!check.Open(error) || !check.Run(output, error)) return RefuseUnchanged(streams, {"cannot undo: " + error});
-  if (check.Report().problems > 0) return RefuseUnchanged(streams, {});
+  const std::int64_t problems = check.Report().problems;
+  if (!recorded.matches && problems > 0)
+    return RefuseUnchanged(streams, ProblemRefusal(problems, firstProblems, recorded));
+  std::optional<std::string> dictionaryNow;
+  if (!ReadDictionaryNow(fs, directory, dictionaryNow, error))
+    return RefuseUnchanged(streams, {"cannot undo: " + error});
 
   // The previous generation is copied to the .NEW files, which the swap then puts in
   // place of the .DAT files as it does after a rebuild: the .DAT files become the .OLD
@@ -109,6 +118,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
     return lines;
   };
   gate.pendingStop = pendingStop;
+  const bool dictionaryBack = PlanUndoSwap(recorded, dictionaryNow, gate);
   const SwapResult swap = copies.RemovedOnLackOfMemory([&] { return SwapDatabaseFiles(fs, directory, gate); });
   switch (swap.outcome) {
     case SwapOutcome::kReplaced:
@@ -116,6 +126,13 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
       SayErrors(streams, swap.lines);
       try {
         for (const std::string& line : UndoClosingLines(fs, directory, check.Report())) streams.out << line << '\n';
+        // With leftovers, the lines above say that the next start finishes the tidying.
+        if (dictionaryBack && swap.outcome == SwapOutcome::kReplaced)
+          streams.out << BaseName(CompanionPath(fs, directory, kDictionaryFile))
+                      << " is as it was when they were the database.\n";
+        if (problems > 0)
+          streams.out << "vorkel --check sees " << problems << (problems == 1 ? " problem" : " problems")
+                      << " in them; vorkel --check " << request.directory << " lists them.\n";
       } catch (const std::bad_alloc&) {
         SayError(streams, "out of memory after the previous files were put back");
         return kExitFatal;

@@ -33,5 +33,7 @@ inline constexpr char kChangeListFile[] = "CHANGES.LST";  // the deletions and m
 inline constexpr char kSwapJournalFile[] = "VORKEL.SWP";  // the journal of a swap under way
 inline constexpr char kSetAsideJournalFile[] = "VORKEL.BAD";  // a damaged or foreign journal, set aside
 inline constexpr char kLockFile[] = "VORKEL.LCK";         // held while a run works on the database
+inline constexpr char kUndoRecordFile[] = "VORKEL.UND";   // which generation the .OLD files are
+inline constexpr char kNewUndoRecordFile[] = "VORKEL.UNN";  // its new content, replacing it with a swap
 
 }  // namespace vorkel

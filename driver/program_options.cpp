@@ -96,8 +96,11 @@ constexpr std::string_view kUndoHelp =
     "  --undo DIRECTORY\n"
     "      Exchange the previous generation with the current one: each .OLD file\n"
     "      becomes the .DAT file and each .DAT file the .OLD file, all three or none.\n"
-    "      Refused, changing nothing, when an .OLD file is missing or the .OLD files\n"
-    "      have problems by --check. Running it again redoes.\n";
+    "      Files the undo record VORKEL.UND names (those the last rebuild or undo set\n"
+    "      aside and put in place) are given back whatever problems --check sees in\n"
+    "      them (one line says how many), and VORKEL.DCT as it was with them. Other\n"
+    "      .OLD files are refused, changing nothing, when they have problems by\n"
+    "      --check; so is a missing one. Running it again redoes.\n";
 
 constexpr std::string_view kClosing =
     "\n"

@@ -67,7 +67,8 @@ void RebuildDatabase(RunState& run) {
   switch (outcome.end) {
     case RebuildEnd::kReplaced:
       run.report.databaseTouched = true;
-      if (outcome.leftovers) ShowMessageAndWait(run, outcome.lines);
+      // Leftovers of the swap, or an undo record that could not be written.
+      if (!outcome.lines.empty()) ShowMessageAndWait(run, outcome.lines);
       ShowFinalMessage(run);
     case RebuildEnd::kUnchanged:
     case RebuildEnd::kSwapRefused: StopBeforeSwap(run, outcome.lines);

@@ -1,6 +1,7 @@
 // The swap journal VORKEL.SWP: the input is the journal's text. A journal that is taken
 // names, for each family in order, its own .DAT, .NEW, .OLD and stash file (in any case
-// of letters), and, when it replaces the dictionary, VORKEL.DCN and VORKEL.DCT; a
+// of letters), and, when it replaces the dictionary, VORKEL.DCN and VORKEL.DCT (when it
+// deletes it, VORKEL.DCT alone), and with an undo record VORKEL.UNN and VORKEL.UND; a
 // journal of the second form records what each file holds, the bytes a record covers
 // never past its size. Writing its plan again gives a journal that is taken with the
 // same names and records; it does not count as cut short, and every start of the
@@ -29,9 +30,12 @@ bool SamePlan(const SwapPlan& a, const SwapPlan& b) {
                        (*a.contents)[f].replaced != (*b.contents)[f].replaced))
       return false;
   }
-  if (a.dictionary.has_value() != b.dictionary.has_value()) return false;
-  return !a.dictionary || (a.dictionary->newName == b.dictionary->newName &&
-                           a.dictionary->datName == b.dictionary->datName && a.dictionary->fresh == b.dictionary->fresh);
+  const auto same = [](const std::optional<CompanionPlan>& x, const std::optional<CompanionPlan>& y) {
+    if (x.has_value() != y.has_value()) return false;
+    return !x || (x->newName == y->newName && x->datName == y->datName && x->fresh == y->fresh &&
+                  x->removes == y->removes);
+  };
+  return same(a.dictionary, b.dictionary) && same(a.undoRecord, b.undoRecord);
 }
 
 }  // namespace
@@ -52,15 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (plan->contents)
     for (const FamilyContents& contents : *plan->contents)
-      fuzz::Require(
-          contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
-          "a record covers bytes past its file's size");
-  fuzz::Require(!plan->dictionary || plan->contents, "a journal of the first form replaces the dictionary");
-  if (plan->dictionary)
+      fuzz::Require(contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
+                    "a record covers bytes past its file's size");
+  fuzz::Require((!plan->dictionary && !plan->undoRecord) || plan->contents,
+                "a journal of the first form replaces the dictionary or the undo record");
+  if (plan->dictionary && plan->dictionary->removes)
+    fuzz::Require(plan->dictionary->newName.empty() && UpperAscii(plan->dictionary->datName) == "VORKEL.DCT",
+                  "the journal deletes another file than the dictionary");
+  else if (plan->dictionary)
     fuzz::Require(UpperAscii(plan->dictionary->newName) == "VORKEL.DCN" &&
                       UpperAscii(plan->dictionary->datName) == "VORKEL.DCT" &&
                       plan->dictionary->fresh.covered == plan->dictionary->fresh.size,
                   "the journal names another dictionary");
+  if (plan->undoRecord)
+    fuzz::Require(UpperAscii(plan->undoRecord->newName) == "VORKEL.UNN" &&
+                      UpperAscii(plan->undoRecord->datName) == "VORKEL.UND" && !plan->undoRecord->removes &&
+                      plan->undoRecord->fresh.covered == plan->undoRecord->fresh.size,
+                  "the journal names another undo record");
   const std::optional<SwapPlan> again = ParseJournal(JournalText(*plan));
   fuzz::Require(again.has_value() && SamePlan(*plan, *again), "a journal written from a plan does not read back");
   const std::string written = JournalText(*plan);

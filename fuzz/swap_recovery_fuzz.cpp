@@ -8,16 +8,19 @@
 //              read), bits 0-3 n - 1 (bits 0-5 for mode 2)
 //   byte 3     bit f: the files of family f begin with a whole header record (a count
 //              of 0 entries), as a database file does; otherwise with text; bit 3:
-//              VORKEL.DCT exists, bit 4: VORKEL.DCN exists (each with content of its own)
+//              VORKEL.DCT exists, bit 4: VORKEL.DCN, bit 5: VORKEL.UND, bit 6: VORKEL.UNN
+//              (each with content of its own)
 //   the rest   the journal VORKEL.SWP
 // Each file holds its header, if any, and "the file first named " and its name in upper
 // case, so that a journal of the second form can record what the files hold.
 // Invariant: after the recovery (and, after a fault, one more recovery without faults,
 // as the next start makes) the directory is as it was, or its three families are all of
 // the generation before the swap (the .OLD files of the earlier run back in place, the
-// .NEW files and VORKEL.DCN the journal names deleted, or some of them left after a
-// fault), or all of the new one (the previous files as .OLD, VORKEL.DCN renamed over
-// VORKEL.DCT when the journal names it), with the journal gone in each case; or only
+// .NEW files, VORKEL.DCN and VORKEL.UNN the journal names deleted, or some of them left
+// after a fault), or all of the new one (the previous files as .OLD, VORKEL.DCN renamed
+// over VORKEL.DCT when the journal names it, or VORKEL.DCT deleted when it says so, and
+// VORKEL.UNN renamed over VORKEL.UND where it holds what the journal records, otherwise
+// deleted), with the journal gone in each case; or only
 // the journal is renamed to VORKEL.BAD, which happens when NAME2.DAT, INDIV2.DAT and
 // MARR2.DAT are a whole generation (every header whole, and no .NEW file a swap stopped
 // halfway would still need); and the outcome the recovery answers says which. A journal
@@ -52,10 +55,15 @@ using Files = std::map<std::string, std::string>;
 const std::string kDirectory = "/db/";
 constexpr const char* kExtensions[5] = {".DAT", ".NEW", ".OLD", ".PRV", ".PR1"};
 
+bool Holds(const Files& files, const std::string& path, const ContentRecord& record);
+
 // The directory as the recovery must leave it when it takes every family back to the
 // generation before the swap (`toNew` false) or on to the new one (`toNew` true), or
 // nothing when a family's files are in no state a swap passes through.
-std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const std::string& journal, bool toNew) {
+// `recordInstalled` false: the new undo record could not be renamed over VORKEL.UND and
+// was deleted (a fault), so VORKEL.UND is as it was.
+std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const std::string& journal, bool toNew,
+                                bool recordInstalled = true) {
   Files result = files;
   result.erase(journal);
   for (const FamilyNames& names : plan.families) {
@@ -89,12 +97,23 @@ std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const 
       if (earlierContent) result[o] = *earlierContent;
     }
   }
-  // Once complete, the new dictionary is VORKEL.DCT; a rollback deletes it with the .NEW
-  // files.
-  if (toNew && plan.dictionary) {
+  // Once complete, the new dictionary is VORKEL.DCT (or VORKEL.DCT is gone), and the new
+  // undo record VORKEL.UND where it holds what the journal records (otherwise it is
+  // deleted); a rollback deletes them with the .NEW files.
+  if (toNew && plan.dictionary && plan.dictionary->removes) {
+    result.erase(kDirectory + plan.dictionary->datName);
+  } else if (toNew && plan.dictionary) {
     const std::string fresh = kDirectory + plan.dictionary->newName;
     if (const auto it = files.find(fresh); it != files.end()) {
       result[kDirectory + plan.dictionary->datName] = it->second;
+      result.erase(fresh);
+    }
+  }
+  if (toNew && plan.undoRecord) {
+    const std::string fresh = kDirectory + plan.undoRecord->newName;
+    if (const auto it = files.find(fresh); it != files.end()) {
+      if (recordInstalled && Holds(files, fresh, plan.undoRecord->fresh))
+        result[kDirectory + plan.undoRecord->datName] = it->second;
       result.erase(fresh);
     }
   }
@@ -138,7 +157,7 @@ bool Explained(const Files& files, const SwapPlan& plan) {
     if (working >= 0 && static_cast<int>(f) > working && step != 0) return false;
     allReplaced = allReplaced && step == 3;
   }
-  if (!plan.dictionary) return true;
+  if (!plan.dictionary || plan.dictionary->removes) return true;
   const std::string fresh = kDirectory + plan.dictionary->newName;
   if (Holds(files, fresh, plan.dictionary->fresh)) return true;
   return allReplaced && files.count(fresh) == 0 &&
@@ -153,8 +172,9 @@ bool HoldsRecorded(const Files& files, const SwapPlan& plan) {
       for (const ContentRecord* record : {&(*plan.contents)[f].fresh, &(*plan.contents)[f].replaced})
         if (Holds(files, kDirectory + *name, *record)) return true;
   }
-  return plan.dictionary && (Holds(files, kDirectory + plan.dictionary->newName, plan.dictionary->fresh) ||
-                             Holds(files, kDirectory + plan.dictionary->datName, plan.dictionary->fresh));
+  return plan.dictionary && !plan.dictionary->removes &&
+         (Holds(files, kDirectory + plan.dictionary->newName, plan.dictionary->fresh) ||
+          Holds(files, kDirectory + plan.dictionary->datName, plan.dictionary->fresh));
 }
 
 // The files of `expected` with the .NEW files named in `newFiles` taken out: all of
@@ -172,6 +192,7 @@ struct Allowed {
   bool explained = false;       // ... beside files that hold what it records for their step
   bool holdsRecorded = false;   // ... beside a file that holds something it records
   std::optional<Files> old, fresh;      // all of the generation before the swap, all new
+  std::optional<Files> freshKeptRecord;  // all new, but after a fault the undo record as it was
   std::vector<std::string> oldNewFiles;  // the .NEW files of `old`, which the rollback deletes
   std::optional<Files> withoutJournal;  // a cut journal that was removed, before any rename
   std::vector<std::string> newFiles;    // the three .NEW files, which go with a cut journal
@@ -194,7 +215,9 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       Require(asBefore, when + ": nothing to do, but the directory changed");
       break;
     case RecoveryOutcome::kCompleted:
-      Require(allowed.fresh && after == *allowed.fresh, when + ": completed, but the database is not all new");
+      Require((allowed.fresh && after == *allowed.fresh) ||
+                  (!strict && allowed.freshKeptRecord && after == *allowed.freshKeptRecord),
+              when + ": completed, but the database is not all new");
       Require(!allowed.contentJournal || allowed.explained, when + ": completed files that hold other contents");
       break;
     case RecoveryOutcome::kRolledBack:
@@ -221,7 +244,8 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
 
 bool IsAllowed(const Files& files, const Allowed& allowed) {
   return files == allowed.original || RolledBack(files, allowed, false) ||
-         (allowed.fresh && files == *allowed.fresh) || files == allowed.setAside;
+         (allowed.fresh && files == *allowed.fresh) || (allowed.freshKeptRecord && files == *allowed.freshKeptRecord) ||
+         files == allowed.setAside;
 }
 
 // NAME2.DAT, INDIV2.DAT and MARR2.DAT a whole generation: all present with whole
@@ -261,7 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       memory.Put(named(name), header + "the file first named " + name);
     }
   }
-  for (const auto& [bit, name] : {std::pair{0x08, "VORKEL.DCT"}, std::pair{0x10, "VORKEL.DCN"}})
+  for (const auto& [bit, name] : {std::pair{0x08, "VORKEL.DCT"}, std::pair{0x10, "VORKEL.DCN"},
+                                  std::pair{0x20, "VORKEL.UND"}, std::pair{0x40, "VORKEL.UNN"}})
     if ((data[3] & bit) != 0) memory.Put(named(name), std::string("the file first named ") + name);
 
   Allowed allowed;
@@ -274,8 +299,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<SwapPlan> plan = ParseJournal(journalText)) {
     allowed.old = Generation(allowed.original, *plan, journal, false);
     allowed.fresh = Generation(allowed.original, *plan, journal, true);
+    if (plan->undoRecord) allowed.freshKeptRecord = Generation(allowed.original, *plan, journal, true, false);
     for (const FamilyNames& names : plan->families) allowed.oldNewFiles.push_back(kDirectory + names.newName);
-    if (plan->dictionary) allowed.oldNewFiles.push_back(kDirectory + plan->dictionary->newName);
+    if (plan->dictionary && !plan->dictionary->removes)
+      allowed.oldNewFiles.push_back(kDirectory + plan->dictionary->newName);
+    if (plan->undoRecord) allowed.oldNewFiles.push_back(kDirectory + plan->undoRecord->newName);
     allowed.contentJournal = plan->contents.has_value();
     allowed.explained = allowed.contentJournal && Explained(allowed.original, *plan);
     allowed.holdsRecorded = allowed.contentJournal && HoldsRecorded(allowed.original, *plan);
@@ -284,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     allowed.withoutJournal->erase(journal);
     for (const char* stem : kFamilyStems) allowed.newFiles.push_back(named(std::string(stem) + ".NEW"));
     allowed.newFiles.push_back(named("VORKEL.DCN"));
+    allowed.newFiles.push_back(named("VORKEL.UNN"));
   }
 
   const unsigned mode = data[2] >> 6;

@@ -84,7 +84,9 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
   }
 }
 
-bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error) {
+bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
+                     std::optional<std::string>* read) {
+  if (read) read->reset();
   const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   // A directory of that name is not taken for an absent file: the read refuses it.
   if (!FileExists(fs, path) && !fs.IsDirectory(path)) return true;
@@ -94,6 +96,7 @@ bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameT
     return false;
   }
   ApplyDictionaryText(content, table);
+  if (read) *read = std::move(content);
   return true;
 }
 

@@ -52,6 +52,11 @@ bool RecordFileContent(FileSystem& fs, const std::string& path, ContentRecord& r
   return true;
 }
 
+bool BytesHold(std::string_view bytes, const ContentRecord& record) {
+  return bytes.size() == record.size && record.covered <= record.size &&
+         ContentChecksum::Of(bytes.substr(0, record.covered)) == record.checksum;
+}
+
 ContentHolding JudgeFileContent(FileSystem& fs, const std::string& path, std::span<const ContentRecord> records) {
   ContentHolding holding;
   holding.holds.assign(records.size(), false);

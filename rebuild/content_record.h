@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -23,6 +24,9 @@ struct ContentRecord {
 // Reads the whole file at `path` and records it (every byte covered). On failure
 // answers false with the reason in words.
 bool RecordFileContent(FileSystem& fs, const std::string& path, ContentRecord& record, std::string& error);
+
+// Whether `bytes` are of the record's size and give its checksum.
+bool BytesHold(std::string_view bytes, const ContentRecord& record);
 
 // What a file holds, judged against records.
 struct ContentHolding {

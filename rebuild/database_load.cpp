@@ -176,7 +176,7 @@ LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const Load
     }
   }
   std::string reason;
-  if (!ApplyDictionary(fs, directory, table, reason)) {
+  if (!ApplyDictionary(fs, directory, table, reason, &loaded.dictionary)) {
     load.result.failure = LoadFailure::kNoDictionary;
     load.result.reason = std::move(reason);
   }

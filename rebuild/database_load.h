@@ -8,6 +8,7 @@
 // failure comes back typed, for each front end to put in its own words.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct LoadedDatabase {
   LoadedFile marriages;
   std::int32_t individualsCount = 0;
   std::int32_t marriagesCount = 0;
+  // VORKEL.DCT as the load read it (none when there was none): what the dictionary was
+  // before the run, which the undo record keeps.
+  std::optional<std::string> dictionary;
 };
 
 enum class LoadFailure {

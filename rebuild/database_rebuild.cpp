@@ -165,6 +165,8 @@ class Rebuild {
       (*gate.replaced)[f] = {file.stamp.size, file.checkedBytes, file.checksum};
     }
     gate.dictionary = *dictionary_;
+    gate.recordUndo = true;
+    gate.dictionaryBefore = loaded_.dictionary;
     gate.refusal = [&]() -> std::vector<std::string> {
       refused = FindChange(true);
       if (!refused) return {};

@@ -25,7 +25,8 @@
 namespace vorkel {
 
 enum class RebuildEnd {
-  kReplaced,     // the new files are the database; `lines` tell of leftovers, if any
+  kReplaced,     // the new files are the database; `lines` tell of leftovers, if any, and
+                 // of an undo record that could not be written
   kUnchanged,    // stopped before the swap, nothing replaced: `lines` say why
   kSwapRefused,  // the swap held back before its first rename (a new file failed its
                  // check): `lines` say why
@@ -55,7 +56,8 @@ using PrepareChanges = std::function<bool(std::vector<ChangeRecord>& changes, st
 // Rebuilds the database in `directory` (ending in "/") from `table` as the editing left
 // it (alphabetised), against the files as `loaded` read them. With `dictionary`, that
 // is VORKEL.DCT's new content, which replaces it within the swap (SwapGate::dictionary),
-// so that the dictionary is always of the database's generation.
+// so that the dictionary is always of the database's generation. The swap writes the
+// undo record too (undo_record.h), with VORKEL.DCT as the load read it.
 RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
                           const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
                           RebuildProgress& progress, const std::optional<std::string>& dictionary = std::nullopt);

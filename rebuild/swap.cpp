@@ -6,6 +6,7 @@
 #include "database/file_queries.h"
 #include "rebuild/swap_journal.h"
 #include "rebuild/swap_steps.h"
+#include "rebuild/undo_record.h"
 #include "rebuild/verify.h"
 
 namespace vorkel {
@@ -63,13 +64,42 @@ bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, 
   return true;
 }
 
-// Deletes the new dictionary of a swap that stopped before its first rename or was
-// undone: it must not replace VORKEL.DCT. One that stays is harmless, as only a journal
-// naming it would install it; the next swap writes its own.
-void RemoveNewDictionary(FileSystem& fs, const std::string& dir, const SwapPlan& plan) {
+// The undo record of the swap, created anew under its own name and flushed to disk
+// like the new dictionary. One that cannot be written is no reason to hold the swap
+// back: it goes on without one, with `note` saying so, and a record of an earlier swap
+// is deleted, so that it cannot be taken for the record of the files this one sets
+// aside.
+void WriteUndoRecord(FileSystem& fs, const std::string& dir, SwapPlan& plan,
+                     const std::optional<std::string>& dictionaryBefore, std::string& note) {
+  UndoRecord record;
+  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    record.setAside[f] = (*plan.contents)[f].replaced;
+    record.inPlace[f] = (*plan.contents)[f].fresh;
+  }
+  record.dictionary = dictionaryBefore;
+  const std::string text = UndoRecordText(record);
+  CompanionPlan file{BaseName(CompanionPath(fs, dir, kNewUndoRecordFile)),
+                     BaseName(CompanionPath(fs, dir, kUndoRecordFile)),
+                     {text.size(), text.size(), ContentChecksum::Of(text)}};
+  // Named in the plan first, so that whatever ends the swap before its journal (a failed
+  // allocation included) deletes it.
+  plan.undoRecord = file;
+  std::string reason, ignored;
+  if (fs.WriteFileDurably(dir + file.newName, text, reason)) return;
+  plan.undoRecord.reset();
+  if (fs.IsFile(dir + file.newName)) fs.RemoveFile(dir + file.newName, ignored);
+  if (fs.IsFile(dir + file.datName)) fs.RemoveFile(dir + file.datName, ignored);
+  note = "The undo record " + file.datName + " cannot be written: " + reason + ".";
+}
+
+// Deletes the new dictionary and the new undo record of a swap that stopped before its
+// first rename or was undone: they must not replace VORKEL.DCT and VORKEL.UND. One that
+// stays is harmless, as only a journal naming it would install it; the next swap writes
+// its own.
+void RemoveNewCompanions(FileSystem& fs, const std::string& dir, const SwapPlan& plan) {
   std::string ignored;
-  if (plan.dictionary && fs.IsFile(dir + plan.dictionary->newName))
-    fs.RemoveFile(dir + plan.dictionary->newName, ignored);
+  for (const std::optional<CompanionPlan>* file : {&plan.dictionary, &plan.undoRecord})
+    if (*file && !(*file)->removes && fs.IsFile(dir + (*file)->newName)) fs.RemoveFile(dir + (*file)->newName, ignored);
 }
 
 }  // namespace
@@ -102,17 +132,27 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
       return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
   if (!RecordContents(fs, dir, *plan, fresh, gate.replaced, error)) return NotStarted({error});
   if (gate.dictionary && !WriteNewDictionary(fs, dir, *plan, *gate.dictionary, error)) return NotStarted({error});
-  // Until the journal names it, the new dictionary is deleted whatever ends the swap, a
-  // failed allocation included.
-  struct DictionaryGuard {
+  if (!gate.dictionary && gate.removeDictionary)
+    plan->dictionary = DictionaryPlan{{}, BaseName(CompanionPath(fs, dir, kDictionaryFile)), {}, true};
+  // Until the journal names them, the new dictionary and undo record are deleted
+  // whatever ends the swap, a failed allocation included, unless a journal that may name
+  // them stands (one written in part when the allocation failed).
+  struct CompanionGuard {
     FileSystem& fs;
     const std::string& dir;
+    const std::string& journal;
     const SwapPlan& plan;
     bool armed = true;
-    ~DictionaryGuard() {
-      if (armed) RemoveNewDictionary(fs, dir, plan);
+    ~CompanionGuard() {
+      if (armed && !fs.IsFile(journal)) RemoveNewCompanions(fs, dir, plan);
     }
-  } guard{fs, dir, *plan};
+  } guard{fs, dir, journal, *plan};
+  std::vector<std::string> notes;
+  if (gate.recordUndo) {
+    std::string note;
+    WriteUndoRecord(fs, dir, *plan, gate.dictionaryBefore, note);
+    if (!note.empty()) notes.push_back(std::move(note));
+  }
   // The new files' names must be on disk before the journal's: a journal that survives
   // a power cut while a .NEW entry does not would have the recovery take a family whose
   // .NEW name is missing for one already replaced.
@@ -121,13 +161,14 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
 
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it. From its creation on, a journal may name the new
-  // dictionary, which stays for it whatever ends the swap, unless it is deleted.
-  guard.armed = false;
+  // dictionary and undo record, which stay for it whatever ends the swap, unless it is
+  // deleted.
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
-    if (fs.RemoveFile(journal, ignored) || !fs.IsFile(journal)) RemoveNewDictionary(fs, dir, *plan);
+    if (fs.IsFile(journal)) fs.RemoveFile(journal, ignored);
     return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
   }
+  guard.armed = false;
 
   // The commit point: a stop asked for until now still leaves the database as it was.
   if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {
@@ -136,7 +177,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     else
-      RemoveNewDictionary(fs, dir, *plan);
+      RemoveNewCompanions(fs, dir, *plan);
     return result;
   }
 
@@ -161,16 +202,19 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
       result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
     else
-      RemoveNewDictionary(fs, dir, *plan);
+      RemoveNewCompanions(fs, dir, *plan);
     return result;
   }
 
-  if (!FinishSwap(fs, dir, *plan, journal, error))
-    return {SwapOutcome::kReplacedWithLeftovers,
-            {"The new NAME2.DAT, INDIV2.DAT and MARR2.DAT are in place, and the previous files are",
-             "NAME2.OLD, INDIV2.OLD and MARR2.OLD; but tidying up after the swap failed:", error,
-             "The next start of VORKEL on this directory finishes the tidying."}};
-  return {SwapOutcome::kReplaced, {}};
+  if (!FinishSwap(fs, dir, *plan, journal, error, &notes)) {
+    SwapResult result{SwapOutcome::kReplacedWithLeftovers,
+                      {"The new NAME2.DAT, INDIV2.DAT and MARR2.DAT are in place, and the previous files are",
+                       "NAME2.OLD, INDIV2.OLD and MARR2.OLD; but tidying up after the swap failed:", error,
+                       "The next start of VORKEL on this directory finishes the tidying."}};
+    result.lines.insert(result.lines.end(), notes.begin(), notes.end());
+    return result;
+  }
+  return {SwapOutcome::kReplaced, std::move(notes)};
 }
 
 }  // namespace vorkel

@@ -51,24 +51,36 @@ struct SwapGate {
   // them, for the journal: a rebuild knows from its load, and its refusal has found them
   // still to be those files. When not set, the swap reads them.
   std::optional<std::array<ContentRecord, 3>> replaced;
-  // VORKEL.DCT's new content, to replace it within the swap: none leaves it alone.
+  // VORKEL.DCT's new content, to replace it within the swap: none leaves it alone...
   std::optional<std::string> dictionary;
+  // ... unless this is set: then VORKEL.DCT is deleted within the swap (--undo giving
+  // back a database that had none).
+  bool removeDictionary = false;
+  // Whether the swap writes the undo record VORKEL.UND (undo_record.h), with
+  // `dictionaryBefore` as what VORKEL.DCT held before the run (none when there was no
+  // such file). Every rebuild and every undo sets it.
+  bool recordUndo = false;
+  std::optional<std::string> dictionaryBefore;
 };
 
 // Swaps the three families of database files. First reads the three .NEW files back to
 // verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure
 // there changes nothing, and so does a refusal by the gate. Then records what the .NEW
 // files and the .DAT files hold (from the verifying read and the gate's `replaced`;
-// read here for what they do not give), writes the gate's dictionary as VORKEL.DCN
-// (created anew and flushed), flushes the directory (the entries of the new files),
-// writes the journal VORKEL.SWP and flushes it and the directory again, asks the gate
-// for a pending stop (which deletes the journal and VORKEL.DCN again and answers
-// kStopped), and takes NAME2, INDIV2 and MARR2 in turn through their renames, flushing
-// the directory after each. A failing rename or flush stops the swap and undoes the
-// steps already taken, VORKEL.DCN deleted. Only once every family is replaced is
-// VORKEL.DCN renamed over VORKEL.DCT, and the .OLD files of an earlier run (set aside
-// under .PRV during the swap) and the journal deleted. The final state is the new .DAT
-// files (and dictionary), the previous ones as .OLD, and no .NEW file.
+// read here for what they do not give), writes the gate's dictionary as VORKEL.DCN and
+// the undo record as VORKEL.UNN (each created anew and flushed), flushes the directory
+// (the entries of the new files), writes the journal VORKEL.SWP and flushes it and the
+// directory again, asks the gate for a pending stop (which deletes the journal,
+// VORKEL.DCN and VORKEL.UNN again and answers kStopped), and takes NAME2, INDIV2 and
+// MARR2 in turn through their renames, flushing the directory after each. A failing
+// rename or flush stops the swap and undoes the steps already taken, VORKEL.DCN and
+// VORKEL.UNN deleted. Only once every family is replaced are VORKEL.DCN and VORKEL.UNN
+// renamed over VORKEL.DCT and VORKEL.UND (or VORKEL.DCT deleted), and the .OLD files of
+// an earlier run (set aside under .PRV during the swap) and the journal deleted. The
+// final state is the new .DAT files (and dictionary, and undo record), the previous ones
+// as .OLD, and no .NEW file. An undo record that cannot be written or put in place
+// holds nothing back: the swap goes on without it (a record of an earlier swap deleted,
+// so that none describes files it did not set aside), and a line of the result says so.
 SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate = {});
 
 }  // namespace vorkel

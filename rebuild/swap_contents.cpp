@@ -51,7 +51,10 @@ SwapHolding JudgeSwapFiles(FileSystem& fs, const std::string& databaseDirectory,
     family.stashName = names.stashName;
     family.stash = fs.IsFile(dir + names.stashName);
   }
-  if (plan.dictionary) {
+  // A removal of VORKEL.DCT has no new file, and stands whatever VORKEL.DCT holds; the
+  // undo record is never judged: one that does not hold what the journal records is
+  // deleted rather than installed (swap_recovery.cpp), and blocks nothing.
+  if (plan.dictionary && !plan.dictionary->removes) {
     holding.dictionary = true;
     holding.newDictionary = Judge(fs, dir, plan.dictionary->newName, plan.dictionary->fresh, nullptr);
     holding.dictionaryFile = Judge(fs, dir, plan.dictionary->datName, plan.dictionary->fresh, nullptr);

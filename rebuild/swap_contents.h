@@ -41,7 +41,7 @@ struct FamilyHolding {
 
 struct SwapHolding {
   std::array<FamilyHolding, 3> families;
-  bool dictionary = false;  // the plan replaces VORKEL.DCT: the two below are judged
+  bool dictionary = false;  // the plan replaces VORKEL.DCT (not: removes it): the two below are judged
   HeldFile newDictionary;   // VORKEL.DCN against the new dictionary's record
   HeldFile dictionaryFile;  // VORKEL.DCT against it too (kNew once it is installed)
 };

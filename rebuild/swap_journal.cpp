@@ -54,28 +54,49 @@ const Field kChecksum{Field::kChecksum, {}};
 
 Line NewLine() { return {{Field::kLiteral, {"new"}}, kNumber, kChecksum}; }
 Line OldLine() { return {{Field::kLiteral, {"old"}}, kNumber, kNumber, kChecksum}; }
-Line DictionaryLine() {
-  return {{Field::kLiteral, {"dictionary"}}, {Field::kName, {kNewDictionaryFile}}, {Field::kName, {kDictionaryFile}},
-          kNumber, kChecksum};
+Line CompanionLine(const char* kind, const char* newName, const char* datName) {
+  return {{Field::kLiteral, {kind}}, {Field::kName, {newName}}, {Field::kName, {datName}}, kNumber, kChecksum};
 }
+Line DictionaryLine() { return CompanionLine("dictionary", kNewDictionaryFile, kDictionaryFile); }
+Line RemovalLine() { return {{Field::kLiteral, {"remove"}}, {Field::kName, {kDictionaryFile}}}; }
+Line UndoRecordLine() { return CompanionLine("undo", kNewUndoRecordFile, kUndoRecordFile); }
 
-// The lines of each form of the journal, in order: the first form, the second without
-// a dictionary, and the second with one.
-std::vector<Line> FormLines(int form) {
-  std::vector<Line> lines{Literal(form == 1 ? "VORKEL file swap" : "VORKEL file swap 2")};
+// What a form of the journal holds besides the families' names.
+struct FormShape {
+  bool contents = false;
+  enum Dictionary { kKept, kReplaced, kRemoved } dictionary = kKept;
+  bool undoRecord = false;
+};
+
+struct Form {
+  FormShape shape;
+  std::vector<Line> lines;
+};
+
+Form MakeForm(const FormShape& shape) {
+  Form form{shape, {Literal(shape.contents ? "VORKEL file swap 2" : "VORKEL file swap")}};
   for (const char* stem : kFamilyStems) {
-    lines.push_back(FamilyLine(stem));
-    if (form == 1) continue;
-    lines.push_back(NewLine());
-    lines.push_back(OldLine());
+    form.lines.push_back(FamilyLine(stem));
+    if (!shape.contents) continue;
+    form.lines.push_back(NewLine());
+    form.lines.push_back(OldLine());
   }
-  if (form == 3) lines.push_back(DictionaryLine());
-  lines.push_back(Literal(kEnd));
-  return lines;
+  if (shape.dictionary == FormShape::kReplaced) form.lines.push_back(DictionaryLine());
+  if (shape.dictionary == FormShape::kRemoved) form.lines.push_back(RemovalLine());
+  if (shape.undoRecord) form.lines.push_back(UndoRecordLine());
+  form.lines.push_back(Literal(kEnd));
+  return form;
 }
 
-const std::vector<std::vector<Line>>& Forms() {
-  static const std::vector<std::vector<Line>> forms{FormLines(1), FormLines(2), FormLines(3)};
+// Every form of the journal: the first, then the second with each choice of the
+// dictionary's line and of the undo record's.
+const std::vector<Form>& Forms() {
+  static const std::vector<Form> forms = [] {
+    std::vector<Form> all{MakeForm({})};
+    for (const auto dictionary : {FormShape::kKept, FormShape::kReplaced, FormShape::kRemoved})
+      for (const bool undoRecord : {false, true}) all.push_back(MakeForm({true, dictionary, undoRecord}));
+    return all;
+  }();
   return forms;
 }
 
@@ -195,17 +216,23 @@ std::string JournalText(const SwapPlan& plan) {
     text += "old " + std::to_string(contents.replaced.size) + " " + std::to_string(contents.replaced.covered) + " " +
             Hex(contents.replaced.checksum) + "\r\n";
   }
-  if (plan.contents && plan.dictionary)
-    text += "dictionary " + plan.dictionary->newName + " " + plan.dictionary->datName + " " +
-            std::to_string(plan.dictionary->fresh.size) + " " + Hex(plan.dictionary->fresh.checksum) + "\r\n";
+  const auto companion = [&](const char* kind, const CompanionPlan& file) {
+    text += std::string(kind) + " " + file.newName + " " + file.datName + " " + std::to_string(file.fresh.size) + " " +
+            Hex(file.fresh.checksum) + "\r\n";
+  };
+  if (plan.contents && plan.dictionary && plan.dictionary->removes)
+    text += "remove " + plan.dictionary->datName + "\r\n";
+  else if (plan.contents && plan.dictionary)
+    companion("dictionary", *plan.dictionary);
+  if (plan.contents && plan.undoRecord) companion("undo", *plan.undoRecord);
   text += std::string(kEnd) + "\r\n";
   return text;
 }
 
 std::optional<SwapPlan> ParseJournal(std::string_view text) {
   const std::vector<std::string_view> lines = Lines(text);
-  for (std::size_t form = 0; form < Forms().size(); ++form) {
-    const std::vector<Line>& expected = Forms()[form];
+  for (const Form& form : Forms()) {
+    const std::vector<Line>& expected = form.lines;
     // Every line of the form, and nothing after the end line's line end.
     if (lines.size() != expected.size() + 1 || !lines.back().empty()) continue;
     bool fits = true;
@@ -213,11 +240,11 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
     if (!fits) continue;
     SwapPlan plan;
     std::size_t at = 1;
-    if (form > 0) plan.contents.emplace();
+    if (form.shape.contents) plan.contents.emplace();
     for (std::size_t f = 0; f < plan.families.size(); ++f) {
       const std::vector<std::string_view> names = SplitOn(lines[at++], ' ');
       plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
-      if (form == 0) continue;
+      if (!form.shape.contents) continue;
       const std::vector<std::string_view> fresh = SplitOn(lines[at++], ' ');
       const std::vector<std::string_view> old = SplitOn(lines[at++], ' ');
       FamilyContents& contents = (*plan.contents)[f];
@@ -225,12 +252,15 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
       contents.replaced = {Number(old[1]), Number(old[2]), ChecksumOf(old[3])};
       if (contents.replaced.covered > contents.replaced.size) return std::nullopt;
     }
-    if (form == 2) {
-      const std::vector<std::string_view> words = SplitOn(lines[at], ' ');
+    const auto companion = [&] {
+      const std::vector<std::string_view> words = SplitOn(lines[at++], ' ');
       const std::uint64_t size = Number(words[3]);
-      plan.dictionary =
-          DictionaryPlan{std::string(words[1]), std::string(words[2]), {size, size, ChecksumOf(words[4])}};
-    }
+      return CompanionPlan{std::string(words[1]), std::string(words[2]), {size, size, ChecksumOf(words[4])}};
+    };
+    if (form.shape.dictionary == FormShape::kReplaced) plan.dictionary = companion();
+    if (form.shape.dictionary == FormShape::kRemoved)
+      plan.dictionary = DictionaryPlan{{}, std::string(SplitOn(lines[at++], ' ')[1]), {}, true};
+    if (form.shape.undoRecord) plan.undoRecord = companion();
     return plan;
   }
   return std::nullopt;
@@ -238,7 +268,8 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
 
 bool IsCutJournal(std::string_view text) {
   const std::vector<std::string_view> pieces = SplitOn(text, '\n');
-  for (const std::vector<Line>& form : Forms()) {
+  for (const Form& shaped : Forms()) {
+    const std::vector<Line>& form = shaped.lines;
     // Every line before the last piece whole, ended by CR LF; the last piece the start of
     // the next line, its CR included; and the form not complete.
     if (pieces.size() > form.size()) continue;

@@ -7,7 +7,8 @@
 // own files), and records what each .NEW file holds and what the .DAT file it replaces
 // holds (size and checksum), so that a recovery tells the new files from the ones they
 // replace by their bytes, whatever names survived; and, when VORKEL.DCT is replaced with
-// the database files, its new file and what that holds. It records no step: every step
+// the database files, its new file and what that holds (or that it is removed), and
+// likewise for the undo record (undo_record.h). It records no step: every step
 // is one rename followed by a flush of the directory, and no rename of a database file
 // replaces an existing file, so the step a family has reached is told by which of its
 // files exist, checked against what they hold (see swap_steps.h).
@@ -46,20 +47,26 @@ struct FamilyContents {
                            // header and the entries it counts, as the load read them)
 };
 
-// VORKEL.DCT replaced with the database files: its new content stands under its own
-// name until every family is replaced, and is then renamed over it.
-struct DictionaryPlan {
-  std::string newName;  // VORKEL.DCN
-  std::string datName;  // VORKEL.DCT (it need not exist)
-  ContentRecord fresh;  // what VORKEL.DCN holds
+// A file of the program's beside the database replaced with it (VORKEL.DCT, the undo
+// record VORKEL.UND): its new content stands under its own name until every family is
+// replaced, and is then renamed over it. A plan that `removes` VORKEL.DCT deletes it
+// instead, once every family is replaced (--undo giving back a database that had none);
+// it has no new file.
+struct CompanionPlan {
+  std::string newName;  // VORKEL.DCN, VORKEL.UNN; empty when it removes
+  std::string datName;  // VORKEL.DCT, VORKEL.UND (it need not exist)
+  ContentRecord fresh;  // what the new file holds
+  bool removes = false;
 };
+using DictionaryPlan = CompanionPlan;
 
 struct SwapPlan {
   std::array<FamilyNames, 3> families;
   // What the files hold (the journal's second form); none in a journal of the first.
   std::optional<std::array<FamilyContents, 3>> contents;
-  // Only with `contents`.
+  // Only with `contents`: VORKEL.DCT replaced or removed, and the undo record written.
   std::optional<DictionaryPlan> dictionary;
+  std::optional<CompanionPlan> undoRecord;
 };
 
 // The journal's path in the database directory: an existing VORKEL.SWP in any case, or
@@ -80,6 +87,8 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
 //   old 1500 1480 0a1b2c3d4e5f6789             NAME2.DAT: size, bytes covered, checksum
 //   ... the same three lines for INDIV2 and MARR2 ...
 //   dictionary VORKEL.DCN VORKEL.DCT 27 0123456789abcdef   (only when VORKEL.DCT is replaced)
+//   remove VORKEL.DCT                          (instead, when it is removed)
+//   undo VORKEL.UNN VORKEL.UND 412 0123456789abcdef        (only with an undo record)
 //   end
 //
 // Without them, the first form: the title "VORKEL file swap", the three lines of names,

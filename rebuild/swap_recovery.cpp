@@ -59,6 +59,14 @@ std::optional<std::vector<std::string>> NewFilesBesideDatabase(FileSystem& fs, c
   return newNames;
 }
 
+// The new undo record of a swap that was undone or never began: deleted without a word,
+// as it is the program's own note rather than a file of the user's (one that stays is
+// harmless: only a journal naming it installs it).
+void RemoveNewUndoRecord(FileSystem& fs, const std::string& directory, const std::string& name) {
+  std::string ignored;
+  if (!name.empty() && fs.IsFile(directory + name)) fs.RemoveFile(directory + name, ignored);
+}
+
 // A journal that records what the files held, beside files that do not stand as its
 // swap leaves them at any step: nothing is done on a guess.
 RecoveryResult RefuseUnexplained(const std::string& journal, const SwapHolding& holding) {
@@ -104,6 +112,7 @@ RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& director
       "files. None of them had been replaced: NAME2.DAT, INDIV2.DAT and MARR2.DAT are",
       "as they were before that run."};
   for (std::string& line : RemoveUnneededNewFiles(fs, directory, newNames)) lines.push_back(std::move(line));
+  RemoveNewUndoRecord(fs, directory, FindFileIgnoringCase(fs, directory, kNewUndoRecordFile));
   return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }
 
@@ -157,7 +166,19 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   bool replaced = true;
   for (const FamilyState state : states) replaced = replaced && state == FamilyState::kReplaced;
   if (replaced) {
-    if (!FinishSwap(fs, dir, *plan, journal, error))
+    // An undo record is put in place only as the journal records it; one that holds
+    // other bytes is deleted, and the directory then has none that could match.
+    std::vector<std::string> notes;
+    if (plan->undoRecord && fs.IsFile(dir + plan->undoRecord->newName)) {
+      const ContentRecord records[] = {plan->undoRecord->fresh};
+      if (!JudgeFileContent(fs, dir + plan->undoRecord->newName, records).holds[0]) {
+        std::string ignored;
+        fs.RemoveFile(dir + plan->undoRecord->newName, ignored);
+        notes.push_back("That run's undo record " + plan->undoRecord->newName +
+                        " is not as recorded and has been deleted.");
+      }
+    }
+    if (!FinishSwap(fs, dir, *plan, journal, error, &notes))
       return Failed({kInterrupted,
                      "All three had been replaced, and the files they replaced are the .OLD files; but",
                      "tidying up failed: " + error});
@@ -166,7 +187,11 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
                            "All three had been replaced; the replacement is now complete: NAME2.DAT, INDIV2.DAT",
                            "and MARR2.DAT are the new files, and the files they replaced are NAME2.OLD,",
                            "INDIV2.OLD and MARR2.OLD."}};
-    if (plan->dictionary) result.lines.push_back(plan->dictionary->datName + " holds that run's new dictionary.");
+    if (plan->dictionary)
+      result.lines.push_back(plan->dictionary->datName + (plan->dictionary->removes
+                                                               ? " has been deleted, as that run was to do."
+                                                               : " holds that run's new dictionary."));
+    result.lines.insert(result.lines.end(), notes.begin(), notes.end());
     return result;
   }
 
@@ -187,8 +212,9 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   if (plan->dictionary) lines.push_back(plan->dictionary->datName + " is as it was before that run too.");
   std::vector<std::string> newNames;
   for (const FamilyNames& names : plan->families) newNames.push_back(names.newName);
-  if (plan->dictionary) newNames.push_back(plan->dictionary->newName);
+  if (plan->dictionary && !plan->dictionary->removes) newNames.push_back(plan->dictionary->newName);
   for (std::string& line : RemoveUnneededNewFiles(fs, dir, newNames)) lines.push_back(std::move(line));
+  if (plan->undoRecord) RemoveNewUndoRecord(fs, dir, plan->undoRecord->newName);
   return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }
 

@@ -104,24 +104,36 @@ bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPl
 }
 
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
-                const std::string& journalPath, std::string& error) {
-  // The new dictionary replaces VORKEL.DCT (a link under that name loses only its name);
-  // the flush below takes it to disk before the journal goes.
+                const std::string& journalPath, std::string& error, std::vector<std::string>* notes) {
+  // The new dictionary replaces VORKEL.DCT (a link under that name loses only its name),
+  // or VORKEL.DCT is deleted; the flush below takes it to disk before the journal goes.
+  const std::string& dir = databaseDirectory;
   std::string reason;
-  if (plan.dictionary && Exists(fs, databaseDirectory, plan.dictionary->newName) &&
-      !fs.RenameFile(databaseDirectory + plan.dictionary->newName, databaseDirectory + plan.dictionary->datName,
-                     reason)) {
+  if (plan.dictionary && plan.dictionary->removes) {
+    if (Exists(fs, dir, plan.dictionary->datName) && !RemoveAndReport(fs, dir + plan.dictionary->datName, error))
+      return false;
+  } else if (plan.dictionary && Exists(fs, dir, plan.dictionary->newName) &&
+             !fs.RenameFile(dir + plan.dictionary->newName, dir + plan.dictionary->datName, reason)) {
     error = "The file " + plan.dictionary->newName + " cannot be renamed to " + plan.dictionary->datName + ": " +
             reason + ".";
     return false;
+  }
+  // The undo record goes in place the same way, but a record that cannot is no failure
+  // of the swap: it is deleted, and --undo goes by the check of the .OLD files.
+  if (plan.undoRecord && Exists(fs, dir, plan.undoRecord->newName) &&
+      !fs.RenameFile(dir + plan.undoRecord->newName, dir + plan.undoRecord->datName, reason)) {
+    std::string ignored;
+    fs.RemoveFile(dir + plan.undoRecord->newName, ignored);
+    if (notes)
+      notes->push_back("The undo record " + plan.undoRecord->datName + " cannot be replaced: " + reason + ".");
   }
   for (const FamilyNames& names : plan.families)
     if (Exists(fs, databaseDirectory, names.stashName) &&
         !RemoveAndReport(fs, databaseDirectory + names.stashName, error))
       return false;
-  if (!Flush(fs, databaseDirectory, plan.dictionary ? "replacing the dictionary and deleting the earlier .OLD files"
-                                                     : "deleting the earlier .OLD files",
-             error))
+  const std::string tidied = std::string(plan.dictionary ? "replacing the dictionary, " : "") +
+                             (plan.undoRecord ? "replacing the undo record, " : "") + "deleting the earlier .OLD files";
+  if (!Flush(fs, databaseDirectory, tidied, error))
     return false;
   if (!RemoveAndReport(fs, journalPath, error)) return false;
   return Flush(fs, databaseDirectory, "deleting the swap journal", error);
@@ -181,7 +193,7 @@ std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& da
     if (stash && StateOf(fs, databaseDirectory, n) != FamilyState::kOldSetAside)
       lines.push_back("  The earlier " + n.oldName + " is now named " + n.stashName + ".");
   }
-  if (plan.dictionary && Exists(fs, databaseDirectory, plan.dictionary->newName))
+  if (plan.dictionary && !plan.dictionary->removes && Exists(fs, databaseDirectory, plan.dictionary->newName))
     lines.push_back(plan.dictionary->datName + " is as it was before this run; the new one is " +
                     plan.dictionary->newName + ".");
   return lines;

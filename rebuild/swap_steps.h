@@ -41,12 +41,14 @@ bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const F
 bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error);
 
 // After every family is replaced: renames the new dictionary over VORKEL.DCT when the
-// plan replaces it and it is still there, deletes the X.PRV files, flushes the
-// directory, deletes the journal and flushes again. Stops at the first failure, answering false
-// with `error` set to one line; the journal then stays, so the next start finishes the
-// tidying.
+// plan replaces it and it is still there (deletes VORKEL.DCT when the plan removes it),
+// renames the new undo record over VORKEL.UND in the same way, deletes the X.PRV files,
+// flushes the directory, deletes the journal and flushes again. Stops at the first
+// failure, answering false with `error` set to one line; the journal then stays, so the
+// next start finishes the tidying. An undo record that cannot be renamed is deleted
+// instead, with a line in `notes` saying so: it never holds the swap back.
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
-                const std::string& journalPath, std::string& error);
+                const std::string& journalPath, std::string& error, std::vector<std::string>* notes = nullptr);
 
 // After a swap was undone, or stopped before its first rename: deletes the X.NEW files
 // `newNames` (names in the directory), the interrupted run's own new files, which

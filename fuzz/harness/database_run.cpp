@@ -265,11 +265,17 @@ void CheckRebuilt(const Database& db, const std::map<std::string, std::string>& 
     Require(usedNew[static_cast<std::size_t>(n)], "word " + std::to_string(n) + " of the rebuilt NAME2.DAT is unused");
 
   std::size_t inDirectory = 0;
+  bool undoRecord = false;
   for (const auto& [path, content] : after) {
     if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
-    if (!(changeListMayStay && UpperAscii(path.substr(kDirectory.size())) == "CHANGES.LST")) ++inDirectory;
+    const std::string name = UpperAscii(path.substr(kDirectory.size()));
+    if (name == "VORKEL.UND") undoRecord = true;
+    else if (!(changeListMayStay && name == "CHANGES.LST")) ++inDirectory;
   }
-  Require(inDirectory == 6, "the rebuilt directory holds other files than the three .DAT and three .OLD");
+  // After a fault (`changeListMayStay`) the record may be missing: one that cannot be
+  // written holds no rebuild back.
+  Require(undoRecord || changeListMayStay, "the rebuilt directory holds no undo record VORKEL.UND");
+  Require(inDirectory == 6, "the rebuilt directory holds other files than the three .DAT, three .OLD and VORKEL.UND");
 }
 
 void CheckUnchanged(const Database& db, const std::map<std::string, std::string>& after, bool lower,

@@ -94,7 +94,8 @@ TEST(Apply, MakesExactlyTheFilesOfAnEditorSessionWithTheSameEdits) {
     applied.erase("edits.txt");
     EXPECT_EQ(applied, session);
     EXPECT_EQ(applied.count("paf/VORKEL.DCT"), 1u);
-    EXPECT_EQ(applied.size(), 7u);  // the .DAT and .OLD files and the dictionary, nothing else
+    // The .DAT and .OLD files, the dictionary and the undo record, nothing else.
+    EXPECT_EQ(applied.size(), 8u);
   }
 }
 

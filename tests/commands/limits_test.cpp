@@ -170,7 +170,8 @@ TEST(Limits, AFailedAllocationAnywhereEndsACommandWithOneLineAndNothingLeft) {
         EXPECT_EQ(SnapshotChanges(before, dir.Snapshot()),
                   "added paf/INDIV2.NEW (92092 bytes)\nadded paf/MARR2.NEW (11228 bytes)\nadded paf/NAME2.NEW (" +
                       std::to_string(dir.Read("paf/NAME2.NEW").size()) + " bytes)\nadded paf/VORKEL.SWP (" +
-                      std::to_string(dir.Read("paf/VORKEL.SWP").size()) + " bytes)\n");
+                      std::to_string(dir.Read("paf/VORKEL.SWP").size()) + " bytes)\nadded paf/VORKEL.UNN (" +
+                      std::to_string(dir.Read("paf/VORKEL.UNN").size()) + " bytes)\n");
         continue;
       }
       EXPECT_EQ(LastLines(result.err, 1), std::vector<std::string>{"vorkel: out of memory; nothing has been changed"})

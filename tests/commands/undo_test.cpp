@@ -75,9 +75,10 @@ TEST(Undo, TwiceGivesBackTheRebuiltFilesByteForByte) {
                              }));
   EXPECT_EQ(Database(r.dir, ".DAT"), original);
   EXPECT_EQ(Database(r.dir, ".OLD"), rebuilt);
-  // No .NEW, .PRV, journal or lock file is left behind.
+  // No .NEW, .PRV, journal or lock file is left behind; the undo record is the undo's own.
   EXPECT_EQ(Files(r.dir), (std::vector<std::string>{"paf/INDIV2.DAT", "paf/INDIV2.OLD", "paf/MARR2.DAT",
-                                                    "paf/MARR2.OLD", "paf/NAME2.DAT", "paf/NAME2.OLD"}));
+                                                    "paf/MARR2.OLD", "paf/NAME2.DAT", "paf/NAME2.OLD",
+                                                    "paf/VORKEL.UND"}));
 
   EXPECT_EQ(RunProgram({"--undo", r.db}).status, 0);
   EXPECT_EQ(Database(r.dir, ".DAT"), rebuilt);
@@ -99,7 +100,7 @@ TEST(Undo, RefusedWithNothingChanged) {
          old[92] = 9;  // individual 1's first name number: past the last of 5 words
          r.dir.Write("paf/INDIV2.OLD", old);
        },
-       "vorkel: cannot undo: the previous generation has problems (by vorkel --check):"},
+       "vorkel: cannot undo: the previous generation has 1 problem (by vorkel --check):"},
       {"not a database", [](Rebuilt& r) { r.db = r.dir.MakeDirectory("empty"); }, "vorkel: {db} has no file NAME2.DAT"},
   };
   for (const Case& c : cases) {
@@ -140,9 +141,12 @@ TEST(Undo, AnOldHeaderCountingMoreThanTheProgramCountsIsRefusedBeforeAnythingIsW
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(Lines(result.err),
               (std::vector<std::string>{
-                  "vorkel: cannot undo: the previous generation has problems (by vorkel --check):",
+                  "vorkel: cannot undo: the previous generation has 1 problem (by vorkel --check):",
                   "vorkel: problem: " + std::string(file) + " record 1: the header counts " + std::to_string(count) +
                       " entries; VORKEL can count at most 2147483647, so they are not checked",
+                  "vorkel: The undo record VORKEL.UND names other files: " + std::string(file) +
+                      " is not the file it records as set aside; .OLD files from elsewhere are given back only "
+                      "without problems.",
                   "vorkel: nothing has been changed"}));
     EXPECT_EQ(Database(r.dir, ".DAT"), database);
     std::vector<std::string> names;
@@ -150,7 +154,7 @@ TEST(Undo, AnOldHeaderCountingMoreThanTheProgramCountsIsRefusedBeforeAnythingIsW
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"INDIV2.DAT", "INDIV2.OLD", "MARR2.DAT", "MARR2.OLD", "NAME2.DAT",
-                                               "NAME2.OLD"}));
+                                               "NAME2.OLD", "VORKEL.UND"}));
   }
 }
 

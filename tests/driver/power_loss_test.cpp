@@ -24,6 +24,9 @@ namespace {
 // replaces it within the swap, so a cut between the last family's rename and the
 // dictionary's must not leave the new database with the dictionary of before.
 constexpr bool kDictionaryInCommit = true;
+// The same for the undo record VORKEL.UND, which every swap replaces: it must always
+// name the generation the database files are of.
+constexpr bool kUndoRecordInCommit = true;
 
 const std::string kDirectory = "/db/";
 // The states given to the recovery at most at one cut point; where the model allows
@@ -39,6 +42,7 @@ DiskFiles Generation(const DiskFiles& files) {
   DiskFiles generation;
   std::vector<std::string> names(std::begin(kDatabaseFiles), std::end(kDatabaseFiles));
   if (kDictionaryInCommit) names.push_back("VORKEL.DCT");
+  if (kUndoRecordInCommit) names.push_back("VORKEL.UND");
   for (const std::string& name : names)
     if (const auto it = files.find(kDirectory + name); it != files.end()) generation[name] = it->second;
   return generation;
@@ -251,13 +255,20 @@ TEST(PowerLoss, ARebuildWithEditsCutAnywhereRecoversToOneGeneration) {
   }
 }
 
+// The undo of a rebuild that added VORKEL.DCT deletes it within its swap, and the undo
+// after it (the redo) puts it back through VORKEL.DCN.
 TEST(PowerLoss, AnUndoCutAnywhereRecoversToOneGeneration) {
   const std::unique_ptr<MemoryFileSystem> fs = Database();
   fs->Put("/edits/first.txt", kFirstEdits);
+  fs->Put("/edits/second.txt", kSecondEdits);
   ASSERT_EQ(RunProgram({"--apply", "/edits/first.txt", "/db"}, fs.get()).status, 0);
-  const auto [before, after] = Recorded(*fs, {"--undo", "/db"});
-  ASSERT_TRUE(EachFileDiffers({Under(before, "DAT"), Under(after, "DAT")}));
-  Expect(CutEverywhere(fs->Durability(), before, after), "--undo");
+  ASSERT_EQ(RunProgram({"--apply", "/edits/second.txt", "--by-number", "/db"}, fs.get()).status, 0);
+  for (const char* what : {"--undo", "--undo again"}) {
+    const auto [before, after] = Recorded(*fs, {"--undo", "/db"});
+    ASSERT_TRUE(EachFileDiffers({Under(before, "DAT"), Under(after, "DAT")}));
+    ASSERT_NE(before.count(kDirectory + "VORKEL.DCT"), after.count(kDirectory + "VORKEL.DCT")) << what;
+    Expect(CutEverywhere(fs->Durability(), before, after), what);
+  }
 }
 
 // Every state a cut of a rebuild leaves where the recovery has a swap to finish or undo:

@@ -67,11 +67,11 @@ struct RebuildRun {
     EXPECT_EQ(data.Read("paf/MARR2.DAT"), rewritten.MarriageFile());
     for (const char* family : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"})
       EXPECT_EQ(data.Read(std::string(family) + ".OLD"), before.at(std::string(family) + ".DAT")) << family;
-    // Nothing else is left behind: no .NEW, no change list, no journal.
+    // Nothing else is left behind but the undo record: no .NEW, no change list, no journal.
     std::set<std::string> names;
     for (const auto& [name, bytes] : data.Snapshot()) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"paf/INDIV2.DAT", "paf/INDIV2.OLD", "paf/MARR2.DAT", "paf/MARR2.OLD",
-                                            "paf/NAME2.DAT", "paf/NAME2.OLD"}));
+                                            "paf/NAME2.DAT", "paf/NAME2.OLD", "paf/VORKEL.UND"}));
   }
 };
 
@@ -204,7 +204,7 @@ TEST(Rebuild, ALowerCaseDatabaseKeepsLowerCaseNames) {
   std::set<std::string> names;
   for (const auto& [name, bytes] : data.Snapshot()) names.insert(name);
   EXPECT_EQ(names, (std::set<std::string>{"paf/indiv2.dat", "paf/indiv2.old", "paf/marr2.dat", "paf/marr2.old",
-                                          "paf/name2.dat", "paf/name2.old"}));
+                                          "paf/name2.dat", "paf/name2.old", "paf/vorkel.und"}));
   EXPECT_EQ(data.Read("paf/name2.dat"), NameHeader(2) + Entry(0, "Name", 2) + Entry(0, "Smith", 0));
   EXPECT_EQ(data.Read("paf/name2.old"), db.NameFile());
 }

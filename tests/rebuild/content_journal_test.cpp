@@ -1,6 +1,6 @@
 // The journal of the second form: what each file of the swap holds, recorded before the
 // first rename, and a recovery that tells the files by their bytes rather than by the
-// names that stand; and VORKEL.DCT replaced within the swap.
+// names that stand; and VORKEL.DCT and the undo record replaced within the swap.
 
 #include <gtest/gtest.h>
 
@@ -54,21 +54,29 @@ struct Directory {
   }
 };
 
+enum class DictionaryChange { kReplaced, kRemoved };
+
 // The swap as --undo makes it: the .NEW files checked by the caller, so that the swap
-// reads them (and the .DAT files) to record what they hold; with a new dictionary.
-SwapResult Swap(FileSystem& fs, const std::string& path) {
+// reads them (and the .DAT files) to record what they hold; with a new dictionary (or
+// VORKEL.DCT deleted) and the undo record.
+SwapResult Swap(FileSystem& fs, const std::string& path, DictionaryChange change = DictionaryChange::kReplaced) {
   SwapGate gate;
   gate.verify = [](std::string&) { return true; };
-  gate.dictionary = "McDonald\r\nJONES\r\n";
+  if (change == DictionaryChange::kReplaced)
+    gate.dictionary = "McDonald\r\nJONES\r\n";
+  else
+    gate.removeDictionary = true;
+  gate.recordUndo = true;
+  gate.dictionaryBefore = "McDonald\r\n";
   return SwapDatabaseFiles(fs, path, gate);
 }
 
 // The mutating calls of an uninterrupted swap, in order.
-std::vector<std::string> SwapLog() {
+std::vector<std::string> SwapLog(DictionaryChange change = DictionaryChange::kReplaced) {
   Directory d;
   PosixFileSystem posix;
   FaultyFileSystem counting(posix);
-  EXPECT_EQ(Swap(counting, d.path).outcome, SwapOutcome::kReplaced);
+  EXPECT_EQ(Swap(counting, d.path, change).outcome, SwapOutcome::kReplaced);
   return counting.Log();
 }
 
@@ -192,44 +200,66 @@ TEST(ContentJournal, AJournalThatRecordsWhatNoFileHoldsIsSetAside) {
   EXPECT_EQ(result.lines[2], "None of the files it names holds what it records.");
 }
 
-// Killed at any step, the swap and its recovery leave the database files and VORKEL.DCT
-// of one generation; a recovery that finishes or undoes the swap leaves no VORKEL.DCN
-// (a kill before the journal leaves it as it leaves the .NEW files, for the next
-// rebuild to write anew).
-TEST(ContentJournal, TheDictionaryIsReplacedWithTheDatabaseFiles) {
-  Directory reference;
-  const Files before = reference.dir.Snapshot();
-  PosixFileSystem posix;
-  ASSERT_EQ(Swap(posix, reference.path).outcome, SwapOutcome::kReplaced);
-  const Files after = reference.dir.Snapshot();
-  ASSERT_EQ(after.at("VORKEL.DCT"), "McDonald\r\nJONES\r\n");
-  const auto generation = [](const Files& files, const char* extension) {
-    std::vector<std::string> kept;
-    for (const std::string stem : kStems)
-      kept.push_back(files.count(stem + extension) ? files.at(stem + extension) : "");
-    kept.push_back(files.count("VORKEL.DCT") ? files.at("VORKEL.DCT") : "");
-    return kept;
-  };
-  const std::vector<std::string> log = SwapLog();
-  std::map<RecoveryOutcome, int> outcomes;
-  for (std::size_t n = 1; n <= log.size(); ++n) {
-    SCOPED_TRACE("killed before " + log[n - 1]);
-    Directory d;
-    FaultyFileSystem fs(posix);
-    fs.StopAt(static_cast<int>(n));
-    EXPECT_THROW(Swap(fs, d.path), HardStop);
-    const RecoveryResult result = RecoverInterruptedSwap(posix, d.path);
-    ++outcomes[result.outcome];
-    EXPECT_NE(result.outcome, RecoveryOutcome::kFailed) << AllLines(result.lines);
-    if (result.outcome != RecoveryOutcome::kNothingToDo) {
-      EXPECT_FALSE(d.dir.Exists("VORKEL.DCN"));
+// Killed at any step, the swap and its recovery leave the database files, VORKEL.DCT
+// and the undo record of one generation; a recovery that finishes or undoes the swap
+// leaves no VORKEL.DCN or VORKEL.UNN (a kill before the journal leaves them as it leaves
+// the .NEW files, for the next rebuild to write anew). So for a swap that deletes
+// VORKEL.DCT too.
+TEST(ContentJournal, TheDictionaryAndUndoRecordAreReplacedWithTheDatabaseFiles) {
+  for (const DictionaryChange change : {DictionaryChange::kReplaced, DictionaryChange::kRemoved}) {
+    SCOPED_TRACE(change == DictionaryChange::kReplaced ? "VORKEL.DCT replaced" : "VORKEL.DCT deleted");
+    Directory reference;
+    const Files before = reference.dir.Snapshot();
+    PosixFileSystem posix;
+    ASSERT_EQ(Swap(posix, reference.path, change).outcome, SwapOutcome::kReplaced);
+    const Files after = reference.dir.Snapshot();
+    ASSERT_EQ(after.count("VORKEL.DCT"), change == DictionaryChange::kReplaced ? 1u : 0u);
+    ASSERT_EQ(after.count("VORKEL.UND"), 1u);
+    const auto generation = [](const Files& files, const char* extension) {
+      std::vector<std::string> kept;
+      for (const std::string stem : kStems)
+        kept.push_back(files.count(stem + extension) ? files.at(stem + extension) : "");
+      for (const char* name : {"VORKEL.DCT", "VORKEL.UND"}) kept.push_back(files.count(name) ? files.at(name) : "-");
+      return kept;
+    };
+    const std::vector<std::string> log = SwapLog(change);
+    std::map<RecoveryOutcome, int> outcomes;
+    for (std::size_t n = 1; n <= log.size(); ++n) {
+      SCOPED_TRACE("killed before " + log[n - 1]);
+      Directory d;
+      FaultyFileSystem fs(posix);
+      fs.StopAt(static_cast<int>(n));
+      EXPECT_THROW(Swap(fs, d.path, change), HardStop);
+      const RecoveryResult result = RecoverInterruptedSwap(posix, d.path);
+      ++outcomes[result.outcome];
+      EXPECT_NE(result.outcome, RecoveryOutcome::kFailed) << AllLines(result.lines);
+      if (result.outcome != RecoveryOutcome::kNothingToDo) {
+        EXPECT_FALSE(d.dir.Exists("VORKEL.DCN"));
+        EXPECT_FALSE(d.dir.Exists("VORKEL.UNN"));
+      }
+      const std::vector<std::string> now = generation(d.dir.Snapshot(), ".DAT");
+      EXPECT_TRUE(now == generation(before, ".DAT") || now == generation(after, ".DAT")) << AllLines(result.lines);
     }
-    const std::vector<std::string> now = generation(d.dir.Snapshot(), ".DAT");
-    EXPECT_TRUE(now == generation(before, ".DAT") || now == generation(after, ".DAT")) << AllLines(result.lines);
+    EXPECT_GT(outcomes[RecoveryOutcome::kRolledBack], 0);
+    EXPECT_GT(outcomes[RecoveryOutcome::kCompleted], 0);
+    EXPECT_EQ(outcomes[RecoveryOutcome::kFailed], 0);
   }
-  EXPECT_GT(outcomes[RecoveryOutcome::kRolledBack], 0);
-  EXPECT_GT(outcomes[RecoveryOutcome::kCompleted], 0);
-  EXPECT_EQ(outcomes[RecoveryOutcome::kFailed], 0);
+}
+
+// An undo record is installed only as the journal records it; one that holds other
+// bytes is deleted, and the swap is completed all the same.
+TEST(ContentJournal, AnUndoRecordThatIsNotAsRecordedIsDeletedAndHoldsNothingBack) {
+  Directory d;
+  KillBefore(d, "rename VORKEL.UNN VORKEL.UND");
+  d.dir.Write("VORKEL.UNN", "other bytes");
+  PosixFileSystem fs;
+  const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
+  EXPECT_EQ(result.outcome, RecoveryOutcome::kCompleted) << AllLines(result.lines);
+  EXPECT_EQ(result.lines.back(), "That run's undo record VORKEL.UNN is not as recorded and has been deleted.");
+  EXPECT_FALSE(d.dir.Exists("VORKEL.UNN"));
+  EXPECT_FALSE(d.dir.Exists("VORKEL.UND"));
+  EXPECT_FALSE(d.dir.Exists("VORKEL.SWP"));
+  EXPECT_EQ(d.dir.Read("VORKEL.DCT"), "McDonald\r\nJONES\r\n");
 }
 
 TEST(SwapJournal, TheSecondFormRoundTripsAndEveryStartOfItIsCut) {
@@ -240,16 +270,35 @@ TEST(SwapJournal, TheSecondFormRoundTripsAndEveryStartOfItIsCut) {
   plan.contents = {{{{1460, 1460, 0x9f0c2a77d1e3b4c5}, {1500, 1480, 0}},
                     {{0, 0, 1}, {18446744073709551615u, 18446744073709551615u, 0xffffffffffffffff}},
                     {{92, 92, 7}, {93, 92, 8}}}};
-  for (const bool dictionary : {false, true}) {
-    SCOPED_TRACE(dictionary ? "with the dictionary" : "without");
-    if (dictionary) plan.dictionary = DictionaryPlan{"VORKEL.DCN", "vorkel.dct", {27, 27, 0x0123456789abcdef}};
+  const std::optional<DictionaryPlan> dictionaries[] = {
+      std::nullopt, DictionaryPlan{"VORKEL.DCN", "vorkel.dct", {27, 27, 0x0123456789abcdef}},
+      DictionaryPlan{{}, "vorkel.dct", {}, true}};
+  for (const auto& [dictionary, undoRecord] :
+       {std::pair{0, false}, std::pair{1, false}, std::pair{2, false}, std::pair{0, true}, std::pair{1, true},
+        std::pair{2, true}}) {
+    SCOPED_TRACE(std::string(dictionary == 0   ? "no dictionary"
+                             : dictionary == 1 ? "a new dictionary"
+                                               : "VORKEL.DCT deleted") +
+                 (undoRecord ? ", an undo record" : ""));
+    plan.dictionary = dictionaries[dictionary];
+    plan.undoRecord.reset();
+    if (undoRecord) plan.undoRecord = CompanionPlan{"vorkel.unn", "VORKEL.UND", {412, 412, 0xfedcba9876543210}};
     const std::string text = JournalText(plan);
     EXPECT_NE(text.find("\r\nnew 1460 9f0c2a77d1e3b4c5\r\nold 1500 1480 0000000000000000\r\n"), std::string::npos)
         << text;
+    if (dictionary == 2) {
+      EXPECT_NE(text.find("\r\nremove vorkel.dct\r\n"), std::string::npos) << text;
+    }
+    if (undoRecord) {
+      EXPECT_NE(text.find("\r\nundo vorkel.unn VORKEL.UND 412 fedcba9876543210\r\nend\r\n"), std::string::npos)
+          << text;
+    }
     const std::optional<SwapPlan> parsed = ParseJournal(text);
     ASSERT_TRUE(parsed && parsed->contents);
     EXPECT_EQ(JournalText(*parsed), text);
-    EXPECT_EQ(parsed->dictionary.has_value(), dictionary);
+    EXPECT_EQ(parsed->dictionary.has_value(), dictionary > 0);
+    EXPECT_EQ(parsed->dictionary && parsed->dictionary->removes, dictionary == 2);
+    EXPECT_EQ(parsed->undoRecord.has_value(), undoRecord);
     for (std::size_t cut = 0; cut < text.size(); ++cut) {
       EXPECT_TRUE(IsCutJournal(text.substr(0, cut))) << cut;
       EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << cut;
@@ -269,14 +318,17 @@ TEST(SwapJournal, TheSecondFormRoundTripsAndEveryStartOfItIsCut) {
       EXPECT_FALSE(ParseJournal(changed)) << to;
     }
   }
-  std::string other = JournalText(plan);
-  other.replace(other.find("VORKEL.DCN"), 10, "VORKEL.DAT");
-  EXPECT_FALSE(ParseJournal(other));
+  plan.dictionary = dictionaries[1];
+  for (const char* name : {"VORKEL.DCN", "vorkel.unn"}) {
+    std::string other = JournalText(plan);
+    other.replace(other.find(name), 10, "VORKEL.DAT");
+    EXPECT_FALSE(ParseJournal(other)) << name;
+  }
   // The first form records no contents, and the dictionary is no part of it.
   plan.contents.reset();
   const std::optional<SwapPlan> first = ParseJournal(JournalText(plan));
   ASSERT_TRUE(first);
-  EXPECT_FALSE(first->contents || first->dictionary);
+  EXPECT_FALSE(first->contents || first->dictionary || first->undoRecord);
   EXPECT_EQ(JournalText(plan).substr(0, 18), "VORKEL file swap\r\n");
 }
 
