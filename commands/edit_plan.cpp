@@ -4,7 +4,7 @@
 #include <map>
 
 #include "common/text_rules.h"
-#include "editor/name_edits.h"
+#include "names/name_edits.h"
 #include "names/root_word.h"
 #include "platform/cp437.h"
 

@@ -25,6 +25,14 @@ inline std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
+// Whether two texts are equal but for the case of the letters a to z.
+constexpr bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
 // Eight bytes at once with a-z capitalised: a byte below 128 from 'a' to 'z' loses its
 // 0x20 bit, every other byte stays as it is.
 constexpr std::uint64_t UpperAsciiEightBytes(std::uint64_t x) {

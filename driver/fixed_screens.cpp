@@ -91,7 +91,7 @@ TitleChoice ShowTitleScreen(Ui& ui) {
     const InputEvent event = ReadInputEvent(ui);
     if (event.IsMouse()) {
       // The right button alone does nothing.
-      const MouseEvent& m = event.mouse;
+      const MouseReport& m = event.mouse;
       if (!m.Left() || m.row < kFirstButtonRow || m.row > kLastButtonRow) continue;
       if (m.column >= kProceedLeft && m.column <= kProceedRight) {
         choice = TitleChoice::Proceed;

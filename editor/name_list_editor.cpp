@@ -2,9 +2,8 @@
 
 #include "editor/change_list_file.h"
 #include "editor/message_area.h"
-#include "editor/name_edits.h"
-#include "editor/spelling_text.h"
 #include "names/dictionary_append.h"
+#include "names/name_edits.h"
 #include "platform/us_keyboard.h"
 #include "ui/line_editor.h"
 #include "ui/list_screen.h"
@@ -17,6 +16,13 @@ constexpr int kStartingColumnWidth = 18;
 constexpr int kMaxSpelling = static_cast<int>(kNameSpellingLength);
 
 enum MenuItem { kProceed = 1, kDeleteName, kEditName, kQuit };
+
+// The decimal text of n, padded on the left with blanks to at least `width` characters.
+std::string RightAligned(std::int64_t n, std::size_t width) {
+  std::string text = std::to_string(n);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
 
 void ShowRootWordRefusal(Ui& ui) {
   PrintMessage(ui, 21, 25, "Sorry");

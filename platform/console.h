@@ -3,26 +3,45 @@
 // the terminal back end for users, the headless back end for tests.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/screen_memory.h"
 
 namespace vorkel {
 
 // A keystroke as the PC keyboard delivers it: a character code (0 for an extended key),
-// a scan code and the shift flags (1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt).
+// a scan code and the shift flags (1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt). The
+// screens get their keys as this type too, once the reading of input has put them in the
+// form they expect (a grey key's character 224 made 0, Alt with a digit under the digit
+// key's scan code, and so on).
 struct KeyStroke {
   std::uint8_t character = 0;
   std::uint8_t scan = 0;
   std::uint8_t shiftFlags = 0;
   bool operator==(const KeyStroke&) const = default;
+
+  // An extended key (function keys, arrows, Alt combinations) has no character and is
+  // known by its scan code; any other key by its character.
+  bool IsExtended() const { return character == 0; }
+  bool IsExtended(std::uint8_t scanCode) const { return character == 0 && scan == scanCode; }
+  // The key as text: its character, or character 0 followed by the scan code.
+  std::string Text() const {
+    return character == 0 ? std::string{'\0', static_cast<char>(scan)} : std::string(1, static_cast<char>(character));
+  }
 };
 
-// The mouse after one report: pointer cell (1-based) and button bits (1 left, 2 right).
+// The mouse after one report: the pointer cell, 1-based like every cell of the screen
+// (the top left cell until a report says otherwise), and the button bits (1 left,
+// 2 right).
 struct MouseReport {
   int row = 1;
   int column = 1;
   int buttons = 0;
   bool operator==(const MouseReport&) const = default;
+
+  bool Left() const { return (buttons & 1) != 0; }
+  bool Right() const { return (buttons & 2) != 0; }
+  bool AnyButton() const { return (buttons & 3) != 0; }
 };
 
 // One item of pending input, in the order the user produced it.

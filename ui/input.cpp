@@ -83,15 +83,15 @@ InputEvent ReadInputEvent(Ui& ui, bool takeWheel) {
     if (key.scan == scan::kKeypadEnterPrefix && key.character == key_char::kEnter) key.scan = scan::kEnter;
     if (key.character == 0 && key.scan >= kAltDigitFirst && key.scan <= kAltDigitLast)
       key.scan = static_cast<std::uint8_t>(key.scan - kAltDigitOffset);
-    event = InputEvent::FromKey(KeyEvent{key.scan, key.character, static_cast<std::uint8_t>(key.shiftFlags & 0x0F)});
+    key.shiftFlags &= 0x0F;
+    event = InputEvent::FromKey(key);
   } else if (ui.mouse.present) {
     MouseReport report;
     if (ui.console.TakeMouse(report)) {
       ApplyMouse(ui, report);
       tookSomething = true;
     }
-    const MouseReport& m = ui.mouse.pointer;
-    if (m.buttons & 3) event = InputEvent::FromMouse(MouseEvent{m.row, m.column, m.buttons});
+    if (ui.mouse.pointer.AnyButton()) event = InputEvent::FromMouse(ui.mouse.pointer);
   }
   ui.lastPollEmpty = !tookSomething;
   return event;
@@ -113,8 +113,8 @@ void HidePointer(Ui& ui) { ui.mouse.shown = false; }
 
 bool PointerVisible(const Ui& ui) { return ui.mouse.shown; }
 
-MouseEvent ReadMouse(Ui& ui) {
-  if (!ui.mouse.present) return MouseEvent{};
+MouseReport ReadMouse(Ui& ui) {
+  if (!ui.mouse.present) return MouseReport{};
   // Only mouse reports count here: a waiting keystroke is left for the caller, and a loop
   // that keeps reading the mouse still waits briefly between reads.
   MouseReport report;
@@ -125,8 +125,7 @@ MouseEvent ReadMouse(Ui& ui) {
   }
   if (took) ApplyMouse(ui, report);
   ui.lastPollEmpty = !took;
-  const MouseReport& m = ui.mouse.pointer;
-  return MouseEvent{m.row, m.column, m.buttons};
+  return ui.mouse.pointer;
 }
 
 void WaitButtonsUp(Ui& ui) {

@@ -36,8 +36,8 @@ bool PointerVisible(const Ui& ui);
 void WaitButtonsUp(Ui& ui);
 void ConfinePointer(Ui& ui, const ScreenRect& area);  // rows and columns the pointer may reach
 // Reads the pointer cell and buttons (also when no button is down). The keyboard is not
-// looked at.
-MouseEvent ReadMouse(Ui& ui);
+// looked at. Without a mouse: no button, at the top left cell.
+MouseReport ReadMouse(Ui& ui);
 
 // A screen rectangle the mouse can hit: rows and columns inclusive, 1-based.
 struct HotZone {

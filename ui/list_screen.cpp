@@ -226,8 +226,8 @@ void ListScreen::Wheel(int notch) {
   StepHighlight(notch < 0 ? -1 : 1);
 }
 
-bool ListScreen::Click(const MouseEvent& press, ListAction& action) {
-  const int zone = FindHotZone(ui_, zones_, 1, ZoneRange{1, static_cast<int>(zones_.size())}, press.At());
+bool ListScreen::Click(const MouseReport& press, ListAction& action) {
+  const int zone = FindHotZone(ui_, zones_, 1, ZoneRange{1, static_cast<int>(zones_.size())}, CellOf(press));
   if (zone >= 1 && zone <= perPage_) {
     const std::int32_t position = first_ + zone - 1;
     if (position <= setup_.count) requested_ = position;
@@ -269,7 +269,7 @@ ListAction ListScreen::NextAction() {
       ListAction action;
       if (Click(event.mouse, action)) return action;
     } else {
-      const KeyEvent& key = event.key;
+      const KeyStroke& key = event.key;
       lastScan_ = key.IsExtended() ? key.scan : 0;
       if (!key.IsExtended() || !Navigate(key.scan)) {
         ListAction action;

@@ -60,7 +60,7 @@ struct ListScreenSetup {
 // left-button press on an item of the menu bar.
 struct ListAction {
   int menuItem = 0;  // 1-based index of the pressed menu item; 0 for a key
-  KeyEvent key;      // the key, when menuItem is 0
+  KeyStroke key;      // the key, when menuItem is 0
 
   // An extended key (character 0) is known by its scan code, any other by its character.
   bool IsExtendedKey(int scanCode) const { return menuItem == 0 && key.IsExtended() && key.scan == scanCode; }
@@ -150,7 +150,7 @@ class ListScreen {
   // it, one item a notch, without the error sound at the ends.
   void Wheel(int notch);
   // Handles a left-button press; true when it chose a menu item (put into `action`).
-  bool Click(const MouseEvent& press, ListAction& action);
+  bool Click(const MouseReport& press, ListAction& action);
   std::int32_t Limit(std::int32_t position) const;
 
   Ui& ui_;

@@ -85,7 +85,7 @@ class Bar {
   }
 
   // Follows the mouse while a button is down (`mouse` holds the reading that found one).
-  void Follow(MouseEvent& mouse, std::int32_t& position) {
+  void Follow(MouseReport& mouse, std::int32_t& position) {
     int buttons = mouse.buttons & 3;
     while (buttons != 0) {
       // The right button, with the left or alone, ends the following where it stands.
@@ -146,12 +146,12 @@ class Bar {
     zones_ = {track, firstArrow, secondArrow};
   }
 
-  int ZoneUnderPointer(const MouseEvent& mouse) const {
-    return FindHotZone(ui_, zones_, 1, ZoneRange{1, 3}, mouse.At());
+  int ZoneUnderPointer(const MouseReport& mouse) const {
+    return FindHotZone(ui_, zones_, 1, ZoneRange{1, 3}, CellOf(mouse));
   }
 
   // The track cell under the pointer, counted from the first arrow.
-  int PointerCell(const MouseEvent& mouse) const { return (vertical_ ? mouse.row : mouse.column) - first_; }
+  int PointerCell(const MouseReport& mouse) const { return (vertical_ ? mouse.row : mouse.column) - first_; }
 
   // Scale, in single precision with rounding to nearest, halves to even.
   int ThumbCellFor(std::int32_t position) const {
@@ -170,7 +170,7 @@ class Bar {
   // Reads the mouse into `mouse`. The mouse services wait briefly before a poll only when
   // no input at all is pending; a keystroke typed meanwhile stays pending for the caller,
   // so the wait is made here instead, lest the loop spin.
-  int ReadMouseFollowing(MouseEvent& mouse) {
+  int ReadMouseFollowing(MouseReport& mouse) {
     const bool keyWaiting = ui_.lastPollEmpty && ui_.console.Peek() != nullptr;
     mouse = ReadMouse(ui_);
     if (keyWaiting && ui_.lastPollEmpty) ui_.console.Idle();
@@ -179,7 +179,7 @@ class Bar {
 
   // Waits while the left button is held on an arrow until the clock reaches its next
   // tick. Answers true when the pointer left the arrow's cell first.
-  bool WaitOnArrow(MouseEvent& mouse, int zone) {
+  bool WaitOnArrow(MouseReport& mouse, int zone) {
     const HotZone& arrow = zones_[static_cast<std::size_t>(zone - 1)];
     const std::uint32_t start = ui_.console.Ticks();
     while (ui_.console.Ticks() == start) {
@@ -217,7 +217,7 @@ void ScrollBar(Ui& ui, const ScreenContext& ctx, std::int16_t kind, std::int32_t
   bar.PlaceThumb(position);
 
   if (position >= 0 && ctx.mouseButtons != 0) {
-    MouseEvent mouse = ReadMouse(ui);
+    MouseReport mouse = ReadMouse(ui);
     if (mouse.AnyButton()) bar.Follow(mouse, position);
   }
   HidePointer(ui);

@@ -165,7 +165,7 @@ class Menu {
  private:
   // A left-button press on a text line chooses it; anything else, and the right button
   // alone, chooses nothing.
-  int Click(const MouseEvent& m) {
+  int Click(const MouseReport& m) {
     if (!m.Left()) return 0;
     if (m.row < g_.top + 1 || m.row > g_.top + g_.lines || m.column < g_.left + 1 || m.column > g_.left + g_.width)
       return 0;
@@ -173,7 +173,7 @@ class Menu {
     return highlighted_;
   }
 
-  int Key(const KeyEvent& key) {
+  int Key(const KeyStroke& key) {
     if (key.IsExtended()) {
       if (key.scan == scan::kUp && highlighted_ > 1) --highlighted_;
       if (key.scan == scan::kDown && highlighted_ < g_.lines) ++highlighted_;

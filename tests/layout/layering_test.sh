@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program's folders are layers: each may include only the folders below it (the
-# README's Layout section). Fails, naming the file and the line, on an #include of a
-# folder that its folder may not use.
+# The program's folders are layers: each may use only the folders below it (the README's
+# Layout section), both in its #include lines and in the libraries its CMake targets
+# link. Fails, naming the file and the line or the link, on a use of a folder that its
+# folder may not use.
 #   layering_test.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -14,22 +15,89 @@ declare -A allowed=(
   [ui]="common platform"
   [rebuild]="common platform database names"
   [editor]="common platform database names ui"
-  [commands]="common platform database names rebuild editor"
+  [commands]="common platform database names rebuild"
   [driver]="common platform database names ui rebuild editor commands"
   [tools]="common platform database"
 )
 
 failures=0
+# fail MESSAGE: one use its folder may not make.
+fail() {
+  echo "FAIL: $1" >&2
+  failures=$((failures + 1))
+}
+# may_use FOLDER USED: whether FOLDER may use the folder USED.
+may_use() { [ "$1" = "$2" ] || [[ " ${allowed[$1]} " == *" $2 "* ]]; }
+
+# The includes.
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
   while IFS= read -r hit; do
     used=$(sed -E 's/^[^:]*:[0-9]+:#include "([a-z_]+)\/.*/\1/' <<<"$hit")
-    [ "$used" = "$folder" ] && continue
-    if [[ " ${allowed[$folder]} " != *" $used "* ]]; then
-      echo "FAIL: $folder/ may not use $used/: $hit" >&2
-      failures=$((failures + 1))
-    fi
+    may_use "$folder" "$used" || fail "$folder/ may not use $used/: $hit"
   done < <(grep -rnE '^#include "[a-z_]+/' "$folder" --include='*.h' --include='*.cpp' || true)
 done
-[ "$failures" -eq 0 ] && echo "every folder includes only the folders below it"
+
+# The links. The program folders' libraries are declared in the top CMakeLists.txt, one
+# vorkel_subsystem(FOLDER LIBRARY...) each, with further libraries added by
+# target_link_libraries(vorkel_FOLDER ...); the program vorkel (driver/main.cpp) belongs
+# to driver/. A program folder with a CMakeLists.txt of its own (tools/) owns every target
+# linked there. A library vorkel_NAME is the folder NAME's, vorkel_sample the tools'; other
+# libraries (ncursesw, threads) are no folder's.
+
+# The calls that link in a CMake file, one a line: comments and the bodies of functions
+# (vorkel_subsystem's own) dropped, lines joined.
+link_calls() {
+  sed -e 's/#.*//' -e '/^function(/,/^endfunction()/d' "$1" | tr '\n' ' ' |
+    grep -oE '(vorkel_subsystem|target_link_libraries)\([^)]*\)' || true
+}
+
+# The folder of a library linked, or nothing for a library of no folder.
+folder_of_library() {
+  case "$1" in
+    vorkel_sample) echo tools ;;
+    vorkel_*) echo "${1#vorkel_}" ;;
+  esac
+}
+
+# check_links FILE OWNER: every link of FILE, made by a target of the folder OWNER (or,
+# without OWNER, of the folder its target names).
+check_links() {
+  local file=$1 owner=${2:-} call words target folder library used
+  while IFS= read -r call; do
+    read -r -a words <<<"$(sed -E 's/^[a-z_]+\(//; s/\)$//' <<<"$call")"
+    [ "${#words[@]}" -gt 0 ] || continue
+    target=${words[0]}
+    if [ -n "$owner" ]; then
+      folder=$owner
+    elif [[ "$call" == vorkel_subsystem* ]]; then
+      folder=$target
+    elif [ "$target" = vorkel ]; then
+      folder=driver
+    else
+      folder=${target#vorkel_}
+    fi
+    if [ -z "${allowed[$folder]+set}" ]; then
+      fail "$file: $target is no program folder's target: $call"
+      continue
+    fi
+    for library in "${words[@]:1}"; do
+      case "$library" in PUBLIC | PRIVATE | INTERFACE) continue ;; esac
+      used=$(folder_of_library "$library")
+      [ -n "$used" ] || continue
+      if [ -z "${allowed[$used]+set}" ]; then
+        fail "$file: $target ($folder/) may not link $library, no program folder's library"
+      elif ! may_use "$folder" "$used"; then
+        fail "$file: $target ($folder/) may not link $library ($used/)"
+      fi
+    done
+  done < <(link_calls "$file")
+}
+
+check_links CMakeLists.txt
+for folder in "${!allowed[@]}"; do
+  if [ -f "$folder/CMakeLists.txt" ]; then check_links "$folder/CMakeLists.txt" "$folder"; fi
+done
+
+[ "$failures" -eq 0 ] && echo "every folder includes and links only the folders below it"
 exit $((failures > 0))

@@ -78,10 +78,10 @@ TEST_F(InputFixture, MouseEventsExistOnlyWhileAButtonIsDown) {
   console.Release();
   InputEvent event = ReadInputEvent(ui);
   ASSERT_TRUE(event.IsMouse());
-  EXPECT_EQ(event.mouse, (MouseEvent{5, 9, 1}));
+  EXPECT_EQ(event.mouse, (MouseReport{5, 9, 1}));
   EXPECT_TRUE(event.LeftButton());
   event = ReadInputEvent(ui);
-  EXPECT_EQ(event.mouse, (MouseEvent{6, 10, 1}));
+  EXPECT_EQ(event.mouse, (MouseReport{6, 10, 1}));
   EXPECT_TRUE(ReadInputEvent(ui).IsNone());  // released
 }
 
@@ -91,7 +91,7 @@ TEST_F(InputFixture, AHeldButtonGivesAnEventOnEveryCall) {
   for (int i = 0; i < 3; ++i) {
     const InputEvent event = ReadInputEvent(ui);
     ASSERT_TRUE(event.IsMouse());
-    EXPECT_EQ(event.mouse, (MouseEvent{3, 4, 2}));
+    EXPECT_EQ(event.mouse, (MouseReport{3, 4, 2}));
     EXPECT_TRUE(event.mouse.Right());
     EXPECT_FALSE(event.LeftButton());
   }
@@ -189,8 +189,8 @@ TEST_F(InputFixture, FindHotZone) {
 TEST_F(InputFixture, ReadMouseReportsPositionAlsoWithButtonsUp) {
   console.Press(7, 8);
   console.Release();
-  EXPECT_EQ(ReadMouse(ui), (MouseEvent{7, 8, 1}));
-  EXPECT_EQ(ReadMouse(ui), (MouseEvent{7, 8, 0}));
+  EXPECT_EQ(ReadMouse(ui), (MouseReport{7, 8, 1}));
+  EXPECT_EQ(ReadMouse(ui), (MouseReport{7, 8, 0}));
 }
 
 }  // namespace

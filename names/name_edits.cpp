@@ -1,6 +1,6 @@
-#include "editor/name_edits.h"
+#include "names/name_edits.h"
 
-#include "editor/spelling_text.h"
+#include "common/text_rules.h"
 #include "names/root_word.h"
 
 namespace vorkel {
