@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "common/text_rules.h"
 #include "database/name_entry.h"
@@ -41,12 +40,8 @@ std::vector<std::int32_t> FirstOfEach(const std::vector<TableSpelling>& spelling
 
 NameFileCheck::NameFileCheck(Findings& findings, std::string_view bytes, std::int64_t total)
     : findings_(findings), bytes_(bytes), total_(total) {
-  left_.assign(Index(total) + 1, 0);
-  right_.assign(Index(total) + 1, 0);
-  for (std::int64_t k = 1; k <= total; ++k) {
-    left_[Index(k)] = ReadLeftLink(Entry(k));
-    right_[Index(k)] = ReadRightLink(Entry(k));
-  }
+  links_.assign(Index(total) + 1, NameLinks{});
+  for (std::int64_t k = 1; k <= total; ++k) links_[Index(k)] = {ReadLeftLink(Entry(k)), ReadRightLink(Entry(k))};
 }
 
 std::string_view NameFileCheck::Entry(std::int64_t k) const {
@@ -82,36 +77,23 @@ void NameFileCheck::Problems() {
         case kOutOfRange: break;
       }
     }
-    if (!reached_.empty() && !reached_[Index(k)])
-      findings_.Problem(k + 1, Quoted(Word(k)) + " is not reached from name 1");
+    if (!reached_[Index(k)]) findings_.Problem(k + 1, Quoted(Word(k)) + " is not reached from name 1");
   }
 }
 
 void NameFileCheck::NoteTreeOrder() {
-  if (total_ < 2 || !linksSound_ || !treeSound_) return;
+  if (total_ < 2 || !treeSound_) return;
   const std::vector<TableSpelling>& spellings = Spellings();
-  std::vector<std::int32_t> order;
-  order.reserve(Index(total_));
-  std::vector<std::int32_t> stack;
-  for (std::int32_t k = 1; k != 0 || !stack.empty();) {
-    if (k != 0) {
-      stack.push_back(k);
-      k = left_[Index(k)];
-      continue;
+  std::int64_t previous = 0, outOfOrder = 0, firstBefore = 0, firstAfter = 0;
+  WalkNameTree(links_, NameTreeMode::kFirstFault, [](const NameTreeFault&) {}, [&](std::int64_t k) {
+    if (previous != 0 && CapitalisedGreater(View(spellings[Index(previous)]), View(spellings[Index(k)])) &&
+        outOfOrder++ == 0) {
+      firstBefore = previous;
+      firstAfter = k;
     }
-    k = stack.back();
-    stack.pop_back();
-    order.push_back(k);
-    k = right_[Index(k)];
-  }
-  std::int64_t outOfOrder = 0, firstBefore = 0, firstAfter = 0;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    if (!CapitalisedGreater(View(spellings[Index(order[i - 1])]), View(spellings[Index(order[i])]))) continue;
-    if (outOfOrder++ == 0) {
-      firstBefore = order[i - 1];
-      firstAfter = order[i];
-    }
-  }
+    previous = k;
+    return true;
+  });
   if (outOfOrder == 0) return;
   findings_.Note(firstAfter + 1, "the tree has " + Quoted(Word(firstAfter)) + " after name " +
                                      std::to_string(firstBefore) + " (" + Quoted(Word(firstBefore)) +
@@ -153,51 +135,22 @@ const std::vector<NameFileCheck::TableSpelling>& NameFileCheck::Spellings() {
 
 void NameFileCheck::FindTreeFaults() {
   faults_.assign(2 * (Index(total_) + 1), kSound);
-  for (std::int64_t k = 1; k <= total_; ++k)
-    for (const int side : {kLeft, kRight})
-      if (Link(k, side) > total_) {
-        SetFault(k, side, kOutOfRange);
-        linksSound_ = false;
-      }
-  if (total_ < 1) return;
-  enum : std::uint8_t { kUnseen, kOnPath, kDone };
-  std::vector<std::uint8_t> state(Index(total_) + 1, kUnseen);
   parent_.assign(Index(total_) + 1, 0);
-  // (word, links looked at so far)
-  std::vector<std::pair<std::int32_t, int>> path{{1, 0}};
-  state[1] = kOnPath;
-  while (!path.empty()) {
-    auto& [k, next] = path.back();
-    if (next == 2) {
-      state[Index(k)] = kDone;
-      path.pop_back();
-      continue;
-    }
-    const int side = next == 0 ? kLeft : kRight;
-    const std::int64_t child = Link(k, side);
-    ++next;
-    if (child == 0 || child > total_) continue;
-    if (child == k) {
-      SetFault(k, side, kSelf);
-      treeSound_ = false;
-    } else if (state[Index(child)] == kOnPath) {
-      SetFault(k, side, kCycle);
-      treeSound_ = false;
-    } else if (state[Index(child)] == kDone) {
-      SetFault(k, side, kShared);
-      treeSound_ = false;
-    } else {
-      parent_[Index(child)] = k;
-      state[Index(child)] = kOnPath;
-      path.emplace_back(static_cast<std::int32_t>(child), 0);  // k and next refer into path: not used after this
-    }
-  }
   reached_.assign(Index(total_) + 1, true);
-  for (std::int64_t k = 1; k <= total_; ++k) {
-    if (state[Index(k)] != kUnseen) continue;
-    reached_[Index(k)] = false;
-    treeSound_ = false;
-  }
+  const NameTreeWalk walk = WalkNameTree(links_, NameTreeMode::kAllFaults, [&](const NameTreeFault& fault) {
+    const int side = fault.side == NameLinkSide::kLeft ? kLeft : kRight;
+    switch (fault.kind) {
+      case NameTreeFault::Kind::kPastLast: SetFault(fault.entry, side, kOutOfRange); break;
+      case NameTreeFault::Kind::kToItself: SetFault(fault.entry, side, kSelf); break;
+      case NameTreeFault::Kind::kCycle: SetFault(fault.entry, side, kCycle); break;
+      case NameTreeFault::Kind::kShared:
+        SetFault(fault.entry, side, kShared);
+        parent_[Index(fault.target)] = fault.firstFrom;
+        break;
+      case NameTreeFault::Kind::kNotReached: reached_[Index(fault.entry)] = false; break;
+    }
+  });
+  treeSound_ = walk.faults == 0;
 }
 
 }  // namespace vorkel::check_internal

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/check_findings.h"
+#include "database/name_tree.h"
 #include "names/name_record.h"
 
 namespace vorkel::check_internal {
@@ -46,26 +47,27 @@ class NameFileCheck {
   std::string_view Entry(std::int64_t k) const;
   std::string_view Word(std::int64_t k) const;
   bool RootAtOne() const;
-  std::int64_t Link(std::int64_t k, int side) const { return side == kLeft ? left_[Index(k)] : right_[Index(k)]; }
+  std::int64_t Link(std::int64_t k, int side) const {
+    return side == kLeft ? links_[Index(k)].left : links_[Index(k)].right;
+  }
   LinkFault Fault(std::int64_t k, int side) const { return faults_[2 * Index(k) + static_cast<std::size_t>(side)]; }
   void SetFault(std::int64_t k, int side, LinkFault fault) {
     faults_[2 * Index(k) + static_cast<std::size_t>(side)] = fault;
   }
   const std::vector<TableSpelling>& Spellings();
-  // Notes the links out of range, then walks the tree from name 1, depth first, and
-  // notes every link that leads to a word already reached (a cycle when that word is
-  // above it, else a shared child) and every word the walk does not reach.
+  // Walks the tree from name 1 for every fault (database/name_tree.h) and notes each
+  // against its word: a link out of range, to the word itself, making a cycle or a
+  // second way to a word, and every word the walk does not reach.
   void FindTreeFaults();
 
   Findings& findings_;
   std::string_view bytes_;
   std::int64_t total_;
-  std::vector<std::uint16_t> left_, right_;
+  std::vector<NameLinks> links_;      // by name number; [0] not used
   std::vector<LinkFault> faults_;     // two a word: its left link's, its right link's
-  std::vector<std::int32_t> parent_;  // the word that first linked to each word
+  std::vector<std::int64_t> parent_;  // for a word linked to twice, the word that linked to it first
   std::vector<bool> reached_;         // by the walk from name 1
   std::vector<TableSpelling> spellings_;
-  bool linksSound_ = true;
   bool treeSound_ = true;
 };
 

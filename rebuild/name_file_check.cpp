@@ -78,7 +78,7 @@ bool NameFileCheck::Begin(std::string_view header, std::uint64_t fileSize, std::
     reason = "its header counts " + std::to_string(count_) + " words, not 1 to 65535";
     return false;
   }
-  links_.assign(static_cast<std::size_t>(count_) + 1, Links{});
+  links_.assign(static_cast<std::size_t>(count_) + 1, NameLinks{});
   words_.assign(static_cast<std::size_t>(count_) + 1, Word{});
   firstBadField_ = 0;
   return true;
@@ -116,59 +116,44 @@ std::string_view NameFileCheck::WordOf(std::int64_t k) const {
   return std::string_view(word.data(), static_cast<std::size_t>(std::find(word.begin(), word.end(), '\0') - word.begin()));
 }
 
-// Walks the tree in order from entry 1 with a stack of its own (a damaged file may hold a
-// chain as long as the file). The links must reach every entry exactly once and none
-// past the count, and the walk must meet the words in the rebuild's order (equal keys in
-// any order).
+// Walks the tree in order from entry 1, to its first fault: the links must reach every
+// entry exactly once and none past the count, and the walk must meet the words in the
+// rebuild's order (equal keys in any order).
 bool NameFileCheck::WalkInOrder(std::string& reason) const {
-  std::vector<std::uint64_t> reached(links_.size() / 64 + 1, 0);  // a bit an entry
-  const auto wasReached = [&](std::size_t k) { return (reached[k / 64] >> (k % 64) & 1) != 0; };
-  // Each entry is pushed at most once, as it is reached at most once.
-  std::vector<std::uint16_t> pending(links_.size());
-  std::size_t depth = 0;
-  const auto reach = [&](std::uint16_t k, std::int64_t from) {
-    if (k > count_) {
-      reason = "entry " + std::to_string(from) + " links to entry " + std::to_string(k) + ", past the last entry";
-      return false;
-    }
-    if (wasReached(k)) {
-      reason = "entry " + std::to_string(k) + " is reached twice from the root";
-      return false;
-    }
-    reached[k / 64] |= std::uint64_t{1} << (k % 64);
-    return true;
-  };
   Key previous{};
-  std::uint16_t previousNumber = 0;
-  std::int64_t walked = 0;
-  reached[0] = 2;  // the root, entry 1
-  std::uint16_t current = 1;
-  while (current != 0 || depth != 0) {
-    while (current != 0) {
-      pending[depth++] = current;
-      const std::uint16_t left = links_[current].left;
-      if (left != 0 && !reach(left, current)) return false;
-      current = left;
-    }
-    const std::uint16_t k = pending[--depth];
-    const Key key = KeyOf(words_[k].data());
-    if (previousNumber != 0 && key < previous) {
-      reason = "the tree is not in alphabetical order: entry " + std::to_string(previousNumber) + " " +
-               Quoted(WordOf(previousNumber)) + " comes before entry " + std::to_string(k) + " " + Quoted(WordOf(k));
-      return false;
-    }
-    previous = key;
-    previousNumber = k;
-    ++walked;
-    const std::uint16_t right = links_[k].right;
-    if (right != 0 && !reach(right, k)) return false;
-    current = right;
+  std::int64_t previousNumber = 0;
+  NameTreeFault fault;
+  const NameTreeWalk walk = WalkNameTree(
+      links_, NameTreeMode::kFirstFault, [&](const NameTreeFault& found) { fault = found; },
+      [&](std::int64_t k) {
+        const Key key = KeyOf(words_[static_cast<std::size_t>(k)].data());
+        if (previousNumber != 0 && key < previous) {
+          reason = "the tree is not in alphabetical order: entry " + std::to_string(previousNumber) + " " +
+                   Quoted(WordOf(previousNumber)) + " comes before entry " + std::to_string(k) + " " +
+                   Quoted(WordOf(k));
+          return false;
+        }
+        previous = key;
+        previousNumber = k;
+        return true;
+      });
+  if (walk.completed) return true;
+  if (walk.faults == 0) return false;  // out of order
+  switch (fault.kind) {
+    case NameTreeFault::Kind::kPastLast:
+      reason = "entry " + std::to_string(fault.entry) + " links to entry " + std::to_string(fault.target) +
+               ", past the last entry";
+      break;
+    case NameTreeFault::Kind::kToItself:
+    case NameTreeFault::Kind::kCycle:
+    case NameTreeFault::Kind::kShared:
+      reason = "entry " + std::to_string(fault.target) + " is reached twice from the root";
+      break;
+    case NameTreeFault::Kind::kNotReached:
+      reason = "entry " + std::to_string(fault.entry) + " cannot be reached from the root (" +
+               std::to_string(walk.reached) + " of " + std::to_string(count_) + " entries are)";
+      break;
   }
-  if (walked == count_) return true;
-  std::size_t missing = 1;
-  while (wasReached(missing)) ++missing;
-  reason = "entry " + std::to_string(missing) + " cannot be reached from the root (" + std::to_string(walked) +
-           " of " + std::to_string(count_) + " entries are)";
   return false;
 }
 

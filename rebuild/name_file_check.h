@@ -2,9 +2,9 @@
 // The check of a new name file, fed its records in pieces as they are read (a whole
 // file in memory, or blocks of a file on disk), and judged at the end. It keeps the two
 // links and the word of each entry, 20 bytes an entry (at most 65,535 entries), and
-// walks the tree over them without recursion. The links are kept apart from the words:
-// the walk goes from link to link, and 4 bytes an entry stay in the processor's cache
-// where 20 would not.
+// walks the tree over them (database/name_tree.h), stopping at the first fault. The
+// links are kept apart from the words: the walk goes from link to link, and 4 bytes an
+// entry stay in the processor's cache where 20 would not.
 //
 //   NameFileCheck check;
 //   if (!check.Begin(header, fileSize, reason)) ...   // the length the count implies
@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "database/name_tree.h"
 
 namespace vorkel {
 
@@ -38,10 +40,6 @@ class NameFileCheck {
   std::int64_t Count() const { return count_; }
 
  private:
-  struct Links {
-    std::uint16_t left = 0;
-    std::uint16_t right = 0;
-  };
   using Word = std::array<char, 16>;  // the word followed by NUL bytes
 
   std::string_view WordOf(std::int64_t k) const;
@@ -49,7 +47,7 @@ class NameFileCheck {
 
   std::int64_t count_ = 0;
   // By entry number; [0] is not used.
-  std::vector<Links> links_;
+  std::vector<NameLinks> links_;
   std::vector<Word> words_;
   std::int64_t firstBadField_ = 0;  // the first entry whose word field is not sound, 0 for none
 };
