@@ -124,12 +124,8 @@ class ListScreen {
   // The layout, once opened.
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
-  int ColumnWidth() const { return columnWidth_; }
-  std::int32_t PerPage() const { return perPage_; }
   std::int32_t First() const { return first_; }
   std::int32_t Last() const { return last_; }
-  // 0 none, 1 horizontal on the bottom frame row, 3 vertical on the right frame column.
-  int ScrollKind() const { return scrollKind_; }
 
  private:
   void Layout();
