@@ -529,6 +529,10 @@ LockResult PosixFileSystem::LockFile(const std::string& path) {
     }
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISREG(st.st_mode) && st.st_nlink == 0) {
+      ::close(fd);  // deleted by the holder before as it let go; open the one there now
+      continue;
+    }
     if (!known || !IsOwnFile(st)) {
       result.error = known ? NotOwnFile(st) : Reason();
       result.notOwnFile = known && S_ISREG(st.st_mode);  // a hard link

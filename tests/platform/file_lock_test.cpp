@@ -102,13 +102,17 @@ TEST(FileLock, LockersRacingWithDeletionNeverHoldItTogether) {
   std::atomic<int> holders{0};
   std::atomic<int> overlaps{0};
   std::atomic<int> taken{0};
+  std::atomic<int> failed{0};  // attempts that neither took the lock nor found it held
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       PosixFileSystem fs;
       for (int i = 0; i < 1500; ++i) {
         LockResult result = fs.LockFile(path);
-        if (!result.lock) continue;
+        if (!result.lock) {
+          if (!result.heldElsewhere) failed.fetch_add(1);
+          continue;
+        }
         if (holders.fetch_add(1) != 0) overlaps.fetch_add(1);
         taken.fetch_add(1);
         std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -118,6 +122,7 @@ TEST(FileLock, LockersRacingWithDeletionNeverHoldItTogether) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(failed.load(), 0);
   EXPECT_GT(taken.load(), 100);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
