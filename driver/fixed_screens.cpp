@@ -139,20 +139,19 @@ RulesResult RunRulesMenu(RunState& run) {
   const std::string title = "     Rules to follow in capitalizing     ";
   for (;;) {
     DrawBackground(ui);
-    PrintAt(ui, 21, 18, run.capitaliseFirst ? "First letter ALWAYS capitialized" : "First letter case remains as is");
+    PrintAt(ui, 21, 18, run.rules.first ? "First letter ALWAYS capitialized" : "First letter case remains as is");
     PrintAt(ui, 22, 18,
-            run.capitaliseAfterMc ? "The letter following Mc is capitalized" : "The letter following Mc is NOT capitalized");
+            run.rules.afterMc ? "The letter following Mc is capitalized" : "The letter following Mc is NOT capitalized");
     PrintAt(ui, 23, 18,
-            run.capitaliseAfterMac ? "The letter following Mac is capitalized"
-                                   : "The letter following Mac is NOT capitalized");
+            run.rules.afterMac ? "The letter following Mac is capitalized" : "The letter following Mac is NOT capitalized");
     ShowNotice(run);
     run.menuWindow.choice = 1;
     run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter);
     switch (run.menuWindow.choice) {
-      case 1: run.capitaliseFirst = !run.capitaliseFirst; break;
-      case 2: run.capitaliseAfterMc = !run.capitaliseAfterMc; break;
-      case 3: run.capitaliseAfterMac = !run.capitaliseAfterMac; break;
+      case 1: run.rules.first = !run.rules.first; break;
+      case 2: run.rules.afterMc = !run.rules.afterMc; break;
+      case 3: run.rules.afterMac = !run.rules.afterMac; break;
       case 4: return RulesResult::ChangeDirectory;
       default: return RulesResult::Proceed;
     }

@@ -92,7 +92,7 @@ void EndForSortFailure(RunState& run, int code, bool clearFirst) {
 
 void LoadDatabasePhases(RunState& run) {
   LoadOptions options;
-  options.rules = {run.capitaliseFirst, run.capitaliseAfterMc, run.capitaliseAfterMac};
+  options.rules = run.rules;
   options.shownPath = &DisplayPath;
   options.sortEmptyTable = true;
   ScreenProgress progress(run);

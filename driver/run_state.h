@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/loaded_file.h"
+#include "names/capitalisation.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
@@ -56,10 +57,8 @@ struct RunState {
   // The lock on the database directory, held from its choice to the end of the run (or
   // until another directory is chosen): one run per database.
   std::unique_ptr<FileLock> databaseLock;
-  // Capitalisation switches, all off at the start of every run.
-  bool capitaliseFirst = false;
-  bool capitaliseAfterMc = false;
-  bool capitaliseAfterMac = false;
+  // Capitalisation switches, all off at the start of every run; the rules menu toggles them.
+  CapitalisationRules rules;
 
   // The name table, and what the load read of the three files (with the record counts
   // of the individuals and marriages files).

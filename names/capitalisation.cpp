@@ -39,14 +39,13 @@ std::size_t FindUpper(std::string_view word, std::string_view upper) {
 
 }  // namespace
 
-std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capitaliseAfterMac,
-                         bool capitaliseAfterMc) {
+std::size_t Recapitalise(std::span<char> word, const CapitalisationRules& rules) {
   std::size_t length = word.size();
   while (length > 0 && word[length - 1] == ' ') --length;
 
   // One- and two-character words (initials, JR, de) keep their case here.
   if (length > 2) {
-    if (capitaliseFirst) word[0] = UpperAscii(word[0]);
+    if (rules.first) word[0] = UpperAscii(word[0]);
     for (std::size_t i = 1; i < length; ++i) word[i] = LowerAscii(word[i]);
   }
 
@@ -63,20 +62,19 @@ std::size_t Recapitalise(std::span<char> word, bool capitaliseFirst, bool capita
     }
   }
 
-  if (length > 2 && capitaliseAfterMc && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'C') {
+  if (length > 2 && rules.afterMc && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'C') {
     word[2] = UpperAscii(word[2]);
   }
-  if (length > 3 && capitaliseAfterMac && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'A' &&
+  if (length > 3 && rules.afterMac && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'A' &&
       UpperAscii(word[2]) == 'C') {
     word[3] = UpperAscii(word[3]);
   }
   return length;
 }
 
-std::string ApplyCapitalisation(std::string_view text, bool capitaliseFirst, bool capitaliseAfterMac,
-                                bool capitaliseAfterMc) {
+std::string ApplyCapitalisation(std::string_view text, const CapitalisationRules& rules) {
   std::string word(text);
-  word.resize(Recapitalise(word, capitaliseFirst, capitaliseAfterMac, capitaliseAfterMc));
+  word.resize(Recapitalise(word, rules));
   return word;
 }
 

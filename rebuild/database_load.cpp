@@ -97,7 +97,7 @@ class Loader {
       // 16 or padded with blanks.
       char word[kNameWordWidth];
       for (std::size_t k = 0; k < sizeof word; ++k) word[k] = k < read.size() ? read[k] : ' ';
-      Recapitalise(std::span<char>(word, read.size()), rules.first, rules.afterMac, rules.afterMc);
+      Recapitalise(std::span<char>(word, read.size()), rules);
       NameRecord record;
       std::memcpy(record.spelling.data(), word, kNameSpellingLength);
       record.oldNumber = i;

@@ -26,7 +26,7 @@ class CapitalisationTest : public testing::TestWithParam<Case> {};
 
 TEST_P(CapitalisationTest, Recapitalises) {
   const Case& c = GetParam();
-  EXPECT_EQ(ApplyCapitalisation(c.input, c.first, c.afterMac, c.afterMc), c.expected);
+  EXPECT_EQ(ApplyCapitalisation(c.input, {.first = c.first, .afterMc = c.afterMc, .afterMac = c.afterMac}), c.expected);
 }
 
 // Every worked example with all switches off and with all on.
@@ -101,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, CapitalisationTest, testing::ValuesIn(AllCases()
 
 // The rules written out step by step as they are stated: one scan per separator, in
 // their order, and each joining word looked up in a capitalised copy of the word.
-std::string StepByStep(std::string_view text, bool first, bool afterMac, bool afterMc) {
+std::string StepByStep(std::string_view text, const CapitalisationRules& rules) {
   const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   std::size_t length = text.find_last_not_of(' ');
   length = length == std::string_view::npos ? 0 : length + 1;
   std::string word(text.substr(0, length));
   if (length > 2) {
-    if (first) word[0] = upper(word[0]);
+    if (rules.first) word[0] = upper(word[0]);
     for (std::size_t i = 1; i < length; ++i) word[i] = lower(word[i]);
   }
   for (char separator : std::string_view(" ,()?[].-/<>*#_{}@\""))
@@ -120,8 +120,8 @@ std::string StepByStep(std::string_view text, bool first, bool afterMac, bool af
     const std::size_t at = capitals.find(find);
     if (at != std::string::npos) word.replace(at, std::string_view(put).size(), put);
   }
-  if (length > 2 && afterMc && upper(word[0]) == 'M' && upper(word[1]) == 'C') word[2] = upper(word[2]);
-  if (length > 3 && afterMac && upper(word[0]) == 'M' && upper(word[1]) == 'A' && upper(word[2]) == 'C')
+  if (length > 2 && rules.afterMc && upper(word[0]) == 'M' && upper(word[1]) == 'C') word[2] = upper(word[2]);
+  if (length > 3 && rules.afterMac && upper(word[0]) == 'M' && upper(word[1]) == 'A' && upper(word[2]) == 'C')
     word[3] = upper(word[3]);
   return word;
 }
@@ -139,11 +139,11 @@ TEST(Capitalisation, RandomWordsFollowTheRulesStepByStep) {
     for (std::size_t i = 0; i < length; ++i) word += alphabet[next(alphabet.size())];
     if (next(4) == 0) word.replace(next(word.size() + 1), 0, next(2) ? " of " : " AND ");
     const int flags = static_cast<int>(next(8));
-    const bool first = flags & 1, mac = flags & 2, mc = flags & 4;
-    ASSERT_EQ(ApplyCapitalisation(word, first, mac, mc), StepByStep(word, first, mac, mc)) << '"' << word << '"' << flags;
+    const CapitalisationRules rules{.first = (flags & 1) != 0, .afterMc = (flags & 4) != 0, .afterMac = (flags & 2) != 0};
+    ASSERT_EQ(ApplyCapitalisation(word, rules), StepByStep(word, rules)) << '"' << word << '"' << flags;
     std::string inPlace = word;
-    inPlace.resize(Recapitalise(inPlace, first, mac, mc));
-    ASSERT_EQ(inPlace, StepByStep(word, first, mac, mc));
+    inPlace.resize(Recapitalise(inPlace, rules));
+    ASSERT_EQ(inPlace, StepByStep(word, rules));
   }
 }
 

@@ -39,7 +39,7 @@ void Fail(const std::string& what) {
 }
 
 std::string Spelled(std::string_view raw) {
-  std::string word = vorkel::ApplyCapitalisation(raw, false, false, false);
+  std::string word = vorkel::ApplyCapitalisation(raw, {});
   word.resize(std::min<std::size_t>(word.size(), 16));
   while (!word.empty() && word.back() == ' ') word.pop_back();
   return word;
