@@ -3,7 +3,6 @@
 #include <array>
 #include <new>
 #include <optional>
-#include <span>
 
 #include "commands/closing_lines.h"
 #include "commands/command_steps.h"
@@ -13,27 +12,11 @@
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
-#include "database/record_blocks.h"
 #include "platform/program_exit.h"
+#include "rebuild/content_record.h"
 #include "rebuild/swap.h"
 
 namespace vorkel {
-namespace {
-
-// Reads a file in blocks into `checksum`. Answers false, with the reason, when it
-// cannot be read.
-bool ChecksumOf(FileSystem& fs, const std::string& path, ContentChecksum& checksum, std::string& reason) {
-  RecordBlockReader reader;
-  if (!reader.Open(fs, path, 1, -1, reason, &checksum)) return false;
-  std::span<char> block;
-  for (;;) {
-    const RecordBlockReader::Result read = reader.Next(block, reason);
-    if (read == RecordBlockReader::Result::kFailed) return false;
-    if (read == RecordBlockReader::Result::kEnd) return true;
-  }
-}
-
-}  // namespace
 
 int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
   const std::string directory = DirectoryPath(request.directory);
@@ -92,16 +75,15 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& strea
   }
 
   SwapGate gate;
-  gate.verify = [&](std::string& failure) {
+  gate.verify = [&](std::string& failure, std::array<ContentRecord, 3>& fresh) {
     for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
       const std::string path = copies.PathOf(kFamilyStems[f]);
-      ContentChecksum readBack;
       std::string reason;
-      if (!ChecksumOf(fs, path, readBack, reason)) {
+      if (!RecordFileContent(fs, path, fresh[f], reason)) {
         failure = "The file " + path + " cannot be read back: " + reason + ".";
         return false;
       }
-      if (readBack.Value() != copied[f].Value()) {
+      if (fresh[f].checksum != copied[f].Value()) {
         failure = "The file " + path + " does not read back as written.";
         return false;
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorkel {
 
@@ -50,6 +51,17 @@ constexpr std::string_view WithoutTrailingBlanks(std::string_view text) {
 }
 
 // The last component of a path: what follows its last '/', the whole path without one.
+// The parts of `text` between the separators: "a b" on ' ' is {"a", "b"}, "" is {""}.
+inline std::vector<std::string_view> SplitOn(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
 inline std::string BaseName(std::string_view path) {
   return std::string(path.substr(path.find_last_of('/') + 1));  // npos + 1 is 0
 }

@@ -40,6 +40,23 @@ bool ReadPrefix(FileSystem& fs, const std::string& path, std::uint64_t length, c
 
 }  // namespace
 
+std::string ChecksumText(std::uint64_t checksum) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, checksum >>= 4) text[static_cast<std::size_t>(i)] = kDigits[checksum & 15];
+  return text;
+}
+
+bool ParseChecksumText(std::string_view text, std::uint64_t& checksum) {
+  if (text.size() != 16) return false;
+  checksum = 0;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    checksum = checksum << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  }
+  return true;
+}
+
 bool RecordFileContent(FileSystem& fs, const std::string& path, ContentRecord& record, std::string& error) {
   const std::optional<std::uint64_t> size = fs.FileSize(path);
   if (!size) {

@@ -21,6 +21,11 @@ struct ContentRecord {
   bool operator==(const ContentRecord&) const = default;
 };
 
+// A checksum as the journal and the undo record write it: 16 hexadecimal digits in lower
+// case; and back, false for any other text.
+std::string ChecksumText(std::uint64_t checksum);
+bool ParseChecksumText(std::string_view text, std::uint64_t& checksum);
+
 // Reads the whole file at `path` and records it (every byte covered). On failure
 // answers false with the reason in words.
 bool RecordFileContent(FileSystem& fs, const std::string& path, ContentRecord& record, std::string& error);

@@ -20,22 +20,16 @@ SwapResult NotStarted(std::vector<std::string> reasons) {
 }
 
 // Records what the .NEW and .DAT files hold, for the journal: what the verifying read
-// (`fresh`, when it gave them) and the gate already know, the rest read here. On
-// failure answers false with one line in `error`.
-bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan,
-                    const std::optional<std::array<ContentRecord, 3>>& fresh,
+// (`fresh`) and the gate already know, the .DAT files read here when the gate does not
+// know them. On failure answers false with one line in `error`.
+bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan, const std::array<ContentRecord, 3>& fresh,
                     const std::optional<std::array<ContentRecord, 3>>& replaced, std::string& error) {
   plan.contents.emplace();
   std::string reason;
   for (std::size_t f = 0; f < plan.families.size(); ++f) {
     const FamilyNames& names = plan.families[f];
     FamilyContents& contents = (*plan.contents)[f];
-    if (fresh) {
-      contents.fresh = (*fresh)[f];
-    } else if (!RecordFileContent(fs, dir + names.newName, contents.fresh, reason)) {
-      error = "The file " + names.newName + " cannot be read for the journal: " + reason + ".";
-      return false;
-    }
+    contents.fresh = fresh[f];
     if (replaced) {
       contents.replaced = (*replaced)[f];
     } else if (!RecordFileContent(fs, dir + names.datName, contents.replaced, reason)) {
@@ -117,12 +111,8 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   // The new files are read back and checked, and the gate asked, while their data are
   // still on the way to the disk (their writers set them going); then the flushes wait
   // for whatever is left of that. The verifying read records what they hold.
-  std::optional<std::array<ContentRecord, 3>> fresh;
-  if (gate.verify) {
-    if (!gate.verify(error)) return NotStarted({error});
-  } else if (!VerifyNewFiles(fs, dir, error, &fresh.emplace())) {
-    return NotStarted({error});
-  }
+  std::array<ContentRecord, 3> fresh;
+  if (!(gate.verify ? gate.verify(error, fresh) : VerifyNewFiles(fs, dir, error, &fresh))) return NotStarted({error});
   if (gate.refusal) {
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};

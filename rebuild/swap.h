@@ -38,9 +38,10 @@ struct SwapResult {
 // What the swap asks the caller before it commits, any of which holds it back.
 struct SwapGate {
   // Reads the .NEW files back from disk and checks them, answering false with one line
-  // in `error` when one fails. When not set, VerifyNewFiles: the checks of the files a
+  // in `error` when one fails, and setting `fresh` to what each holds (NAME2, INDIV2,
+  // MARR2), for the journal. When not set, VerifyNewFiles: the checks of the files a
   // rebuild writes.
-  std::function<bool(std::string& error)> verify;
+  std::function<bool(std::string& error, std::array<ContentRecord, 3>& fresh)> verify;
   // Asked once the new files are verified: lines saying why the database files must
   // not be replaced (they are no longer the files the new ones were made from), or none.
   std::function<std::vector<std::string>()> refusal;

@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::string_view kEnd = "end";
 
-std::vector<std::string_view> SplitOn(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
 // A journal's lines, as templates: each line is fields separated by one blank.
 struct Field {
   enum Kind {
@@ -157,17 +145,11 @@ std::uint64_t Number(std::string_view token) {
   return value;
 }
 
+// A checksum field, once FitsField has found it one.
 std::uint64_t ChecksumOf(std::string_view token) {
   std::uint64_t value = 0;
-  std::from_chars(token.data(), token.data() + token.size(), value, 16);
+  ParseChecksumText(token, value);
   return value;
-}
-
-std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
-  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-  return text;
 }
 
 }  // namespace
@@ -212,13 +194,13 @@ std::string JournalText(const SwapPlan& plan) {
     text += names.datName + " " + names.newName + " " + names.oldName + " " + names.stashName + "\r\n";
     if (!plan.contents) continue;
     const FamilyContents& contents = (*plan.contents)[f];
-    text += "new " + std::to_string(contents.fresh.size) + " " + Hex(contents.fresh.checksum) + "\r\n";
+    text += "new " + std::to_string(contents.fresh.size) + " " + ChecksumText(contents.fresh.checksum) + "\r\n";
     text += "old " + std::to_string(contents.replaced.size) + " " + std::to_string(contents.replaced.covered) + " " +
-            Hex(contents.replaced.checksum) + "\r\n";
+            ChecksumText(contents.replaced.checksum) + "\r\n";
   }
   const auto companion = [&](const char* kind, const CompanionPlan& file) {
     text += std::string(kind) + " " + file.newName + " " + file.datName + " " + std::to_string(file.fresh.size) + " " +
-            Hex(file.fresh.checksum) + "\r\n";
+            ChecksumText(file.fresh.checksum) + "\r\n";
   };
   if (plan.contents && plan.dictionary && plan.dictionary->removes)
     text += "remove " + plan.dictionary->datName + "\r\n";

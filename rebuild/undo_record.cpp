@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/text_rules.h"
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -15,26 +16,9 @@ constexpr std::string_view kEnd = "end";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kNone = "none";
 
-std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
-  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-  return text;
-}
-
 // The label of each file's line, in the order of the lines.
 std::string Label(std::size_t line) {
   return std::string(kFamilyStems[line % 3]) + (line < 3 ? kOldExtension : kDatExtension);
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (std::size_t start = 0;;) {
-    const std::size_t blank = line.find(' ', start);
-    words.push_back(line.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-    if (blank == std::string_view::npos) return words;
-    start = blank + 1;
-  }
 }
 
 // A decimal number of 64 bits without leading zeros, as the record writes it.
@@ -44,15 +28,6 @@ bool ParseNumber(std::string_view token, std::uint64_t& value) {
     if (c < '0' || c > '9') return false;
   const auto [end, problem] = std::from_chars(token.data(), token.data() + token.size(), value);
   return problem == std::errc() && end == token.data() + token.size();
-}
-
-// 16 hexadecimal digits in lower case.
-bool ParseChecksum(std::string_view token, std::uint64_t& value) {
-  if (token.size() != 16) return false;
-  for (const char c : token)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  std::from_chars(token.data(), token.data() + token.size(), value, 16);
-  return true;
 }
 
 // Takes the next line (ended by CR LF) off the front of `text`.
@@ -71,11 +46,11 @@ std::string UndoRecordText(const UndoRecord& record) {
   for (std::size_t line = 0; line < 6; ++line) {
     const ContentRecord& file = line < 3 ? record.setAside[line] : record.inPlace[line - 3];
     text += Label(line) + " " + std::to_string(file.size) + " " + std::to_string(file.covered) + " " +
-            Hex(file.checksum) + "\r\n";
+            ChecksumText(file.checksum) + "\r\n";
   }
   text += std::string(kDictionaryFile) + " ";
   if (record.dictionary)
-    text += std::to_string(record.dictionary->size()) + " " + Hex(ContentChecksum::Of(*record.dictionary));
+    text += std::to_string(record.dictionary->size()) + " " + ChecksumText(ContentChecksum::Of(*record.dictionary));
   else
     text += kNone;
   text += "\r\n" + std::string(kEnd) + "\r\n";
@@ -89,19 +64,19 @@ std::optional<UndoRecord> ParseUndoRecord(std::string_view text) {
   UndoRecord record;
   for (std::size_t n = 0; n < 6; ++n) {
     if (!NextLine(text, line)) return std::nullopt;
-    const std::vector<std::string_view> words = Words(line);
+    const std::vector<std::string_view> words = SplitOn(line, ' ');
     ContentRecord file;
     if (words.size() != 4 || words[0] != Label(n) || !ParseNumber(words[1], file.size) ||
-        !ParseNumber(words[2], file.covered) || !ParseChecksum(words[3], file.checksum) || file.covered > file.size)
+        !ParseNumber(words[2], file.covered) || !ParseChecksumText(words[3], file.checksum) || file.covered > file.size)
       return std::nullopt;
     (n < 3 ? record.setAside[n] : record.inPlace[n - 3]) = file;
   }
   if (!NextLine(text, line)) return std::nullopt;
-  const std::vector<std::string_view> words = Words(line);
+  const std::vector<std::string_view> words = SplitOn(line, ' ');
   if (words.empty() || words[0] != kDictionaryFile) return std::nullopt;
   std::uint64_t size = 0, checksum = 0;
   const bool none = words.size() == 2 && words[1] == kNone;
-  if (!none && (words.size() != 3 || !ParseNumber(words[1], size) || !ParseChecksum(words[2], checksum)))
+  if (!none && (words.size() != 3 || !ParseNumber(words[1], size) || !ParseChecksumText(words[2], checksum)))
     return std::nullopt;
   if (!NextLine(text, line) || line != kEnd) return std::nullopt;
   // What follows the end line is the dictionary of before, exactly.

@@ -56,12 +56,16 @@ struct Directory {
 
 enum class DictionaryChange { kReplaced, kRemoved };
 
-// The swap as --undo makes it: the .NEW files checked by the caller, so that the swap
-// reads them (and the .DAT files) to record what they hold; with a new dictionary (or
+// The swap as --undo makes it: the .NEW files read back by the caller, which records
+// what they hold, and the .DAT files read by the swap; with a new dictionary (or
 // VORKEL.DCT deleted) and the undo record.
 SwapResult Swap(FileSystem& fs, const std::string& path, DictionaryChange change = DictionaryChange::kReplaced) {
   SwapGate gate;
-  gate.verify = [](std::string&) { return true; };
+  gate.verify = [&](std::string& error, std::array<ContentRecord, 3>& fresh) {
+    for (std::size_t f = 0; f < fresh.size(); ++f)
+      if (!RecordFileContent(fs, path + kStems[f] + ".NEW", fresh[f], error)) return false;
+    return true;
+  };
   if (change == DictionaryChange::kReplaced)
     gate.dictionary = "McDonald\r\nJONES\r\n";
   else
