@@ -62,6 +62,14 @@ inline std::vector<std::string_view> SplitOn(std::string_view text, char separat
   }
 }
 
+// Names in a sentence: "A", "A and B", "A, B and C".
+inline std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return joined;
+}
+
 inline std::string BaseName(std::string_view path) {
   return std::string(path.substr(path.find_last_of('/') + 1));  // npos + 1 is 0
 }

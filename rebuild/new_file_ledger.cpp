@@ -7,18 +7,8 @@
 namespace vorkel {
 namespace {
 
-// "A", "A and B", "A, B and C".
-std::string Listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
 std::string NewFiles(const std::vector<std::string>& names) {
-  return (names.size() == 1 ? "The new file " : "The new files ") + Listed(names);
+  return (names.size() == 1 ? "The new file " : "The new files ") + JoinNames(names);
 }
 
 }  // namespace

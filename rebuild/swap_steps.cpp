@@ -35,13 +35,6 @@ bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error
 
 }  // namespace
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string joined;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    joined += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return joined;
-}
-
 FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names) {
   const bool dat = Exists(fs, databaseDirectory, names.datName);
   const bool fresh = Exists(fs, databaseDirectory, names.newName);

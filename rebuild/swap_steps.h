@@ -58,9 +58,6 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
 std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::string& databaseDirectory,
                                                 const std::vector<std::string>& newNames);
 
-// File names listed in a line: "A", "A and B", "A, B and C".
-std::string JoinNames(const std::vector<std::string>& names);
-
 // Lines telling where each family's files stand, for a user who has to act on them.
 std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
                                            const SwapPlan& plan);
