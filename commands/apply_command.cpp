@@ -11,16 +11,13 @@
 #include "commands/edit_spellings.h"
 #include "commands/name_loading.h"
 #include "commands/progress_line.h"
+#include "common/text_rules.h"
 #include "database/file_queries.h"
 #include "names/dictionary_append.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
 namespace {
-
-std::string Counted(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 }  // namespace
 

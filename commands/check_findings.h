@@ -9,14 +9,10 @@
 #include <utility>
 
 #include "commands/database_check.h"
+#include "common/text_rules.h"
 #include "platform/cp437.h"
 
 namespace vorkel::check_internal {
-
-// "1 entry", "2 entries": a count and its word.
-inline std::string Plural(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // A word as the report quotes it: UTF-8 between double quotes.
 inline std::string Quoted(std::string_view cp437) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commands/command_steps.h"
+#include "common/text_rules.h"
 #include "database/file_names.h"
 
 namespace vorkel {
@@ -12,10 +13,6 @@ namespace {
 // The directory as the user would type it again: without the "/" DirectoryPath added.
 std::string Shown(const std::string& directory) {
   return directory.size() > 1 && directory.back() == '/' ? directory.substr(0, directory.size() - 1) : directory;
-}
-
-std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // "472 words (480 before), 1000 individuals, 400 marriages".

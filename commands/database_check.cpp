@@ -18,7 +18,6 @@ namespace {
 
 using check_internal::Findings;
 using check_internal::NameFileCheck;
-using check_internal::Plural;
 using check_internal::Reporter;
 
 // How much of a file holds entries, from its size and its header, and what was found
@@ -56,7 +55,7 @@ FileShape JudgeShape(const std::string& file, std::string_view header, std::uint
   const std::int64_t present = whole == 0 ? 0 : static_cast<std::int64_t>(whole - 1);
   if (size % length != 0)
     problem(static_cast<std::int64_t>(whole) + 1,
-            "partial record: the file ends " + Plural(static_cast<std::int64_t>(size % length), "byte", "bytes") +
+            "partial record: the file ends " + Counted(static_cast<std::int64_t>(size % length), "byte", "bytes") +
                 " into it; a record takes " + std::to_string(recordLength));
   if (whole == 0) return shape;
 
@@ -64,7 +63,7 @@ FileShape JudgeShape(const std::string& file, std::string_view header, std::uint
   std::int64_t counted = count.value;
   if (count.form == HeaderCountForm::kNotANumber || (count.form == HeaderCountForm::kNoDigits && present > 0)) {
     problem(1, "the header's count (columns 2 to 11, \"" + EscapedBytes(CountColumns(header)) +
-                   "\") is not a number; the file holds " + Plural(present, "entry", "entries"));
+                   "\") is not a number; the file holds " + Counted(present, "entry", "entries"));
     shape.usable = present;
     return shape;
   }
@@ -90,7 +89,7 @@ FileShape JudgeShape(const std::string& file, std::string_view header, std::uint
     shape.entriesChecked = false;
   }
   if (present > counted)
-    shape.notes.emplace_back(counted + 2, Plural(present - counted, "record follows", "records follow") + " the " +
+    shape.notes.emplace_back(counted + 2, Counted(present - counted, "record follows", "records follow") + " the " +
                                               std::to_string(counted) + " the header counts (records " +
                                               std::to_string(counted + 2) + " to " + std::to_string(present + 1) +
                                               "); no reader looks at them");
@@ -250,10 +249,10 @@ std::string FormatFinding(std::string_view kind, const CheckFinding& finding) {
 }
 
 std::string FormatSummary(const CheckReport& report, const GenerationNames& names) {
-  return names.names + " " + Plural(report.names, "name", "names") + ", " + names.individuals + " " +
-         Plural(report.individuals, "individual", "individuals") + ", " + names.marriages + " " +
-         Plural(report.marriages, "marriage", "marriages") + ": " + Plural(report.problems, "problem", "problems") +
-         ", " + Plural(report.notes, "note", "notes") + ".";
+  return names.names + " " + Counted(report.names, "name", "names") + ", " + names.individuals + " " +
+         Counted(report.individuals, "individual", "individuals") + ", " + names.marriages + " " +
+         Counted(report.marriages, "marriage", "marriages") + ": " + Counted(report.problems, "problem", "problems") +
+         ", " + Counted(report.notes, "note", "notes") + ".";
 }
 
 }  // namespace vorkel

@@ -12,10 +12,6 @@
 namespace vorkel {
 namespace {
 
-std::string Counted(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // A word as the plan names it: number, spelling and use count, as the list showed them.
 std::string Named(std::int32_t p, const NameRecord& word) {
   return "word " + std::to_string(p) + " " + QuotedSpelling(Cp437ToUtf8(WithoutTrailingBlanks(SpellingOf(word)))) +

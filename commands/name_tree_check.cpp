@@ -98,7 +98,7 @@ void NameFileCheck::NoteTreeOrder() {
   findings_.Note(firstAfter + 1, "the tree has " + Quoted(Word(firstAfter)) + " after name " +
                                      std::to_string(firstBefore) + " (" + Quoted(Word(firstBefore)) +
                                      "), where a rebuild writes it before; the tree's order differs from a " +
-                                     "rebuild's at " + Plural(outOfOrder, "place", "places"));
+                                     "rebuild's at " + Counted(outOfOrder, "place", "places"));
 }
 
 void NameFileCheck::NoteUnusedAndTwins(const std::vector<std::int64_t>& uses, bool usesKnown) {

@@ -62,6 +62,11 @@ inline std::vector<std::string_view> SplitOn(std::string_view text, char separat
   }
 }
 
+// A count with its noun: "1 word", "3 words".
+inline std::string Counted(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Names in a sentence: "A", "A and B", "A, B and C".
 inline std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;

@@ -376,7 +376,8 @@ bool PosixFileSystem::CreateDirectories(const std::string& path, std::string& er
 }
 
 bool PosixFileSystem::RemoveFile(const std::string& path, std::string& error) {
-  if (!RegularOrAbsent(path, error)) return false;
+  // unlink acts on a link itself, whatever it names.
+  if (!LinkOrRegularOrAbsent(path, error)) return false;
   if (::unlink(path.c_str()) != 0) {
     error = Reason();
     return false;

@@ -131,7 +131,7 @@ TEST_F(FileSystemTest, EveryCallRefusesWhatIsNotARegularFileWithoutWaiting) {
          return f.RenameFile(dir + "plain", p, e);
        }, true, true},
       {"RemoveFile", [](PosixFileSystem& f, const std::string& p, std::string& e) { return f.RemoveFile(p, e); },
-       true},
+       true, true},
   };
   for (const Kind& kind : kinds) {
     for (const Call& call : calls) {
@@ -175,6 +175,10 @@ TEST_F(FileSystemTest, RegularFilesAndLinksToThemWork) {
   ASSERT_TRUE(files.RenameFile(dir + "link-to-folder", dir + "moved-link", error)) << error;
   ASSERT_TRUE(files.RenameFile(dir + "dangling", dir + "moved-link", error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir + "moved-link"));
+  fs::create_symlink(dir + "folder", dir + "another-link");
+  ASSERT_TRUE(files.RemoveFile(dir + "another-link", error)) << error;
+  ASSERT_TRUE(files.RemoveFile(dir + "moved-link", error)) << error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "another-link")));
   EXPECT_TRUE(fs::is_directory(dir + "folder"));
   ASSERT_TRUE(files.RemoveFile(dir + "renamed", error)) << error;
   EXPECT_EQ(Read("target"), "0123456789");
