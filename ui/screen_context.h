@@ -13,10 +13,10 @@ namespace vorkel {
 
 struct ScreenContext {
   // Display.
-  std::uint16_t videoSegment = 0;
+  // The display shows no colour: the boxes and lists take the monochrome attributes.
+  bool monochrome = false;
   std::int16_t screenRows = 0;
   std::int16_t screenColumns = 0;
-  std::int16_t videoMode = 0;
   std::int16_t mouseButtons = 0;
   // List screens: false saves the rectangle at start and restores it at exit.
   bool keepScreen = false;

@@ -6,11 +6,9 @@ namespace vorkel {
 
 void InitScreenContext(Ui& ui, ScreenContext& ctx) {
   // The screen is always the program's own 80 x 25 text screen; whether it can show
-  // colour decides between the colour and the monochrome text mode. Nothing here can
+  // colour decides between the colour and the monochrome attributes. Nothing here can
   // fail, so start-up never ends for want of a display.
-  const bool monochrome = ui.console.Monochrome();
-  ctx.videoMode = monochrome ? kMonochromeTextMode : kColourTextMode;
-  ctx.videoSegment = monochrome ? kMonochromeVideoSegment : kColourVideoSegment;
+  ctx.monochrome = ui.console.Monochrome();
   ctx.screenRows = kScreenRows;
   ctx.screenColumns = kScreenColumns;
 
@@ -24,8 +22,7 @@ void InitScreenContext(Ui& ui, ScreenContext& ctx) {
   ctx.shadowHeight = 1;
   ctx.quiet = 11;  // silent
 
-  const bool monochromeAttributes = ctx.videoSegment == kMonochromeVideoSegment || ctx.videoMode == 2;
-  if (monochromeAttributes) {
+  if (ctx.monochrome) {
     ctx.frameAttr = 7;
     ctx.normalAttr = 7;
     ctx.highlightAttr = 112;  // black on light grey

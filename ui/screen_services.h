@@ -18,12 +18,6 @@
 
 namespace vorkel {
 
-// Display facts and attributes as the program starts with them.
-inline constexpr std::uint16_t kColourVideoSegment = 0xB800;
-inline constexpr std::uint16_t kMonochromeVideoSegment = 0xB000;
-inline constexpr std::int16_t kColourTextMode = 3;      // 80 x 25 colour text
-inline constexpr std::int16_t kMonochromeTextMode = 7;  // 80 x 25 monochrome text
-
 // Sound effects the program plays; any other number plays nothing.
 inline constexpr int kOpeningSound = 1;  // also the change review's error sound
 inline constexpr int kErrorSound = 11;   // the name list editor's error sound

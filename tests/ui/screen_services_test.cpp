@@ -78,8 +78,7 @@ TEST(InitScreenContext, ColourDisplayWithMouse) {
   ctx.rightColumn = 9;
   ui.mouse.confineTop = 7;
   InitScreenContext(ui, ctx);
-  EXPECT_EQ(ctx.videoMode, 3);
-  EXPECT_EQ(ctx.videoSegment, 0xB800);
+  EXPECT_FALSE(ctx.monochrome);
   EXPECT_EQ(ctx.screenRows, 25);
   EXPECT_EQ(ctx.screenColumns, 80);
   EXPECT_EQ(ctx.mouseButtons, 2);
@@ -109,8 +108,7 @@ TEST(InitScreenContext, MonochromeDisplayWithoutMouse) {
   Ui ui(con);
   ScreenContext ctx;
   InitScreenContext(ui, ctx);
-  EXPECT_EQ(ctx.videoMode, 7);
-  EXPECT_EQ(ctx.videoSegment, 0xB000);
+  EXPECT_TRUE(ctx.monochrome);
   EXPECT_EQ(ctx.mouseButtons, 0);
   EXPECT_FALSE(ui.mouse.present);
   EXPECT_EQ(ctx.frameAttr, 7);
