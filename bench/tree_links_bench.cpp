@@ -14,7 +14,7 @@
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
 #include "rebuild/rebuild_progress.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 #include "rebuild/tree_links.h"
 
 namespace vorkel {

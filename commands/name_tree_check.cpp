@@ -8,7 +8,7 @@
 #include "database/name_entry.h"
 #include "database/records.h"
 #include "rebuild/kept_sort.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 
 namespace vorkel::check_internal {
 namespace {

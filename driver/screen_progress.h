@@ -8,7 +8,7 @@
 #include "driver/run_state.h"
 
 #include "rebuild/rebuild_progress.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 #include "ui/progress.h"
 #include "ui/ui.h"
 

@@ -18,7 +18,7 @@
 #include "harness/fuzz_check.h"
 #include "names/name_table.h"
 #include "rebuild/renumber.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 #include "support/memory_file_system.h"
 
 namespace {

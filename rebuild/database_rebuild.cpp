@@ -10,7 +10,7 @@
 #include "rebuild/name_file.h"
 #include "rebuild/renumber.h"
 #include "rebuild/rewrite_references.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 #include "rebuild/swap.h"
 #include "rebuild/tree_links.h"
 

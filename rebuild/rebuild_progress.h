@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 
 namespace vorkel {
 

@@ -1,6 +1,6 @@
 #include "rebuild/renumber.h"
 
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 
 namespace vorkel {
 

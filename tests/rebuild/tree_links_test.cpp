@@ -14,7 +14,7 @@
 #include "platform/headless_console.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 #include "ui/progress.h"
 #include "driver/screen_progress.h"
 

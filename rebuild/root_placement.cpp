@@ -1,4 +1,4 @@
-#include "rebuild/root_word.h"
+#include "rebuild/root_placement.h"
 
 namespace vorkel {
 
