@@ -4,8 +4,7 @@ namespace vorkel {
 
 std::int16_t NameTable::Create(std::int32_t total) {
   const PackedNameRecord zero{};
-  std::int16_t handle = store_.CreateArray(zero, kExpandedMemory, kNameRecordSize, total + 1);
-  if (handle < 0) handle = store_.CreateArray(zero, kConventionalMemory, kNameRecordSize, total + 1);
+  const std::int16_t handle = store_.CreateArrayAnywhere(zero, kNameRecordSize, total + 1);
   if (handle > 0) {
     handle_ = handle;
     total_ = total;

@@ -25,9 +25,8 @@ class NameTable {
  public:
   explicit NameTable(RecordArrayStore& store) : store_(store) {}
 
-  // Creates the table of total + 1 all-zero elements, in expanded storage first and in
-  // conventional storage when that fails. Answers the handle, or the negative code of
-  // the second attempt.
+  // Creates the table of total + 1 all-zero elements in whatever storage the store has
+  // room in. Answers the handle, or the store's negative code.
   std::int16_t Create(std::int32_t total);
 
   std::int32_t Total() const { return total_; }

@@ -50,6 +50,13 @@ void RecordArrayStore::GiveBack(StorageUse use, std::uint64_t bytes) {
   left += bytes;
 }
 
+std::int16_t RecordArrayStore::CreateArrayAnywhere(std::span<const std::uint8_t> templateRecord,
+                                                  std::uint16_t elementSize, std::int32_t count) {
+  const std::int16_t handle = CreateArray(templateRecord, kExpandedMemory, elementSize, count);
+  if (handle >= 0) return handle;
+  return CreateArray(templateRecord, kConventionalMemory, elementSize, count);
+}
+
 std::int16_t RecordArrayStore::CreateArray(std::span<const std::uint8_t> templateRecord, std::int16_t kind,
                                            std::uint16_t elementSize, std::int32_t count) {
   int slot = 0;

@@ -126,6 +126,10 @@ class RecordArrayStore {
   //   -4 all nine slots in use.
   std::int16_t CreateArray(std::span<const std::uint8_t> templateRecord, std::int16_t kind,
                            std::uint16_t elementSize, std::int32_t count);
+  // The same, in expanded storage first and in conventional storage when that fails;
+  // answers the handle or the second attempt's negative code.
+  std::int16_t CreateArrayAnywhere(std::span<const std::uint8_t> templateRecord, std::uint16_t elementSize,
+                                   std::int32_t count);
 
   // Copies element index into record (at least elementSize bytes). -1 not a handle or
   // record too short, -2 index not below n (every negative index); record unchanged then.
