@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/database_builder.h"
 #include "support/temp_dir.h"
 
 namespace vorkel {
@@ -17,11 +18,7 @@ inline void PrintTo(const ChangeRecord& record, std::ostream* out) {
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
+using testing::Bytes;
 
 std::string Encoded(const ChangeRecord& record) {
   const auto bytes = EncodeChangeRecord(record);

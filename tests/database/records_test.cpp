@@ -6,17 +6,13 @@
 #include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
+#include "support/database_builder.h"
 
 namespace vorkel {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
+using testing::Bytes;
 
 // A name entry whose 17 word bytes are given exactly.
 std::string NameEntry(int left, const std::string& wordField, int right) {

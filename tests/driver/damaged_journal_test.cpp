@@ -17,14 +17,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 4}), PersonWith({2})};
-  db.marriages = {CoupleWith({4})};
-  return db;
-}
-
 Files DatabaseFiles(const TempDir& data) {
   Files files;
   for (const char* name : {"paf/NAME2.DAT", "paf/INDIV2.DAT", "paf/MARR2.DAT", "paf/NAME2.OLD", "paf/INDIV2.OLD",
@@ -50,7 +42,7 @@ int RunToTheEnd(const TempDir& data) {
 TEST(DamagedJournal, BesideAWholeDatabaseItIsSetAsideAndTheRunGoesOnToARebuild) {
   // The same run on the database without a journal gives the files to expect.
   TempDir reference;
-  Sample().WriteTo(reference);
+  FourWordsOneUnused().WriteTo(reference);
   const Files before = DatabaseFiles(reference);
   ASSERT_EQ(RunToTheEnd(reference), 0);
   const Files rebuilt = DatabaseFiles(reference);
@@ -61,7 +53,7 @@ TEST(DamagedJournal, BesideAWholeDatabaseItIsSetAsideAndTheRunGoesOnToARebuild) 
     {
       // The message, with the database untouched while it waits for a key.
       TempDir data;
-      Sample().WriteTo(data);
+      FourWordsOneUnused().WriteTo(data);
       PlantJournal(data, data.Path() + "paf/", c.kind);
       ProgramRun run;
       TypeDirectory(run.console, data.Path() + "paf");
@@ -87,7 +79,7 @@ TEST(DamagedJournal, BesideAWholeDatabaseItIsSetAsideAndTheRunGoesOnToARebuild) 
     }
     // After the key the run goes on, and the rebuild is the one made without a journal.
     TempDir data;
-    Sample().WriteTo(data);
+    FourWordsOneUnused().WriteTo(data);
     PlantJournal(data, data.Path() + "paf/", c.kind);
     EXPECT_EQ(RunToTheEnd(data), 0);
     EXPECT_EQ(DatabaseFiles(data), rebuilt);
@@ -100,7 +92,7 @@ TEST(DamagedJournal, BesideWhatMayBeAHalfDoneSwapTheRunStopsNamingEveryFile) {
   // swap stopped after NAME2 leaves, or a database with leftover files. Whole headers
   // everywhere, so there is no advice to restore a backup.
   TempDir data;
-  Sample().WriteTo(data);
+  FourWordsOneUnused().WriteTo(data);
   data.Write("paf/NAME2.OLD", data.Read("paf/NAME2.DAT"));
   data.Write("paf/INDIV2.NEW", data.Read("paf/INDIV2.DAT"));
   data.Write("paf/MARR2.NEW", data.Read("paf/MARR2.DAT"));

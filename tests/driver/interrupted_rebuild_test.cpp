@@ -13,15 +13,6 @@
 namespace vorkel::testing {
 namespace {
 
-DatabaseBuilder Sample() {
-  DatabaseBuilder db;
-  db.words = {"NAME", "SMITH", "JONES", "BROWN"};
-  db.individuals = {PersonWith({2, 4}), PersonWith({2})};
-  db.marriages.resize(1);
-  db.marriages[0].names = {4};
-  return db;
-}
-
 using Files = std::map<std::string, std::string>;
 
 Files DatabaseFiles(const TempDir& data) {
@@ -44,7 +35,7 @@ int RunOnce(const TempDir& data, FaultyFileSystem& faulty, HeadlessConsole& cons
 TEST(InterruptedRebuild, AHardStopAtAnyStepLeavesTheDatabaseOldOrNew) {
   // A run without faults gives the new database and the number of mutating calls.
   TempDir reference;
-  Sample().WriteTo(reference);
+  FourWordsOneUnused().WriteTo(reference);
   const Files oldFiles = DatabaseFiles(reference);
   TempDir home;
   PosixFileSystem real(home.Path() + "vorkel");
@@ -60,7 +51,7 @@ TEST(InterruptedRebuild, AHardStopAtAnyStepLeavesTheDatabaseOldOrNew) {
   for (int stop = 1; stop <= calls; ++stop) {
     SCOPED_TRACE("hard stop at mutating call " + std::to_string(stop) + " of " + std::to_string(calls));
     TempDir data;
-    Sample().WriteTo(data);
+    FourWordsOneUnused().WriteTo(data);
     FaultyFileSystem faulty(real);
     faulty.StopAt(stop, stop % 2 == 0);
     HeadlessConsole first;
@@ -105,7 +96,7 @@ TEST(InterruptedRebuild, AFailingFileOperationStopsTheRunWithTheDatabaseAsItWas)
   for (const Case& c : cases) {
     for (int n = 1; n <= 12; ++n) {
       TempDir data;
-      Sample().WriteTo(data);
+      FourWordsOneUnused().WriteTo(data);
       const Files before = DatabaseFiles(data);
       FaultyFileSystem faulty(real);
       faulty.FailCall(c.operation, n, "No space left on device");

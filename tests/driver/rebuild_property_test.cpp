@@ -16,6 +16,7 @@
 #include "names/name_table.h"
 #include "support/database_builder.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
@@ -25,12 +26,6 @@ std::string Capitalised(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out;
-}
-
-std::string Trimmed(std::string_view s) {
-  std::string out(s);
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }

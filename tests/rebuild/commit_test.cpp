@@ -10,12 +10,11 @@
 #include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
-#include "driver/screen_progress.h"
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
-#include "platform/headless_console.h"
 #include "rebuild/name_file.h"
+#include "rebuild/rebuild_progress.h"
 #include "rebuild/rewrite_references.h"
 #include "rebuild/swap.h"
 #include "rebuild/swap_journal.h"
@@ -24,7 +23,6 @@
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
-#include "ui/ui.h"
 
 namespace vorkel {
 namespace {
@@ -32,14 +30,10 @@ namespace {
 using testing::FaultyFileSystem;
 using testing::FileOperation;
 using testing::HardStop;
+using testing::Bytes;
+using testing::Entry;
 using testing::TempDir;
 using Files = std::map<std::string, std::string>;
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -50,14 +44,6 @@ bool AnyLineContains(const std::vector<std::string>& lines, const std::string& p
 }
 
 // --- verification of the new files -------------------------------------------------
-
-std::string Entry(int left, const std::string& word, int right) {
-  std::string record(kNameRecordLength, '\0');
-  WriteNameNumber(record, kNameLeftLinkColumn, left);
-  record.replace(kNameWordColumn - 1, word.size(), word);
-  WriteNameNumber(record, kNameRightLinkColumn, right);
-  return record;
-}
 
 std::string NameFile(const std::vector<std::string>& entries, std::int64_t headerCount = -1) {
   std::string file = BuildNameFileHeader(headerCount >= 0 ? headerCount : static_cast<std::int64_t>(entries.size()));
@@ -268,9 +254,7 @@ struct CommitRun {
 // Phases 12, 13 and 17 over the fixture: new numbers 1, 3, 2, 3, 0 for the old words,
 // then the kept words Adams, NAME, SMITH with their links, then the swap.
 CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
-  HeadlessConsole console;
-  Ui ui(console);
-  ScreenProgress progress(ui);
+  SilentProgress progress;
   RecordArrayStore store;
   NameTable table(store);
   table.Create(5);

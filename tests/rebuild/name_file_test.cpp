@@ -4,26 +4,17 @@
 
 #include "names/name_table.h"
 #include "names/record_array.h"
-#include "platform/file_system.h"
-#include "platform/headless_console.h"
 #include "rebuild/name_file.h"
+#include "support/database_builder.h"
 #include "support/faulty_file_system.h"
-#include "support/temp_dir.h"
-#include "ui/ui.h"
-#include "driver/screen_progress.h"
+#include "support/step_files.h"
 
 namespace vorkel {
 namespace {
 
-using testing::TempDir;
+using testing::Bytes;
 
-struct Files {
-  TempDir dir;
-  PosixFileSystem fs;
-  HeadlessConsole console;
-  Ui ui{console};
-  ScreenProgress progress{ui};
-};
+using Files = testing::StepFiles;
 
 NameRecord Word(const std::string& spelling, int newNumber, int left = 0, int right = 0) {
   NameRecord record;
@@ -33,12 +24,6 @@ NameRecord Word(const std::string& spelling, int newNumber, int left = 0, int ri
   record.leftLink = left;
   record.rightLink = right;
   return record;
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
 }
 
 TEST(NameFile, WritesEachWordAtItsNewNumberBehindTheHeader) {
@@ -66,6 +51,9 @@ TEST(NameFile, WritesEachWordAtItsNewNumberBehindTheHeader) {
   EXPECT_EQ(file.substr(1 * 21, 21), Bytes({0, 0}) + "W987" + std::string(13, '\0') + Bytes({0, 0}));
   EXPECT_EQ(file.substr(987 * 21, 21), Bytes({0, 0}) + "W1" + std::string(15, '\0') + Bytes({0, 0}));
   EXPECT_EQ(file.find("Dropped"), std::string::npos);
+  // One pass on the meter, a step for each word written.
+  using Pass = testing::RecordingProgress::Pass;
+  EXPECT_EQ(f.progress.passes, (std::vector<Pass>{{.steps = kept, .lastStep = kept}}));
 }
 
 TEST(NameFile, ReplacesALongerFileLeftByAnEarlierRun) {

@@ -8,14 +8,11 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
-#include "platform/headless_console.h"
 #include "rebuild/rewrite_references.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
+#include "support/step_files.h"
 #include "support/temp_dir.h"
-#include "ui/progress.h"
-#include "ui/ui.h"
-#include "driver/screen_progress.h"
 
 namespace vorkel {
 namespace {
@@ -54,13 +51,7 @@ class Table {
 // is renumbered 17. Name numbers above 300 are above the total.
 Table MappingTable() { return Table(300, {{1, 1}, {2, 0}, {3, 5}, {4, 5}, {300, 17}}); }
 
-struct Files {
-  TempDir dir;
-  PosixFileSystem fs;
-  HeadlessConsole console;
-  Ui ui{console};
-  ScreenProgress progress{ui};
-};
+using Files = testing::StepFiles;
 
 // An individual touching every kind of column, and what the rewrite must make of it.
 struct RecordPair {
@@ -147,6 +138,8 @@ TEST(RewriteReferences, IndividualsAreMappedColumnByColumnAndDMarkedOnesCopied) 
   EXPECT_EQ(written.substr(92, 92), person.expected);
   EXPECT_EQ(written.substr(184, 92), marked);
   EXPECT_EQ(written.substr(276, 92), person.expected);
+  using Pass = testing::RecordingProgress::Pass;
+  EXPECT_EQ(f.progress.passes, (std::vector<Pass>{{.steps = 3, .lastStep = 3}}));
 }
 
 TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
@@ -160,9 +153,9 @@ TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
   std::string error;
   ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, error)) << error;
   EXPECT_EQ(f.dir.Read("MARR2.NEW"), header + marked + marriage.expected);
-  // The meter ends full.
-  EXPECT_EQ(f.console.Screen().RowText(24).substr(0, 56), kProgressScale);
-  EXPECT_EQ(f.console.Screen().RowText(25).substr(0, 56), "  100 " + std::string(50, '\xDF'));
+  // One pass of a step per marriage, its scale drawn at every step, to the last step.
+  using Pass = testing::RecordingProgress::Pass;
+  EXPECT_EQ(f.progress.passes, (std::vector<Pass>{{.steps = 2, .scaleEveryStep = true, .lastStep = 2}}));
 }
 
 TEST(RewriteReferences, OutputHoldsExactlyTheHeaderAndTheCountedEntries) {

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "names/record_array.h"
-#include "platform/headless_console.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
 #include "rebuild/root_placement.h"
-#include "ui/progress.h"
-#include "driver/screen_progress.h"
+#include "support/recording_progress.h"
 
 namespace vorkel {
 namespace {
@@ -88,20 +86,18 @@ class TreeTest : public ::testing::Test {
     for (std::int32_t k = 1; k <= count; ++k) records.push_back(from.Get(k));
     return records;
   }
-  std::string Row(int row) const {
-    std::string text = con.Screen().RowText(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
 
   RecordArrayStore store;
   NameTable table{store};
-  HeadlessConsole con;
-  Ui ui{con};
-  ScreenProgress progress{ui};
-  // The root word placed, and what the search came to shown as the screens show it.
+  testing::RecordingProgress progress;
+  // The root word placed, with the lines the screens show for what the search came to
+  // and whether they clear the screen first.
+  std::vector<std::string> shown;
+  bool clears = false;
   RootPlacement Place(NameTable& names, std::int32_t total, std::int32_t& kept) {
     const RootPlacement placed = PlaceRootWord(names, total, kept);
-    ShowRootSearch(ui, placed);
+    shown = RootSearchLines(placed);
+    clears = RootSearchClearsScreen(placed);
     return placed;
   }
 };
@@ -267,32 +263,27 @@ TEST_F(TreeTest, SortOfDistinctSpellingsAndOfOneLateTwinFollowTheElementSteps) {
   }
 }
 
-TEST_F(TreeTest, SortShowsEveryPassAsItStarts) {
-  std::vector<std::string> shown;
-  con.onPresent = [&](const ScreenMemory& screen) {
-    const std::string row = screen.RowText(25);
-    shown.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-  };
-  const std::string bar(1, static_cast<char>(kProgressBarChar));
+// (The screen's meter of these passes is the driver's ScreenProgress test.)
+TEST_F(TreeTest, SortReportsEveryPassAsItStarts) {
   std::vector<NameRecord> words;
   for (int k = 8; k >= 1; --k) words.push_back(Word(std::string(1, static_cast<char>('A' + k)), 1, k));
   Fill(words);
   SortKeptNames(table, 8, progress);
-  auto bars = [&](int cells) {
-    std::string text;
-    for (int k = 0; k < cells; ++k) text += bar;
-    return text;
-  };
-  EXPECT_EQ(shown, (std::vector<std::string>{"   12 " + bars(6), "   25 " + bars(12), "   50 " + bars(25)}));
-  EXPECT_EQ(Row(24), kProgressScale);
+  using Sort = testing::RecordingProgress::Sort;
+  EXPECT_EQ(progress.sorts, (std::vector<Sort>{{.words = 8, .passes = 3}}));  // gaps 4, 2, 1
   for (std::int32_t k = 1; k <= 8; ++k) EXPECT_EQ(table.Get(k).oldNumber, k);
 
-  shown.clear();
   SortKeptNames(table, 1, progress);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(progress.sorts.size(), 1u);  // a single word is no sort
 }
 
 // ---- the root word ----
+// (How the screens show these lines is the driver's ScreenProgress test.)
+
+// What a search one by one that found the root word shows.
+const std::vector<std::string> kFoundOneByOne = {
+    "The root name was not found.  Initiating a detailed search to verify.", "",
+    "Root name found!  Continuing with left and right links.", ""};
 
 TEST_F(TreeTest, RootWordFoundByTheSearchLeavesTheScreenAlone) {
   Fill({Word("Abel"), Word("NAME"), Word("Zorn")});
@@ -301,7 +292,8 @@ TEST_F(TreeTest, RootWordFoundByTheSearchLeavesTheScreenAlone) {
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 2);
   EXPECT_EQ(kept, 3);
-  for (int r = 1; r <= kScreenRows; ++r) EXPECT_EQ(Row(r), "") << "row " << r;
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(clears);
 }
 
 TEST_F(TreeTest, SingleWordIsFoundByTheDetailedSearchAndGetsNoLinks) {
@@ -310,10 +302,8 @@ TEST_F(TreeTest, SingleWordIsFoundByTheDetailedSearchAndGetsNoLinks) {
   const RootPlacement placed = Place(table, 2, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 1);
-  EXPECT_EQ(Row(1), "The root name was not found.  Initiating a detailed search to verify.");
-  EXPECT_EQ(Row(2), "");
-  EXPECT_EQ(Row(3), "Root name found!  Continuing with left and right links.");
-  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(shown, kFoundOneByOne);
+  EXPECT_FALSE(clears);
 
   LinkTree(table, 1, 1);
   EXPECT_EQ(table.Get(1).leftLink, 0);
@@ -323,17 +313,13 @@ TEST_F(TreeTest, SingleWordIsFoundByTheDetailedSearchAndGetsNoLinks) {
 TEST_F(TreeTest, MissingRootWordIsAddedInAFreeElementAndFoundAfterSortingAgain) {
   // Three kept words of a table of five; " NAME" begins with a blank and is no root word.
   Fill({Word("Zorn", 1, 1, 2), Word(" NAME", 1, 2, 3), Word("Abel", 1, 3, 4), Word("Left", 0, 4), Word("Over", 0, 5)});
-  ui.text.Locate(10, 10);
-  ui.text.Print("earlier text");
   std::int32_t kept = 3;
   RootPlacement placed = Place(table, 5, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kAddedRepeatSort);
   EXPECT_EQ(kept, 4);
   EXPECT_EQ(table.Get(4), Word("Name", 1, 0, 1));
-  EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(Row(2), "Root name verified not present.");
-  EXPECT_EQ(Row(3), "");
-  EXPECT_EQ(Row(10), "");  // the screen was cleared first
+  EXPECT_EQ(shown, (std::vector<std::string>{"", "Root name verified not present.", ""}));
+  EXPECT_TRUE(clears);
 
   SortKeptNames(table, kept, progress);
   placed = Place(table, 5, kept);
@@ -356,8 +342,7 @@ TEST_F(TreeTest, RootWordAddedToAnEmptyKeptListIsFoundByTheDetailedSearch) {
   const RootPlacement placed = Place(table, 2, kept);
   EXPECT_EQ(placed.outcome, RootOutcome::kFound);
   EXPECT_EQ(placed.rootIndex, 1);
-  EXPECT_EQ(Row(1), "The root name was not found.  Initiating a detailed search to verify.");
-  EXPECT_EQ(Row(3), "Root name found!  Continuing with left and right links.");
+  EXPECT_EQ(shown, kFoundOneByOne);
 }
 
 TEST_F(TreeTest, MissingRootWordWithoutAFreeElementEndsWithTheContactLines) {
@@ -374,9 +359,9 @@ TEST_F(TreeTest, MissingRootWordWithoutAFreeElementEndsWithTheContactLines) {
                                              "The README file of the Brindlecart project tells how to report",
                                              "a problem and what to send with it.",
                                              "",
-                                             "for corrective action.  Thank you.",
-                                             ""};
-  for (int r = 1; r <= 8; ++r) EXPECT_EQ(Row(r), expected[r - 1]) << "row " << r;
+                                             "for corrective action.  Thank you."};
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(clears);
 }
 
 // ---- the links ----

@@ -31,6 +31,12 @@ Marriage CoupleWith(std::initializer_list<std::uint16_t> names, char mark) {
   return m;
 }
 
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes.push_back(static_cast<char>(v));
+  return bytes;
+}
+
 std::string U16(int n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)}; }
 
 std::string Entry(int left, const std::string& word, int right) {
@@ -121,6 +127,12 @@ DatabaseBuilder FourWordDatabase() {
   db.words = {"NAME", "SMITH", "JONES", "BROWN"};
   db.individuals = {PersonWith({2, 4}), PersonWith({3})};
   db.marriages = {CoupleWith({4})};
+  return db;
+}
+
+DatabaseBuilder FourWordsOneUnused() {
+  DatabaseBuilder db = FourWordDatabase();
+  db.individuals[1] = PersonWith({2});
   return db;
 }
 

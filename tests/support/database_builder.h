@@ -53,7 +53,12 @@ DatabaseBuilder ManyWords();
 // A small database every word of which is used: NAME, SMITH, JONES and BROWN, two
 // individuals and a marriage.
 DatabaseBuilder FourWordDatabase();
+// The same words, of which JONES is used by nobody, so that a rebuild drops it and
+// renumbers BROWN: two individuals and a marriage.
+DatabaseBuilder FourWordsOneUnused();
 
+// The bytes given, each 0 to 255.
+std::string Bytes(std::initializer_list<int> values);
 // A 16-bit number as its two bytes, low byte first (name numbers, change records).
 std::string U16(int n);
 // A NAME2 entry as the program writes it: left link, the word ended by NUL bytes, right link.

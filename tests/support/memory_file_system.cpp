@@ -11,12 +11,12 @@ constexpr const char* kNoEntry = "No such file or directory";
 constexpr const char* kIsDirectory = "Is a directory";
 constexpr const char* kNotDirectory = "Not a directory";
 
+}  // namespace
+
 std::string ParentOf(const std::string& normalised) {
   const auto slash = normalised.find_last_of('/');
   return slash == 0 ? "/" : normalised.substr(0, slash);
 }
-
-}  // namespace
 
 // A lock on a file of the memory file system; letting it go deletes the lock file, as a
 // holder does.

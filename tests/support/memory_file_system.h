@@ -47,6 +47,9 @@
 
 namespace vorkel::testing {
 
+// The directory holding a normalised path ("/" for one at the root).
+std::string ParentOf(const std::string& normalised);
+
 class MemoryFileSystem : public FileSystem {
  public:
   // Starts with the root directory only. `executablePath` is what ExecutablePath

@@ -13,11 +13,6 @@ using Kind = DiskOperation::Kind;
 // Beyond this many sets of surviving changes at one cut they are drawn, not counted.
 constexpr std::size_t kMaxChangeSets = 1u << 14;
 
-std::string ParentOf(const std::string& normalised) {
-  const auto slash = normalised.find_last_of('/');
-  return slash == 0 ? "/" : normalised.substr(0, slash);
-}
-
 struct FileData {
   std::string content;  // all that was written
   std::size_t flushed = 0;  // the length of the prefix that is on disk
