@@ -33,7 +33,7 @@ bool IsFindKey(const ListAction& action);
 // A text no word matches, F3 with no text, a seventeenth character and every other key
 // sound the list's error sound and leave the highlight where it is. The page and the
 // scroll bar follow the highlight as they follow the arrow keys (each move is shown at
-// once); the mouse is not read while Find is open.
+// once); clicks and the wheel do nothing while Find is open.
 void FindName(Ui& ui, ListScreen& list, const NameTable& table);
 
 }  // namespace vorkel
