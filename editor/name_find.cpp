@@ -22,15 +22,18 @@ std::string Folded(std::string_view text) {
 }
 
 // The spelling at position p, all 16 characters, folded as the list's order folds it.
-std::string FoldedSpelling(const NameTable& table, std::int32_t p) {
-  const NameTable::Spelling spelling = table.GetSpelling(p);
-  return Folded(std::string_view(spelling.data(), spelling.size()));
-}
+struct FoldedSpelling {
+  FoldedSpelling(const NameTable& table, std::int32_t p) : letters(table.GetSpelling(p)) {
+    for (char& c : letters) c = LowerAscii(c);
+  }
+  std::string_view Text() const { return std::string_view(letters.data(), letters.size()); }
+  NameTable::Spelling letters;
+};
 
 // The first position whose spelling begins with `folded`.
 std::optional<std::int32_t> FirstStartingWith(const NameTable& table, const std::string& folded) {
   for (std::int32_t p = 1; p <= table.Total(); ++p)
-    if (FoldedSpelling(table, p).starts_with(folded)) return p;
+    if (FoldedSpelling(table, p).Text().starts_with(folded)) return p;
   return std::nullopt;
 }
 
@@ -45,7 +48,7 @@ std::optional<NextMatch> NextContaining(const NameTable& table, const std::strin
   const std::int32_t n = table.Total();
   for (std::int32_t step = 1; step < n; ++step) {
     const std::int32_t p = (from - 1 + step) % n + 1;
-    if (FoldedSpelling(table, p).find(folded) != std::string::npos) return NextMatch{p, p < from};
+    if (FoldedSpelling(table, p).Text().find(folded) != std::string_view::npos) return NextMatch{p, p < from};
   }
   return std::nullopt;
 }
