@@ -2,6 +2,7 @@
 
 #include "editor/change_list_file.h"
 #include "editor/message_area.h"
+#include "editor/name_find.h"
 #include "names/dictionary_append.h"
 #include "names/name_edits.h"
 #include "platform/us_keyboard.h"
@@ -87,6 +88,10 @@ class NameListEditor {
                                           {scan::kAltF5, 0, shift_flag::kAlt, kQuit},
                                           {0, key_char::kEnter, -1, kEditName},
                                           {0, key_char::kEsc, -1, kProceed}};
+    if (IsFindKey(action)) {
+      FindName(ui_, list_, table_);
+      return true;
+    }
     const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
       list_.ErrorSound();

@@ -17,12 +17,14 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRig
 inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlPgUp = 132;
 inline constexpr std::uint8_t kAltF5 = 108;
+inline constexpr std::uint8_t kF3 = 61;
 inline constexpr std::uint8_t kKeypadEnterPrefix = 224;
 }  // namespace scan
 
 // The characters the control keys type.
 namespace key_char {
 inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+inline constexpr std::uint8_t kCtrlF = 6;
 }  // namespace key_char
 
 // The shift flags of a keystroke, as the PC's keyboard status byte holds them.

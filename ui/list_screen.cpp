@@ -149,7 +149,8 @@ void ListScreen::Repage() {
 
 void ListScreen::Update() {
   if (setup_.count < 1) return;
-  if (requested_ < first_ || requested_ > last_) {
+  if (repage_ || requested_ < first_ || requested_ > last_) {
+    repage_ = false;
     Repage();
     highlighted_ = requested_;
     DrawItem(highlighted_, true);
@@ -165,6 +166,20 @@ void ListScreen::Update() {
   // list, or one still waiting behind the input just handled, for a drag on its track.
   if (scrollKind_ != 0) DrawScrollBar(-highlighted_);
   ShowPointer(ui_);
+}
+
+void ListScreen::Request(std::int32_t position) {
+  lastScan_ = 0;
+  requested_ = Limit(position);
+}
+
+void ListScreen::Return(const Place& place) {
+  lastScan_ = 0;
+  requested_ = Limit(place.highlighted);
+  if (place.first != first_ && place.first >= 1) {
+    first_ = place.first;
+    repage_ = true;
+  }
 }
 
 bool ListScreen::Navigate(int scanCode) {

@@ -121,6 +121,18 @@ class ListScreen {
   void ForceRedraw() { forceRedraw_ = true; }
   std::int32_t Highlighted() const { return highlighted_; }
 
+  // Where the list stands: the first position of the page and the highlighted one.
+  struct Place {
+    std::int32_t first = 0;
+    std::int32_t highlighted = 0;
+  };
+  Place Where() const { return Place{first_, highlighted_}; }
+  // Moves the highlight to `position` at the next Update, as Home, End or Left and Right
+  // move it: a position off the page moves the page by whole columns.
+  void Request(std::int32_t position);
+  // Puts the list back where Where found it, page and highlight, at the next Update.
+  void Return(const Place& place);
+
   // The layout, once opened.
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
@@ -166,6 +178,7 @@ class ListScreen {
   std::int32_t highlighted_ = 0;
   std::int32_t requested_ = 0;
   bool forceRedraw_ = false;
+  bool repage_ = false;  // the page moves at the next Update though the highlight stays on it
   int scrollKind_ = 0;
   std::vector<HotZone> zones_;  // zone i is zones_[i - 1]
   int lastScan_ = 0;            // scan code of the last input when it was an extended key
