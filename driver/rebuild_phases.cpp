@@ -1,5 +1,6 @@
 #include "driver/rebuild_phases.h"
 
+#include "commands/rebuild_failure_text.h"
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -72,6 +73,7 @@ void RebuildDatabase(RunState& run) {
       ShowFinalMessage(run);
     case RebuildEnd::kUnchanged:
     case RebuildEnd::kSwapRefused: StopBeforeSwap(run, outcome.lines);
+    case RebuildEnd::kFailed: StopBeforeSwap(run, {RebuildFailureLine(outcome.failure)});
     case RebuildEnd::kFileChanged: StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.how));
     case RebuildEnd::kStopped: StopAsAskedFor(run, outcome.signal, outcome.lines);
     case RebuildEnd::kMixed: run.report.databaseTouched = true; StopRun(run, outcome.lines);
