@@ -36,19 +36,19 @@ void PrepareWindows(RunState& run) {
 
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
 // rules until the user proceeds with a valid directory.
-void ChooseDatabaseAndRules(RunState& run) {
+PhaseEnd ChooseDatabaseAndRules(RunState& run) {
   if (ShowTitleScreen(run.ui) == TitleChoice::Quit) {
     run.ui.text.Clear();
-    ExitNormally(run);
+    return RunEnd::Normal();
   }
   for (;;) {
     DrawBackground(run.ui);
     run.menuWindow.left = 20;
     run.menuWindow.choice = 1;
-    const std::string directory = LocateDatabase(run);
-    if (directory.empty()) ExitNormally(run);
+    std::string directory;
+    if (PhaseEnd end = LocateDatabase(run, directory)) return end;
     run.databaseDirectory = directory;
-    if (RunRulesMenu(run) == RulesResult::Proceed) return;
+    if (RunRulesMenu(run) == RulesResult::Proceed) return std::nullopt;
   }
 }
 
@@ -64,7 +64,7 @@ void PrepareListContext(RunState& run) {
 
 // Phases 6 to 9: the name list editor, then, when it recorded changes, their review.
 // Quit in either ends the run with the database untouched.
-void RunEditingScreens(RunState& run) {
+PhaseEnd RunEditingScreens(RunState& run) {
   std::string error;
   EditingResult result = EditingResult::None;
   DrawBackground(run.ui);
@@ -72,25 +72,28 @@ void RunEditingScreens(RunState& run) {
   // A list left by an earlier run that the editor fails to open stays where it is.
   run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, kChangeListFile));
   if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
-    StopRun(run, {error, "", kDatabaseUnchanged});
+    return RunEnd::Stop({error, "", kDatabaseUnchanged});
   run.changeListInUse = true;
-  if (result == EditingResult::Quit) ExitAbandoned(run);
-  if (run.changeCount == 0) return;
+  if (result == EditingResult::Quit) return Abandoned(run);
+  if (run.changeCount == 0) return std::nullopt;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
   if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
-    StopRun(run, {error, "", kDatabaseUnchanged});
-  if (result == EditingResult::Quit) ExitAbandoned(run);
+    return RunEnd::Stop({error, "", kDatabaseUnchanged});
+  if (result == EditingResult::Quit) return Abandoned(run);
+  return std::nullopt;
 }
 
-void RunPhases(RunState& run) {
-  LoadDatabasePhases(run);
+// The phases in order, to the end of the run: the first that ends it says how.
+RunEnd RunPhases(RunState& run) {
+  if (PhaseEnd end = ChooseDatabaseAndRules(run)) return *end;
+  if (PhaseEnd end = LoadDatabasePhases(run)) return *end;
   if (run.options.onNamesReady)
     run.options.onNamesReady(run);
-  else
-    RunEditingScreens(run);
-  RebuildDatabase(run);
+  else if (PhaseEnd end = RunEditingScreens(run))
+    return *end;
+  return RebuildDatabase(run);
 }
 
 }  // namespace
@@ -106,25 +109,13 @@ void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
   if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
 
-void ExitNormally(RunState& run, int status) {
-  // Only the change list the editor opened in the chosen database directory is the
-  // program's own; before that there is nothing of ours to delete.
-  if (run.changeListInUse) {
-    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
-    std::string error;
-    if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
-  }
-  run.ui.text.SetColours(7, 0);
-  EndProgram(status);
-}
-
-void ExitAbandoned(RunState& run) {
+RunEnd Abandoned(RunState& run) {
   DrawBanner(run.ui);
   run.ui.text.Locate(7, 1);
   run.ui.text.PrintLine("VORKEL has stopped processing at your direction.  You will need to");
   run.ui.text.PrintLine("re-start VORKEL to edit any names in the NAME2.DAT file.  There have");
   run.ui.text.PrintLine("been no changes made to any of your PAF files.");
-  ExitNormally(run);
+  return RunEnd::Normal();
 }
 
 int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report) {
@@ -136,9 +127,10 @@ int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunRe
   try {
     InitScreenContext(ui, run.ctx);
     PrepareWindows(run);
-    ChooseDatabaseAndRules(run);
-    RunPhases(run);
+    status = FinishRun(run, RunPhases(run));
   } catch (const ProgramExit& exit) {
+    // A stop from deep inside a screen: a signal or a lost terminal met while waiting for
+    // input, a window that cannot be drawn.
     status = exit.status;
   } catch (const std::bad_alloc&) {
     // A failed allocation anywhere in the run ends it as a stop would, with one line

@@ -120,14 +120,14 @@ void ShowNotice(RunState& run) {
   ui.text.SetColours(fg, bg);
 }
 
-void ShowFinalMessage(RunState& run) {
+RunEnd ShowFinalMessage(RunState& run) {
   Ui& ui = run.ui;
   DrawBanner(ui);
   const std::vector<std::string> lines = FinalMessageLines(run.databaseDirectory);
   ui.text.Locate(7, 1);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) ui.text.PrintLine(DisplayPath(lines[i]));
   ui.text.Print(lines.back());
-  ExitNormally(run);
+  return RunEnd::Normal();
 }
 
 RulesResult RunRulesMenu(RunState& run) {

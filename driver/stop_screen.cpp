@@ -34,10 +34,29 @@ void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
   WaitKeyCode(run.ui);
 }
 
-void StopRun(RunState& run, const std::vector<std::string>& lines) {
-  RemoveOwnChangeList(run);
-  ShowMessageAndWait(run, lines);
-  EndProgram(kExitFatal);
+int FinishRun(RunState& run, const RunEnd& end) {
+  switch (end.kind) {
+    case RunEnd::Kind::kNormal:
+      // Only the change list the editor opened in the chosen database directory is the
+      // program's own; before that there is nothing of ours to delete.
+      if (run.changeListInUse) {
+        const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
+        std::string error;
+        if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
+      }
+      run.ui.text.SetColours(7, 0);
+      break;
+    case RunEnd::Kind::kStop:
+      RemoveOwnChangeList(run);
+      ShowMessageAndWait(run, end.lines);
+      break;
+    case RunEnd::Kind::kSignal:
+      RemoveOwnChangeList(run);
+      ShowLines(run, end.lines);
+      break;
+    case RunEnd::Kind::kAtOnce: break;
+  }
+  return end.status;
 }
 
 std::string EndForLackOfMemory(RunState& run) {
@@ -51,12 +70,6 @@ std::string EndForLackOfMemory(RunState& run) {
   // nothing to claim.
   if (run.report.databaseTouched) return "out of memory.";
   return "out of memory; no database file was changed.";
-}
-
-void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines) {
-  RemoveOwnChangeList(run);
-  ShowLines(run, lines);
-  EndProgram(128 + signal);
 }
 
 }  // namespace vorkel
