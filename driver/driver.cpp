@@ -19,19 +19,19 @@ namespace {
 
 void PrepareWindows(RunState& run) {
   // The one-line status window on rows 21 to 23 and the menu window from row 8.
-  run.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
+  run.screen.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
                                       .frameFg = 14, .frameBg = 1, .textFg = 15, .textBg = 1,
                                       .highlightFg = 0, .highlightBg = 0, .titleFg = 14, .titleBg = 1,
                                       .footerFg = 14, .footerBg = 1, .choice = 0};
-  run.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
+  run.screen.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
                                     .frameFg = 14, .frameBg = 7, .textFg = 0, .textBg = 7,
                                     .highlightFg = 15, .highlightBg = 0, .titleFg = 14, .titleBg = 7,
                                     .footerFg = 14, .footerBg = 7, .choice = 1};
 
-  run.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
+  run.screen.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
                    " or use mouse ";
-  run.statusText = "Gathering information";
-  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(run.statusText.size()) / 2);
+  run.screen.statusText = "Gathering information";
+  run.screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(run.screen.statusText.size()) / 2);
 }
 
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
@@ -43,23 +43,23 @@ PhaseEnd ChooseDatabaseAndRules(RunState& run) {
   }
   for (;;) {
     DrawBackground(run.ui);
-    run.menuWindow.left = 20;
-    run.menuWindow.choice = 1;
+    run.screen.menuWindow.left = 20;
+    run.screen.menuWindow.choice = 1;
     std::string directory;
     if (PhaseEnd end = LocateDatabase(run, directory)) return end;
-    run.databaseDirectory = directory;
+    run.database.directory = directory;
     if (RunRulesMenu(run) == RulesResult::Proceed) return std::nullopt;
   }
 }
 
 // The list rectangle and settings both editing screens start from.
 void PrepareListContext(RunState& run) {
-  run.ctx.topRow = 1;
-  run.ctx.leftColumn = 1;
-  run.ctx.bottomRow = 20;
-  run.ctx.rightColumn = 80;
-  run.ctx.currentItem = 1;
-  run.ctx.quiet = 0;
+  run.screen.ctx.topRow = 1;
+  run.screen.ctx.leftColumn = 1;
+  run.screen.ctx.bottomRow = 20;
+  run.screen.ctx.rightColumn = 80;
+  run.screen.ctx.currentItem = 1;
+  run.screen.ctx.quiet = 0;
 }
 
 // Phases 6 to 9: the name list editor, then, when it recorded changes, their review.
@@ -70,16 +70,16 @@ PhaseEnd RunEditingScreens(RunState& run) {
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, kChangeListFile));
-  if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
+  run.changes.created = !FileExists(run.fs, CompanionPath(run.fs, run.database.directory, kChangeListFile));
+  if (!EditNameList(run.ui, run.screen.ctx, run.database.table, run.fs, run.database.directory, run.changes.count, result, error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
-  run.changeListInUse = true;
+  run.changes.inUse = true;
   if (result == EditingResult::Quit) return Abandoned(run);
-  if (run.changeCount == 0) return std::nullopt;
+  if (run.changes.count == 0) return std::nullopt;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
-  if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
+  if (!ReviewChanges(run.ui, run.screen.ctx, run.database.table, run.fs, run.database.directory, run.changes.count, result, error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
   if (result == EditingResult::Quit) return Abandoned(run);
   return std::nullopt;
@@ -101,10 +101,10 @@ RunEnd RunPhases(RunState& run) {
 std::string DisplayPath(const std::string& path) { return Utf8ToCp437(path); }
 
 void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
-  run.statusText = text;
-  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
+  run.screen.statusText = text;
+  run.screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
   DrawBackground(run.ui);
-  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
+  ShowWindow(run.ui, run.screen.statusWindow, std::vector<std::string>{text}, "", "");
   // A phase without a meter may be over before the terminal's next frame would come.
   if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
@@ -125,7 +125,7 @@ int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunRe
   RunState run(ui, fs, options);
   int status = kExitOk;
   try {
-    InitScreenContext(ui, run.ctx);
+    InitScreenContext(ui, run.screen.ctx);
     PrepareWindows(run);
     status = FinishRun(run, RunPhases(run));
   } catch (const ProgramExit& exit) {

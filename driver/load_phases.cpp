@@ -77,11 +77,11 @@ RunEnd StopForFile(RunState& run, const LoadResult& result) {
   const std::string name = result.file;
   switch (result.failure) {
     case LoadFailure::kFileMissing: {
-      const std::string expected = CompanionPath(run.fs, run.databaseDirectory, name);
+      const std::string expected = CompanionPath(run.fs, run.database.directory, name);
       if (run.fs.IsDirectory(expected))
         return StopForBadInput({"The file " + name + " in the database directory is a directory:",
                                 DisplayPath(expected)});
-      return StopForBadInput({"The database directory has no file " + name + ":", DisplayPath(run.databaseDirectory)});
+      return StopForBadInput({"The database directory has no file " + name + ":", DisplayPath(run.database.directory)});
     }
     case LoadFailure::kBadHeader: return StopForBadInput(result.headerProblem);
     case LoadFailure::kFileShorter:
@@ -97,7 +97,7 @@ PhaseEnd LoadDatabasePhases(RunState& run) {
   options.shownPath = &DisplayPath;
   options.sortEmptyTable = true;
   ScreenProgress progress(run);
-  const LoadResult result = LoadDatabase(run.fs, run.databaseDirectory, options, run.table, run.loaded, progress);
+  const LoadResult result = LoadDatabase(run.fs, run.database.directory, options, run.database.table, run.database.loaded, progress);
   switch (result.failure) {
     case LoadFailure::kNone: return std::nullopt;
     case LoadFailure::kNoTable: return StopForTableFailure(run, result.code, result.total);

@@ -35,7 +35,7 @@ std::vector<std::string> ReadRecentDirectories(RunState& run, const std::string&
   if (path.empty() || !FileExists(run.fs, path)) return {};
   std::string content, error;
   if (!run.fs.ReadFile(path, content, error)) {
-    run.notice = "Could not read the recent directories from " + DisplayPath(path) + ": " + error;
+    run.screen.notice = "Could not read the recent directories from " + DisplayPath(path) + ": " + error;
     return {};
   }
   return ParseRecentDirectories(content);
@@ -46,7 +46,7 @@ void WriteRecentDirectories(RunState& run, const std::string& path, const std::v
   const std::string directory = DirectoryPart(path);
   if ((!directory.empty() && !run.fs.CreateDirectories(directory, error)) ||
       !run.fs.WriteFileAtomically(path, FormatRecentDirectories(entries), error)) {
-    run.notice = "Could not save the recent directories to " + DisplayPath(path) + ": " + error;
+    run.screen.notice = "Could not save the recent directories to " + DisplayPath(path) + ": " + error;
   }
 }
 
@@ -97,9 +97,9 @@ PhaseEnd ChooseDirectory(RunState& run, RecentList& recent, std::string& chosen)
   for (int i = 1; i <= k; ++i)
     lines.push_back(std::to_string(i + 1) + ". " + ShownDirectory(recent.entries[static_cast<std::size_t>(i - 1)]));
   lines.push_back("0. Return to system          ");
-  ShowWindow(ui, run.menuWindow, lines, kTitle, run.menuFooter);
+  ShowWindow(ui, run.screen.menuWindow, lines, kTitle, run.screen.menuFooter);
 
-  const int result = run.menuWindow.choice;
+  const int result = run.screen.menuWindow.choice;
   if (result == 1) {
     ui.text.Locate(20, 25);
     ui.text.Print("Location of PAF database: ");
@@ -176,7 +176,7 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
 }
 
 PhaseEnd LocateDatabase(RunState& run, std::string& directory) {
-  run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
+  run.screen.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
 
   std::string candidate = LeadingBlanksRemoved(run.options.commandTail);
   bool fromCommandLine = !candidate.empty();

@@ -42,9 +42,9 @@ RunEnd StopAsAskedFor(RunState& run, int signal, const std::vector<std::string>&
 
 // The changes the editor recorded, from the change list, as old numbers.
 bool ChangesFromList(RunState& run, std::vector<ChangeRecord>& prepared, std::string& error) {
-  if (run.changeCount == 0) return true;
-  const std::string path = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
-  return PrepareChangeListFile(run.fs, path, run.table, run.changeCount, prepared, error);
+  if (run.changes.count == 0) return true;
+  const std::string path = CompanionPath(run.fs, run.database.directory, kChangeListFile);
+  return PrepareChangeListFile(run.fs, path, run.database.table, run.changes.count, prepared, error);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ RunEnd RebuildDatabase(RunState& run) {
   };
   RebuildOutcome outcome;
   try {
-    outcome = RunRebuild(run.fs, run.databaseDirectory, run.table, run.loaded, run.newFiles, prepare, progress);
+    outcome = RunRebuild(run.fs, run.database.directory, run.database.table, run.database.loaded, run.database.newFiles, prepare, progress);
   } catch (const ProgramExit& exit) {
     // The status window of each phase reads input (a key typed ahead is dropped), and a
     // stop that arrives just then, or a terminal that is gone, ends the run from there:

@@ -26,7 +26,7 @@ TEST(FinalMessage, NamesTheDirectoryWithoutItsTrailingSeparator) {
     TempDir home;
     PosixFileSystem fs(home.Path() + "vorkel");
     RunState run(ui, fs, RunOptions{});
-    run.databaseDirectory = c.directory;
+    run.database.directory = c.directory;
     const RunEnd end = ShowFinalMessage(run);
     EXPECT_EQ(end.kind, RunEnd::Kind::kNormal);
     EXPECT_EQ(end.status, 0);
