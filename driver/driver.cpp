@@ -67,11 +67,13 @@ void PrepareListContext(RunState& run) {
 PhaseEnd RunEditingScreens(RunState& run) {
   std::string error;
   EditingResult result = EditingResult::None;
+  OpenDatabase& database = run.database;
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changes.created = !FileExists(run.fs, CompanionPath(run.fs, run.database.directory, kChangeListFile));
-  if (!EditNameList(run.ui, run.screen.ctx, run.database.table, run.fs, run.database.directory, run.changes.count, result, error))
+  run.changes.created = !FileExists(run.fs, CompanionPath(run.fs, database.directory, kChangeListFile));
+  if (!EditNameList(run.ui, run.screen.ctx, database.table, run.fs, database.directory, run.changes.count, result,
+                    error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
   run.changes.inUse = true;
   if (result == EditingResult::Quit) return Abandoned(run);
@@ -79,7 +81,8 @@ PhaseEnd RunEditingScreens(RunState& run) {
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
-  if (!ReviewChanges(run.ui, run.screen.ctx, run.database.table, run.fs, run.database.directory, run.changes.count, result, error))
+  if (!ReviewChanges(run.ui, run.screen.ctx, database.table, run.fs, database.directory, run.changes.count, result,
+                     error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
   if (result == EditingResult::Quit) return Abandoned(run);
   return std::nullopt;

@@ -97,7 +97,8 @@ PhaseEnd LoadDatabasePhases(RunState& run) {
   options.shownPath = &DisplayPath;
   options.sortEmptyTable = true;
   ScreenProgress progress(run);
-  const LoadResult result = LoadDatabase(run.fs, run.database.directory, options, run.database.table, run.database.loaded, progress);
+  OpenDatabase& database = run.database;
+  const LoadResult result = LoadDatabase(run.fs, database.directory, options, database.table, database.loaded, progress);
   switch (result.failure) {
     case LoadFailure::kNone: return std::nullopt;
     case LoadFailure::kNoTable: return StopForTableFailure(run, result.code, result.total);

@@ -56,7 +56,9 @@ RunEnd RebuildDatabase(RunState& run) {
   };
   RebuildOutcome outcome;
   try {
-    outcome = RunRebuild(run.fs, run.database.directory, run.database.table, run.database.loaded, run.database.newFiles, prepare, progress);
+    OpenDatabase& database = run.database;
+    outcome = RunRebuild(run.fs, database.directory, database.table, database.loaded, database.newFiles, prepare,
+                         progress);
   } catch (const ProgramExit& exit) {
     // The status window of each phase reads input (a key typed ahead is dropped), and a
     // stop that arrives just then, or a terminal that is gone, ends the run from there:

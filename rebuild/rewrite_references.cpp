@@ -72,8 +72,8 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
   const std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * length;
   const auto shorter = [&](std::uint64_t bytes) {
     const std::uint64_t records = bytes / length;
-    failure = {RebuildFailureKind::kFileShorter, found, {}, {}, static_cast<std::int64_t>(records == 0 ? 0 : records - 1),
-               count};
+    const auto entries = static_cast<std::int64_t>(records == 0 ? 0 : records - 1);
+    failure = {RebuildFailureKind::kFileShorter, found, {}, {}, entries, count};
     return false;
   };
   if (const auto size = fs.FileSize(inputPath); size && *size < needed) return shorter(*size);

@@ -141,7 +141,8 @@ TEST(RewriteReferences, IndividualsAreMappedColumnByColumnAndDMarkedOnesCopied) 
   f.dir.Write("INDIV2.DAT", header + person.input + marked + person.input);
 
   RebuildFailure failure;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 3, failure)) << ::testing::PrintToString(failure);
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 3, failure))
+      << ::testing::PrintToString(failure);
   const std::string written = f.dir.Read("INDIV2.NEW");
   ASSERT_EQ(written.size(), 4u * 92);
   EXPECT_EQ(written.substr(0, 92), header);
@@ -159,7 +160,8 @@ TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
   f.dir.Write("MARR2.DAT", header + marked + marriage.input);
 
   RebuildFailure failure;
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, failure)) << ::testing::PrintToString(failure);
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, failure))
+      << ::testing::PrintToString(failure);
   EXPECT_EQ(f.dir.Read("MARR2.NEW"), header + marked + marriage.expected);
   // The meter ends full.
   EXPECT_EQ(f.console.Screen().RowText(24).substr(0, 56), kProgressScale);
@@ -204,8 +206,10 @@ TEST(RewriteReferences, FilesFollowTheCaseOfTheDatabase) {
   f.dir.Write("indiv2.dat", HeaderRecord(0, 92));
   f.dir.Write("marr2.dat", HeaderRecord(0, 28));
   RebuildFailure failure;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 0, failure)) << ::testing::PrintToString(failure);
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 0, failure)) << ::testing::PrintToString(failure);
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 0, failure))
+      << ::testing::PrintToString(failure);
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 0, failure))
+      << ::testing::PrintToString(failure);
   EXPECT_TRUE(f.dir.Exists("indiv2.new"));
   EXPECT_TRUE(f.dir.Exists("marr2.new"));
   EXPECT_FALSE(f.dir.Exists("INDIV2.NEW"));
@@ -287,7 +291,8 @@ TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
   const Table table = MappingTable();
   RebuildFailure failure;
   EXPECT_FALSE(RewriteIndividuals(disk, f.progress, f.dir.Path(), *table, 7000, failure));
-  EXPECT_EQ(failure, (RebuildFailure{RebuildFailureKind::kFileUnwritable, "INDIV2.NEW", "No space left on device", {}, 0, 0}));
+  const RebuildFailure expected{RebuildFailureKind::kFileUnwritable, "INDIV2.NEW", "No space left on device", {}, 0, 0};
+  EXPECT_EQ(failure, expected);
   // The first block reached the file; deleting what a stopped rebuild wrote is the
   // driver's part.
   EXPECT_EQ(f.dir.Read("INDIV2.NEW").size(), 2849u * 92u);
