@@ -166,7 +166,7 @@ int WholeRun(const Work& work) {
 // Records `count` changes as the editor does: every thirteenth word or so from position
 // 2, alternately deleted and merged into the word after it, never the root word.
 void RecordChanges(RunState& run, int count) {
-  NameTable& table = run.table;
+  NameTable& table = run.database.table;
   const std::int32_t total = table.Total();
   const std::int32_t step = std::max<std::int32_t>(2, total / std::max(count, 1) - 1);
   std::string list;
@@ -184,8 +184,8 @@ void RecordChanges(RunState& run, int count) {
     ++made;
   }
   std::string error;
-  run.fs.WriteFileDurably(run.databaseDirectory + kChangeListFile, list, error);
-  run.changeCount = made;
+  run.fs.WriteFileDurably(run.database.directory + kChangeListFile, list, error);
+  run.changes.count = made;
 }
 
 int ChangedRun(const Work& work, int count) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "commands/rebuild_failure_text.h"
 #include "rebuild/database_rebuild.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/renumber.h"
@@ -60,6 +61,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
   switch (outcome.end) {
     case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, std::move(outcome.lines), 0, outcome.words};
     case RebuildEnd::kUnchanged: return unchanged(std::move(outcome.lines));
+    case RebuildEnd::kFailed: return unchanged({RebuildFailureLine(outcome.failure)});
     case RebuildEnd::kOrderLost:
       return unchanged(
           {"The names could not be put back in their old order (code " + std::to_string(outcome.code) + ")."});

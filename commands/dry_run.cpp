@@ -4,6 +4,7 @@
 
 #include "commands/command_steps.h"
 #include "commands/edit_file.h"
+#include "commands/rebuild_failure_text.h"
 #include "common/text_rules.h"
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
@@ -66,8 +67,9 @@ int ReportDryRun(const std::string& editFile, LoadedNames& loaded, const EditPla
   std::vector<std::int64_t> uses(static_cast<std::size_t>(table.Total()) + 1);
   for (std::int32_t k = 1; k <= table.Total(); ++k)
     uses[static_cast<std::size_t>(k)] = std::abs(table.GetNumber(k, kNameUseCountOffset));
-  std::string error;
-  if (!NameNumbersFit(AssignNewNumbers(table, changes), error)) return RefuseUnchanged(streams, {error});
+  RebuildFailure failure;
+  if (!NameNumbersFit(AssignNewNumbers(table, changes), failure))
+    return RefuseUnchanged(streams, {RebuildFailureLine(failure)});
 
   // Dropped are the words no reference names any more; the references of those that
   // had some go to another word or to no name.

@@ -8,10 +8,10 @@
 namespace vorkel {
 
 void UnlockDatabaseDirectory(RunState& run) {
-  run.databaseLock.reset();
+  run.database.lock.reset();
   // Without the lock the directory is no longer this run's: its change list there, for
   // one, may be another run's now.
-  run.databaseDirectory.clear();
+  run.database.directory.clear();
 }
 
 bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vector<std::string>& refusal) {
@@ -19,7 +19,7 @@ bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vec
   const std::string path = CompanionPath(run.fs, directory, kLockFile);
   LockResult result = run.fs.LockFile(path);
   if (result.lock) {
-    run.databaseLock = std::move(result.lock);
+    run.database.lock = std::move(result.lock);
     return true;
   }
   if (result.heldElsewhere) {

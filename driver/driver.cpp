@@ -19,78 +19,84 @@ namespace {
 
 void PrepareWindows(RunState& run) {
   // The one-line status window on rows 21 to 23 and the menu window from row 8.
-  run.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
+  run.screen.statusWindow = WindowDescriptor{.kind = WindowKind::Display, .frameStyle = 1, .top = 21, .left = 1,
                                       .frameFg = 14, .frameBg = 1, .textFg = 15, .textBg = 1,
                                       .highlightFg = 0, .highlightBg = 0, .titleFg = 14, .titleBg = 1,
                                       .footerFg = 14, .footerBg = 1, .choice = 0};
-  run.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
+  run.screen.menuWindow = WindowDescriptor{.kind = WindowKind::Menu, .frameStyle = 2, .top = 8, .left = 20,
                                     .frameFg = 14, .frameBg = 7, .textFg = 0, .textBg = 7,
                                     .highlightFg = 15, .highlightBg = 0, .titleFg = 14, .titleBg = 7,
                                     .footerFg = 14, .footerBg = 7, .choice = 1};
 
-  run.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
+  run.screen.menuFooter = std::string(" <Character> ") + '\x18' + ' ' + '\x19' + ' ' + '\x11' + '\xC4' + '\xD9' +
                    " or use mouse ";
-  run.statusText = "Gathering information";
-  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(run.statusText.size()) / 2);
+  run.screen.statusText = "Gathering information";
+  run.screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(run.screen.statusText.size()) / 2);
 }
 
 // Start-up to the end of the rules menu: title screen, then the directory choice and the
 // rules until the user proceeds with a valid directory.
-void ChooseDatabaseAndRules(RunState& run) {
+PhaseEnd ChooseDatabaseAndRules(RunState& run) {
   if (ShowTitleScreen(run.ui) == TitleChoice::Quit) {
     run.ui.text.Clear();
-    ExitNormally(run);
+    return RunEnd::Normal();
   }
   for (;;) {
     DrawBackground(run.ui);
-    run.menuWindow.left = 20;
-    run.menuWindow.choice = 1;
-    const std::string directory = LocateDatabase(run);
-    if (directory.empty()) ExitNormally(run);
-    run.databaseDirectory = directory;
-    if (RunRulesMenu(run) == RulesResult::Proceed) return;
+    run.screen.menuWindow.left = 20;
+    run.screen.menuWindow.choice = 1;
+    std::string directory;
+    if (PhaseEnd end = LocateDatabase(run, directory)) return end;
+    run.database.directory = directory;
+    if (RunRulesMenu(run) == RulesResult::Proceed) return std::nullopt;
   }
 }
 
 // The list rectangle and settings both editing screens start from.
 void PrepareListContext(RunState& run) {
-  run.ctx.topRow = 1;
-  run.ctx.leftColumn = 1;
-  run.ctx.bottomRow = 20;
-  run.ctx.rightColumn = 80;
-  run.ctx.currentItem = 1;
-  run.ctx.quiet = 0;
+  run.screen.ctx.topRow = 1;
+  run.screen.ctx.leftColumn = 1;
+  run.screen.ctx.bottomRow = 20;
+  run.screen.ctx.rightColumn = 80;
+  run.screen.ctx.currentItem = 1;
+  run.screen.ctx.quiet = 0;
 }
 
 // Phases 6 to 9: the name list editor, then, when it recorded changes, their review.
 // Quit in either ends the run with the database untouched.
-void RunEditingScreens(RunState& run) {
+PhaseEnd RunEditingScreens(RunState& run) {
   std::string error;
   EditingResult result = EditingResult::None;
+  OpenDatabase& database = run.database;
   DrawBackground(run.ui);
   PrepareListContext(run);
   // A list left by an earlier run that the editor fails to open stays where it is.
-  run.changeListCreated = !FileExists(run.fs, CompanionPath(run.fs, run.databaseDirectory, kChangeListFile));
-  if (!EditNameList(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
-    StopRun(run, {error, "", kDatabaseUnchanged});
-  run.changeListInUse = true;
-  if (result == EditingResult::Quit) ExitAbandoned(run);
-  if (run.changeCount == 0) return;
+  run.changes.created = !FileExists(run.fs, CompanionPath(run.fs, database.directory, kChangeListFile));
+  if (!EditNameList(run.ui, run.screen.ctx, database.table, run.fs, database.directory, run.changes.count, result,
+                    error))
+    return RunEnd::Stop({error, "", kDatabaseUnchanged});
+  run.changes.inUse = true;
+  if (result == EditingResult::Quit) return Abandoned(run);
+  if (run.changes.count == 0) return std::nullopt;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
   PrepareListContext(run);
-  if (!ReviewChanges(run.ui, run.ctx, run.table, run.fs, run.databaseDirectory, run.changeCount, result, error))
-    StopRun(run, {error, "", kDatabaseUnchanged});
-  if (result == EditingResult::Quit) ExitAbandoned(run);
+  if (!ReviewChanges(run.ui, run.screen.ctx, database.table, run.fs, database.directory, run.changes.count, result,
+                     error))
+    return RunEnd::Stop({error, "", kDatabaseUnchanged});
+  if (result == EditingResult::Quit) return Abandoned(run);
+  return std::nullopt;
 }
 
-void RunPhases(RunState& run) {
-  LoadDatabasePhases(run);
+// The phases in order, to the end of the run: the first that ends it says how.
+RunEnd RunPhases(RunState& run) {
+  if (PhaseEnd end = ChooseDatabaseAndRules(run)) return *end;
+  if (PhaseEnd end = LoadDatabasePhases(run)) return *end;
   if (run.options.onNamesReady)
     run.options.onNamesReady(run);
-  else
-    RunEditingScreens(run);
-  RebuildDatabase(run);
+  else if (PhaseEnd end = RunEditingScreens(run))
+    return *end;
+  return RebuildDatabase(run);
 }
 
 }  // namespace
@@ -98,33 +104,21 @@ void RunPhases(RunState& run) {
 std::string DisplayPath(const std::string& path) { return Utf8ToCp437(path); }
 
 void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
-  run.statusText = text;
-  run.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
+  run.screen.statusText = text;
+  run.screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
   DrawBackground(run.ui);
-  ShowWindow(run.ui, run.statusWindow, std::vector<std::string>{text}, "", "");
+  ShowWindow(run.ui, run.screen.statusWindow, std::vector<std::string>{text}, "", "");
   // A phase without a meter may be over before the terminal's next frame would come.
   if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
 }
 
-void ExitNormally(RunState& run, int status) {
-  // Only the change list the editor opened in the chosen database directory is the
-  // program's own; before that there is nothing of ours to delete.
-  if (run.changeListInUse) {
-    const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
-    std::string error;
-    if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
-  }
-  run.ui.text.SetColours(7, 0);
-  EndProgram(status);
-}
-
-void ExitAbandoned(RunState& run) {
+RunEnd Abandoned(RunState& run) {
   DrawBanner(run.ui);
   run.ui.text.Locate(7, 1);
   run.ui.text.PrintLine("VORKEL has stopped processing at your direction.  You will need to");
   run.ui.text.PrintLine("re-start VORKEL to edit any names in the NAME2.DAT file.  There have");
   run.ui.text.PrintLine("been no changes made to any of your PAF files.");
-  ExitNormally(run);
+  return RunEnd::Normal();
 }
 
 int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report) {
@@ -134,11 +128,12 @@ int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunRe
   RunState run(ui, fs, options);
   int status = kExitOk;
   try {
-    InitScreenContext(ui, run.ctx);
+    InitScreenContext(ui, run.screen.ctx);
     PrepareWindows(run);
-    ChooseDatabaseAndRules(run);
-    RunPhases(run);
+    status = FinishRun(run, RunPhases(run));
   } catch (const ProgramExit& exit) {
+    // A stop from deep inside a screen: a signal or a lost terminal met while waiting for
+    // input, a window that cannot be drawn.
     status = exit.status;
   } catch (const std::bad_alloc&) {
     // A failed allocation anywhere in the run ends it as a stop would, with one line

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/run_end.h"
 #include "driver/run_state.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -15,13 +16,8 @@ namespace vorkel {
 // `report` is given, fills it in.
 int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report = nullptr);
 
-// Deletes the change list left in the database directory, sets colours 7 on 0 and ends
-// the program with `status`; the screen stays as it is. The ends that follow a fatal
-// message (a failed sort, no room for the root word) pass kExitFatal: the clean-up is
-// that of a normal end, the status tells the shell the run did not complete.
-[[noreturn]] void ExitNormally(RunState& run, int status = kExitOk);
-// The banner with the three lines saying nothing was changed, then ExitNormally.
-[[noreturn]] void ExitAbandoned(RunState& run);
+// The banner with the three lines saying nothing was changed; the run ends normally.
+RunEnd Abandoned(RunState& run);
 // Whether the phase an announcement starts shows a progress meter at once.
 enum class PhaseMeter {
   kNone,     // no meter: the announcement is presented at once

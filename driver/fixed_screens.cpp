@@ -112,22 +112,22 @@ TitleChoice ShowTitleScreen(Ui& ui) {
 }
 
 void ShowNotice(RunState& run) {
-  if (run.notice.empty()) return;
+  if (run.screen.notice.empty()) return;
   Ui& ui = run.ui;
   const int fg = ui.text.Foreground(), bg = ui.text.Background();
   ui.text.SetColours(14, 0);
-  PrintAt(ui, kScreenRows, 1, run.notice.substr(0, kScreenColumns - 1));
+  PrintAt(ui, kScreenRows, 1, run.screen.notice.substr(0, kScreenColumns - 1));
   ui.text.SetColours(fg, bg);
 }
 
-void ShowFinalMessage(RunState& run) {
+RunEnd ShowFinalMessage(RunState& run) {
   Ui& ui = run.ui;
   DrawBanner(ui);
-  const std::vector<std::string> lines = FinalMessageLines(run.databaseDirectory);
+  const std::vector<std::string> lines = FinalMessageLines(run.database.directory);
   ui.text.Locate(7, 1);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) ui.text.PrintLine(DisplayPath(lines[i]));
   ui.text.Print(lines.back());
-  ExitNormally(run);
+  return RunEnd::Normal();
 }
 
 RulesResult RunRulesMenu(RunState& run) {
@@ -145,10 +145,10 @@ RulesResult RunRulesMenu(RunState& run) {
     PrintAt(ui, 23, 18,
             run.rules.afterMac ? "The letter following Mac is capitalized" : "The letter following Mac is NOT capitalized");
     ShowNotice(run);
-    run.menuWindow.choice = 1;
-    run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
-    ShowWindow(ui, run.menuWindow, kItems, title, run.menuFooter);
-    switch (run.menuWindow.choice) {
+    run.screen.menuWindow.choice = 1;
+    run.screen.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
+    ShowWindow(ui, run.screen.menuWindow, kItems, title, run.screen.menuFooter);
+    switch (run.screen.menuWindow.choice) {
       case 1: run.rules.first = !run.rules.first; break;
       case 2: run.rules.afterMc = !run.rules.afterMc; break;
       case 3: run.rules.afterMac = !run.rules.afterMac; break;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/run_end.h"
 #include "driver/run_state.h"
 
 namespace vorkel {
@@ -14,8 +15,8 @@ enum class TitleChoice { Proceed, Quit };
 // The title and warning screen: F1 or a click on Proceed proceeds; any other key, or a
 // click on Quit, quits.
 TitleChoice ShowTitleScreen(Ui& ui);
-// The closing message after a completed rebuild; ends the program normally.
-[[noreturn]] void ShowFinalMessage(RunState& run);
+// The closing message after a completed rebuild; the run ends normally.
+RunEnd ShowFinalMessage(RunState& run);
 
 enum class RulesResult { ChangeDirectory, Proceed };
 // Shows the rules menu until the user changes the directory or proceeds.

@@ -13,14 +13,14 @@ namespace {
 
 // Stops the run over a database file that cannot be used; no file is created, changed
 // or deleted.
-[[noreturn]] void StopForBadInput(RunState& run, std::vector<std::string> lines) {
+RunEnd StopForBadInput(std::vector<std::string> lines) {
   lines.push_back("");
   lines.push_back(kNothingChanged);
-  StopRun(run, lines);
+  return RunEnd::Stop(std::move(lines));
 }
 
 // The table could not be created: the reason, and the program ends at once.
-[[noreturn]] void StopForTableFailure(RunState& run, int code, std::int32_t total) {
+RunEnd StopForTableFailure(RunState& run, int code, std::int32_t total) {
   Ui& ui = run.ui;
   ui.text.Clear();
   ui.text.PrintLine("An error occurred while creating the array for names.");
@@ -42,7 +42,7 @@ namespace {
   } else {
     ui.text.PrintLine("Error was" + std::to_string(code));
   }
-  EndProgram(kExitFatal);
+  return RunEnd::AtOnce(kExitFatal);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ const char* SortFailureText(int code) {
 
 }  // namespace
 
-void EndForSortFailure(RunState& run, int code, bool clearFirst) {
+RunEnd EndForSortFailure(RunState& run, int code, bool clearFirst) {
   Ui& ui = run.ui;
   if (clearFirst) ui.text.Clear();
   ui.text.PrintLine(SortFailureText(code));
@@ -69,41 +69,43 @@ void EndForSortFailure(RunState& run, int code, bool clearFirst) {
   ui.text.PrintLine("Hit any key to continue.");
   WaitKeyCode(ui);
   ui.text.Clear();
-  ExitNormally(run, kExitFatal);
+  return RunEnd::Normal(kExitFatal);
 }
 
 // A file that cannot be used: the file's name and path and why, on the stop screen.
-[[noreturn]] void StopForFile(RunState& run, const LoadResult& result) {
+RunEnd StopForFile(RunState& run, const LoadResult& result) {
   const std::string name = result.file;
   switch (result.failure) {
     case LoadFailure::kFileMissing: {
-      const std::string expected = CompanionPath(run.fs, run.databaseDirectory, name);
+      const std::string expected = CompanionPath(run.fs, run.database.directory, name);
       if (run.fs.IsDirectory(expected))
-        StopForBadInput(run, {"The file " + name + " in the database directory is a directory:", DisplayPath(expected)});
-      StopForBadInput(run, {"The database directory has no file " + name + ":", DisplayPath(run.databaseDirectory)});
+        return StopForBadInput({"The file " + name + " in the database directory is a directory:",
+                                DisplayPath(expected)});
+      return StopForBadInput({"The database directory has no file " + name + ":", DisplayPath(run.database.directory)});
     }
-    case LoadFailure::kBadHeader: StopForBadInput(run, result.headerProblem);
+    case LoadFailure::kBadHeader: return StopForBadInput(result.headerProblem);
     case LoadFailure::kFileShorter:
-      StopForBadInput(run, {"The file " + name + " became shorter while it was read.", DisplayPath(result.path)});
+      return StopForBadInput({"The file " + name + " became shorter while it was read.", DisplayPath(result.path)});
     default:
-      StopForBadInput(run, {"The file " + name + " cannot be read: " + result.reason, DisplayPath(result.path)});
+      return StopForBadInput({"The file " + name + " cannot be read: " + result.reason, DisplayPath(result.path)});
   }
 }
 
-void LoadDatabasePhases(RunState& run) {
+PhaseEnd LoadDatabasePhases(RunState& run) {
   LoadOptions options;
   options.rules = run.rules;
   options.shownPath = &DisplayPath;
   options.sortEmptyTable = true;
   ScreenProgress progress(run);
-  const LoadResult result = LoadDatabase(run.fs, run.databaseDirectory, options, run.table, run.loaded, progress);
+  OpenDatabase& database = run.database;
+  const LoadResult result = LoadDatabase(run.fs, database.directory, options, database.table, database.loaded, progress);
   switch (result.failure) {
-    case LoadFailure::kNone: return;
-    case LoadFailure::kNoTable: StopForTableFailure(run, result.code, result.total);
-    case LoadFailure::kSortFailed: EndForSortFailure(run, result.code, true);
+    case LoadFailure::kNone: return std::nullopt;
+    case LoadFailure::kNoTable: return StopForTableFailure(run, result.code, result.total);
+    case LoadFailure::kSortFailed: return EndForSortFailure(run, result.code, true);
     case LoadFailure::kNoDictionary:
-      StopForBadInput(run, {"The dictionary file VORKEL.DCT cannot be read:", DisplayPath(result.reason)});
-    default: StopForFile(run, result);
+      return StopForBadInput({"The dictionary file VORKEL.DCT cannot be read:", DisplayPath(result.reason)});
+    default: return StopForFile(run, result);
   }
 }
 

@@ -35,7 +35,7 @@ std::vector<std::string> ReadRecentDirectories(RunState& run, const std::string&
   if (path.empty() || !FileExists(run.fs, path)) return {};
   std::string content, error;
   if (!run.fs.ReadFile(path, content, error)) {
-    run.notice = "Could not read the recent directories from " + DisplayPath(path) + ": " + error;
+    run.screen.notice = "Could not read the recent directories from " + DisplayPath(path) + ": " + error;
     return {};
   }
   return ParseRecentDirectories(content);
@@ -46,7 +46,7 @@ void WriteRecentDirectories(RunState& run, const std::string& path, const std::v
   const std::string directory = DirectoryPart(path);
   if ((!directory.empty() && !run.fs.CreateDirectories(directory, error)) ||
       !run.fs.WriteFileAtomically(path, FormatRecentDirectories(entries), error)) {
-    run.notice = "Could not save the recent directories to " + DisplayPath(path) + ": " + error;
+    run.screen.notice = "Could not save the recent directories to " + DisplayPath(path) + ": " + error;
   }
 }
 
@@ -75,18 +75,19 @@ struct RecentList {
 enum class CandidateCheck {
   kAccepted,  // locked, recovered where needed, and holding NAME2.DAT
   kRefused,   // the user has been told why; the menu comes next
+  kEnded,     // the run ends
 };
 
-// The location menu: the recent directories, a typed one, or leaving. Answers the
-// directory picked or typed, or nullopt when the user leaves the program. A program
-// whose own path cannot be found ends here.
-std::optional<std::string> ChooseDirectory(RunState& run, RecentList& recent) {
+// The location menu: the recent directories, a typed one, or leaving. Sets `chosen` to
+// the directory picked or typed, or ends the run: when the user leaves the program, or
+// when the program's own path cannot be found.
+PhaseEnd ChooseDirectory(RunState& run, RecentList& recent, std::string& chosen) {
   Ui& ui = run.ui;
   DrawBackground(ui);
   ShowNotice(run);
   if (ProgramPath(run.fs).empty()) {
     ui.text.Print("Failed to find original directory");
-    EndProgram(kExitFatal);
+    return RunEnd::AtOnce(kExitFatal);
   }
   recent.path = RecentDirectoriesPath(run.fs);
   recent.entries = ReadRecentDirectories(run, recent.path);
@@ -96,9 +97,9 @@ std::optional<std::string> ChooseDirectory(RunState& run, RecentList& recent) {
   for (int i = 1; i <= k; ++i)
     lines.push_back(std::to_string(i + 1) + ". " + ShownDirectory(recent.entries[static_cast<std::size_t>(i - 1)]));
   lines.push_back("0. Return to system          ");
-  ShowWindow(ui, run.menuWindow, lines, kTitle, run.menuFooter);
+  ShowWindow(ui, run.screen.menuWindow, lines, kTitle, run.screen.menuFooter);
 
-  const int result = run.menuWindow.choice;
+  const int result = run.screen.menuWindow.choice;
   if (result == 1) {
     ui.text.Locate(20, 25);
     ui.text.Print("Location of PAF database: ");
@@ -106,17 +107,19 @@ std::optional<std::string> ChooseDirectory(RunState& run, RecentList& recent) {
     ui.text.Locate(20, 25);
     ui.text.SetColours(7, 1);
     ui.text.Print(std::string(80, ' '));
-    return typed;
+    chosen = std::move(typed);
+    return std::nullopt;
   }
-  if (result >= 2 && result <= k + 1) return recent.entries[static_cast<std::size_t>(result - 2)];
+  if (result < 2 || result > k + 1) return RunEnd::Normal();
+  chosen = recent.entries[static_cast<std::size_t>(result - 2)];
   return std::nullopt;
 }
 
 // Checks a candidate directory (ending in "/"): it exists, holds a database, can be
 // locked, and still holds NAME2.DAT once an interrupted swap found there is finished or
 // undone. A refusal is shown and waits for a key; a lock refused for a directory from
-// the command line stops the run instead.
-CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool fromCommandLine) {
+// the command line stops the run instead (`end`), and so does a recovery that fails.
+CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool fromCommandLine, PhaseEnd& end) {
   const char* const noNameFile = "The directory you have selected does not contain NAME2.DAT.";
   if (!DirectoryExists(run.fs, candidate)) {
     RefuseCandidate(run.ui, {"The directory you have selected does not exist."});
@@ -132,12 +135,13 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
   if (!LockDatabaseDirectory(run, candidate, refusal)) {
     if (fromCommandLine) {
       refusal.insert(refusal.end(), {"", kNothingChanged});
-      StopRun(run, refusal);
+      end = RunEnd::Stop(std::move(refusal));
+      return CandidateCheck::kEnded;
     }
     RefuseCandidate(run.ui, refusal);
     return CandidateCheck::kRefused;
   }
-  RecoverDatabaseDirectory(run, candidate);
+  if ((end = RecoverDatabaseDirectory(run, candidate))) return CandidateCheck::kEnded;
   if (FindFileIgnoringCase(run.fs, candidate, kNameDatFile).empty()) {
     UnlockDatabaseDirectory(run);
     RefuseCandidate(run.ui, {noNameFile});
@@ -171,22 +175,24 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
   return base + "/vorkel/" + BaseName(beside);
 }
 
-std::string LocateDatabase(RunState& run) {
-  run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
+PhaseEnd LocateDatabase(RunState& run, std::string& directory) {
+  run.screen.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
 
   std::string candidate = LeadingBlanksRemoved(run.options.commandTail);
   bool fromCommandLine = !candidate.empty();
   RecentList recent;
   for (;;) {
-    if (!fromCommandLine) {
-      std::optional<std::string> chosen = ChooseDirectory(run, recent);
-      if (!chosen) return {};
-      candidate = std::move(*chosen);
-    }
+    if (!fromCommandLine)
+      if (PhaseEnd end = ChooseDirectory(run, recent, candidate)) return end;
     candidate = WithTrailingSlash(candidate);
-    if (CheckCandidate(run, candidate, fromCommandLine) == CandidateCheck::kAccepted) {
-      RememberDirectory(run, recent, candidate, fromCommandLine);
-      return candidate;
+    PhaseEnd end;
+    switch (CheckCandidate(run, candidate, fromCommandLine, end)) {
+      case CandidateCheck::kAccepted:
+        RememberDirectory(run, recent, candidate, fromCommandLine);
+        directory = std::move(candidate);
+        return std::nullopt;
+      case CandidateCheck::kEnded: return end;
+      case CandidateCheck::kRefused: break;
     }
     fromCommandLine = false;
   }

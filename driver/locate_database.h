@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "driver/run_end.h"
 #include "driver/run_state.h"
 
 namespace vorkel {
 
-// The chosen directory, ending in "/", or an empty text when the user leaves the program.
-std::string LocateDatabase(RunState& run);
+// Sets `directory` to the chosen one, ending in "/"; or ends the run: when the user
+// leaves the program, when the directory from the command line cannot be locked, or
+// when the recovery of an interrupted swap there fails.
+PhaseEnd LocateDatabase(RunState& run, std::string& directory);
 
 // Where the recent-directories file lives: beside the program, or in the user's
 // configuration directory when the program's directory is not writable. Empty when the

@@ -5,7 +5,7 @@
 namespace vorkel {
 
 std::vector<std::string> RemoveNewFiles(RunState& run) {
-  std::vector<std::string> lines = RemovalLines(run.newFiles.Remove(run.fs, run.databaseDirectory));
+  std::vector<std::string> lines = RemovalLines(run.database.newFiles.Remove(run.fs, run.database.directory));
   // The files' names as the screen shows them; the rest of each line is ASCII.
   for (std::string& line : lines) line = DisplayPath(line);
   return lines;

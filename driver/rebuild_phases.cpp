@@ -1,5 +1,6 @@
 #include "driver/rebuild_phases.h"
 
+#include "commands/rebuild_failure_text.h"
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -20,47 +21,49 @@ namespace {
 
 // The rebuild stops before the swap: the reasons, then this run's .NEW files deleted;
 // the database files are as they were.
-[[noreturn]] void StopBeforeSwap(RunState& run, std::vector<std::string> lines) {
+RunEnd StopBeforeSwap(RunState& run, std::vector<std::string> lines) {
   lines.push_back("");
   for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
   lines.push_back(kDatabaseUnchanged);
-  StopRun(run, lines);
+  return RunEnd::Stop(std::move(lines));
 }
 
 // A stop asked for (Ctrl+C, SIGTERM, SIGHUP) while the rebuild runs ends it before the
 // swap, as it would have ended the run at any screen before.
-[[noreturn]] void StopAsAskedFor(RunState& run, int signal, const std::vector<std::string>& more = {}) {
+RunEnd StopAsAskedFor(RunState& run, int signal, const std::vector<std::string>& more = {}) {
   std::vector<std::string> lines{
       "VORKEL was interrupted (signal " + std::to_string(signal) + ") before it replaced the database files."};
   lines.insert(lines.end(), more.begin(), more.end());
   lines.push_back("");
   for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
   lines.push_back(kDatabaseUnchanged);
-  StopForSignal(run, signal, lines);
+  return RunEnd::Signal(signal, std::move(lines));
 }
 
 // The changes the editor recorded, from the change list, as old numbers.
 bool ChangesFromList(RunState& run, std::vector<ChangeRecord>& prepared, std::string& error) {
-  if (run.changeCount == 0) return true;
-  const std::string path = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
-  return PrepareChangeListFile(run.fs, path, run.table, run.changeCount, prepared, error);
+  if (run.changes.count == 0) return true;
+  const std::string path = CompanionPath(run.fs, run.database.directory, kChangeListFile);
+  return PrepareChangeListFile(run.fs, path, run.database.table, run.changes.count, prepared, error);
 }
 
 }  // namespace
 
-void RebuildDatabase(RunState& run) {
+RunEnd RebuildDatabase(RunState& run) {
   ScreenProgress progress(run);
   const auto prepare = [&](std::vector<ChangeRecord>& changes, std::string& error) {
     return ChangesFromList(run, changes, error);
   };
   RebuildOutcome outcome;
   try {
-    outcome = RunRebuild(run.fs, run.databaseDirectory, run.table, run.loaded, run.newFiles, prepare, progress);
+    OpenDatabase& database = run.database;
+    outcome = RunRebuild(run.fs, database.directory, database.table, database.loaded, database.newFiles, prepare,
+                         progress);
   } catch (const ProgramExit& exit) {
     // The status window of each phase reads input (a key typed ahead is dropped), and a
     // stop that arrives just then, or a terminal that is gone, ends the run from there:
     // before the swap, which reads no input, so as any stop before it.
-    if (exit.status > 128) StopAsAskedFor(run, exit.status - 128);
+    if (exit.status > 128) return StopAsAskedFor(run, exit.status - 128);
     RemoveNewFiles(run);
     throw;
   }
@@ -69,30 +72,32 @@ void RebuildDatabase(RunState& run) {
       run.report.databaseTouched = true;
       // Leftovers of the swap, or an undo record that could not be written.
       if (!outcome.lines.empty()) ShowMessageAndWait(run, outcome.lines);
-      ShowFinalMessage(run);
+      return ShowFinalMessage(run);
     case RebuildEnd::kUnchanged:
-    case RebuildEnd::kSwapRefused: StopBeforeSwap(run, outcome.lines);
-    case RebuildEnd::kFileChanged: StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.how));
-    case RebuildEnd::kStopped: StopAsAskedFor(run, outcome.signal, outcome.lines);
-    case RebuildEnd::kMixed: run.report.databaseTouched = true; StopRun(run, outcome.lines);
-    case RebuildEnd::kNoRootWord: ExitNormally(run, kExitFatal);
-    case RebuildEnd::kOrderLost: EndForSortFailure(run, outcome.code, false);
+    case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, outcome.lines);
+    case RebuildEnd::kFailed: return StopBeforeSwap(run, {RebuildFailureLine(outcome.failure)});
+    case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.how));
+    case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, outcome.lines);
+    case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(outcome.lines);
+    case RebuildEnd::kNoRootWord: return RunEnd::Normal(kExitFatal);
+    case RebuildEnd::kOrderLost: return EndForSortFailure(run, outcome.code, false);
   }
-  ExitNormally(run, kExitFatal);
+  return RunEnd::Normal(kExitFatal);
 }
 
-void RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
+PhaseEnd RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
   const RecoveryResult recovery = RecoverInterruptedSwap(run.fs, directory);
   // A journal set aside renames no database file.
   const bool setAside = recovery.outcome == RecoveryOutcome::kJournalSetAside;
   if (recovery.outcome != RecoveryOutcome::kNothingToDo && !setAside) run.report.databaseTouched = true;
   switch (recovery.outcome) {
-    case RecoveryOutcome::kNothingToDo: return;
+    case RecoveryOutcome::kNothingToDo: return std::nullopt;
     case RecoveryOutcome::kCompleted:
     case RecoveryOutcome::kRolledBack:
-    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, recovery.lines); return;
-    case RecoveryOutcome::kFailed: StopRun(run, recovery.lines);
+    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, recovery.lines); return std::nullopt;
+    case RecoveryOutcome::kFailed: return RunEnd::Stop(recovery.lines);
   }
+  return std::nullopt;
 }
 
 }  // namespace vorkel

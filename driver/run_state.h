@@ -42,24 +42,29 @@ struct RunReport {
   std::string closingLine;
 };
 
-// The run: its screens, files, options and everything the phases hand on.
-struct RunState {
-  RunState(Ui& u, FileSystem& f, RunOptions o)
-      : ui(u), fs(f), options(std::move(o)), store(options.storeOptions), table(store) {}
-
-  Ui& ui;
-  FileSystem& fs;
-  RunOptions options;
+// What the screens of the driver keep from one phase to the next: the list screens'
+// context, the status and menu windows, and the notice of the menus.
+struct ScreenState {
   ScreenContext ctx;
+  WindowDescriptor statusWindow;
+  WindowDescriptor menuWindow;
+  std::string menuFooter;
+  std::string statusText;
+  // One line telling the user that the recent-directories file could not be read or
+  // written; shown on the bottom row of the menus while it is not empty.
+  std::string notice;
+};
+
+// The database the run has opened: its directory and lock, the name table, what the
+// load read of the three files, and the .NEW files the rebuild wrote.
+struct OpenDatabase {
+  explicit OpenDatabase(const RecordArrayOptions& storeOptions) : store(storeOptions), table(store) {}
 
   // The database directory, ending in "/" once chosen; empty before.
-  std::string databaseDirectory;
+  std::string directory;
   // The lock on the database directory, held from its choice to the end of the run (or
   // until another directory is chosen): one run per database.
-  std::unique_ptr<FileLock> databaseLock;
-  // Capitalisation switches, all off at the start of every run; the rules menu toggles them.
-  CapitalisationRules rules;
-
+  std::unique_ptr<FileLock> lock;
   // The name table, and what the load read of the three files (with the record counts
   // of the individuals and marriages files).
   RecordArrayStore store;
@@ -67,22 +72,32 @@ struct RunState {
   LoadedDatabase loaded;
   // The .NEW files of this run's rebuild, in the order they were written.
   NewFileLedger newFiles;
+};
 
-  std::int32_t changeCount = 0;
-  // CHANGES.LST: created by this run's editor (none was there), which lets a stop delete
-  // it; in use once the editor has opened it, created or left by an earlier run, which
-  // lets the normal exit delete it. A list the editor never opened is never deleted.
-  bool changeListCreated = false;
-  bool changeListInUse = false;
+// The change list CHANGES.LST the editing keeps.
+struct ChangeListState {
+  // The change records it holds.
+  std::int32_t count = 0;
+  // Created by this run's editor (none was there), which lets a stop delete it; in use
+  // once the editor has opened it, created or left by an earlier run, which lets the
+  // normal exit delete it. A list the editor never opened is never deleted.
+  bool created = false;
+  bool inUse = false;
+};
 
-  WindowDescriptor statusWindow;
-  WindowDescriptor menuWindow;
-  std::string menuFooter;
-  std::string statusText;
+// The run: its console and file system, its options, and what the phases hand on.
+struct RunState {
+  RunState(Ui& u, FileSystem& f, RunOptions o) : ui(u), fs(f), options(std::move(o)), database(options.storeOptions) {}
 
-  // One line telling the user that the recent-directories file could not be read or
-  // written; shown on the bottom row of the menus while it is not empty.
-  std::string notice;
+  Ui& ui;
+  FileSystem& fs;
+  RunOptions options;
+  // Capitalisation switches, all off at the start of every run; the rules menu toggles them.
+  CapitalisationRules rules;
+
+  ScreenState screen;
+  OpenDatabase database;
+  ChangeListState changes;
 
   RunReport report;
 };

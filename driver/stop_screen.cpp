@@ -19,8 +19,8 @@ void ShowLines(RunState& run, const std::vector<std::string>& lines) {
 // Only a change list this run created goes; one left by an earlier run stays, even
 // when the editor had opened it.
 void RemoveOwnChangeList(RunState& run) {
-  if (!run.changeListCreated) return;
-  const std::string changes = CompanionPath(run.fs, run.databaseDirectory, kChangeListFile);
+  if (!run.changes.created) return;
+  const std::string changes = CompanionPath(run.fs, run.database.directory, kChangeListFile);
   std::string ignored;
   if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, ignored);
 }
@@ -34,29 +34,42 @@ void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
   WaitKeyCode(run.ui);
 }
 
-void StopRun(RunState& run, const std::vector<std::string>& lines) {
-  RemoveOwnChangeList(run);
-  ShowMessageAndWait(run, lines);
-  EndProgram(kExitFatal);
+int FinishRun(RunState& run, const RunEnd& end) {
+  switch (end.kind) {
+    case RunEnd::Kind::kNormal:
+      // Only the change list the editor opened in the chosen database directory is the
+      // program's own; before that there is nothing of ours to delete.
+      if (run.changes.inUse) {
+        const std::string changes = CompanionPath(run.fs, run.database.directory, kChangeListFile);
+        std::string error;
+        if (FileExists(run.fs, changes)) run.fs.RemoveFile(changes, error);
+      }
+      run.ui.text.SetColours(7, 0);
+      break;
+    case RunEnd::Kind::kStop:
+      RemoveOwnChangeList(run);
+      ShowMessageAndWait(run, end.lines);
+      break;
+    case RunEnd::Kind::kSignal:
+      RemoveOwnChangeList(run);
+      ShowLines(run, end.lines);
+      break;
+    case RunEnd::Kind::kAtOnce: break;
+  }
+  return end.status;
 }
 
 std::string EndForLackOfMemory(RunState& run) {
   RemoveOwnChangeList(run);
-  if (run.databaseDirectory.empty()) return "out of memory; no database file was changed.";
+  if (run.database.directory.empty()) return "out of memory; no database file was changed.";
   RemoveNewFiles(run);
-  if (!FindFileIgnoringCase(run.fs, run.databaseDirectory, kSwapJournalFile).empty())
+  if (!FindFileIgnoringCase(run.fs, run.database.directory, kSwapJournalFile).empty())
     return "out of memory while the database files were being replaced; the next start of VORKEL on " +
-           run.databaseDirectory + " finishes or undoes that.";
+           run.database.directory + " finishes or undoes that.";
   // Renamed files (a swap done, or one of an earlier run finished or undone) leave
   // nothing to claim.
   if (run.report.databaseTouched) return "out of memory.";
   return "out of memory; no database file was changed.";
-}
-
-void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines) {
-  RemoveOwnChangeList(run);
-  ShowLines(run, lines);
-  EndProgram(128 + signal);
 }
 
 }  // namespace vorkel

@@ -1,10 +1,11 @@
 #pragma once
-// Ending a run that cannot go on: the reasons on a cleared screen, a key, and the run
-// ends with a failure status, the message left on the screen.
+// Ending a run: the clean-up of its end, the reasons of a stop on a cleared screen and
+// a key, and the exit status, the message left on the screen.
 
 #include <string>
 #include <vector>
 
+#include "driver/run_end.h"
 #include "driver/run_state.h"
 
 namespace vorkel {
@@ -16,14 +17,13 @@ inline constexpr const char* kNothingChanged =
 inline constexpr const char* kDatabaseUnchanged =
     "VORKEL has stopped.  NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
 
-// Deletes this run's change list, shows the lines, waits for a key and ends the run
-// with the failure status. What is deleted is deleted before the wait, so a stop by
-// signal during the wait leaves nothing behind either.
-[[noreturn]] void StopRun(RunState& run, const std::vector<std::string>& lines);
-
-// The same for a stop asked for by `signal` (SIGINT, SIGTERM, SIGHUP): no key is waited
-// for, and the run ends with 128 + signal.
-[[noreturn]] void StopForSignal(RunState& run, int signal, const std::vector<std::string>& lines);
+// Acts on how the run ends and answers its exit status. A stop deletes this run's change
+// list, shows its lines and waits for a key; what is deleted is deleted before the wait,
+// so a stop by signal during the wait leaves nothing behind either. A stop asked for by
+// a signal (SIGINT, SIGTERM, SIGHUP) waits for no key. The normal end deletes the change
+// list the editor opened (the fatal messages of a failed sort or of no room for the root
+// word end so too, with the failure status).
+int FinishRun(RunState& run, const RunEnd& end);
 
 // After a failed allocation, wherever it came: deletes what a stop deletes (this run's
 // .NEW files, which a swap journal keeps, and the change list this run created) and

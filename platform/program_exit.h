@@ -1,7 +1,8 @@
 #pragma once
-// Ending the program from deep inside a screen (a fatal window fault, a missing own path,
-// an interrupt) unwinds to the program entry, which restores the terminal and returns the
-// status. No other code throws.
+// Ending the program from deep inside a screen (a fatal window fault, an interrupt or a
+// lost terminal met while waiting for input) unwinds to the program entry, which restores
+// the terminal and returns the status. Code that can answer how the run ends, as the
+// phases of a run do, answers it as a value instead.
 
 namespace vorkel {
 

@@ -48,7 +48,8 @@ class Rebuild {
     }
 
     if (auto stop = Phase("Establishing the new order of names", false)) return *stop;
-    if (!NameNumbersFit(AssignNewNumbers(table_, changes), error)) return Unchanged(error);
+    RebuildFailure failure;
+    if (!NameNumbersFit(AssignNewNumbers(table_, changes), failure)) return Failed(std::move(failure));
 
     if (auto stop = Phase("Establishing the new INDIV2.DAT", true)) return *stop;
     if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
@@ -62,8 +63,8 @@ class Rebuild {
     if (auto stop = BuildNameTree(kept)) return *stop;
 
     if (auto stop = Phase("Writing the new NAME2.DAT file", true)) return *stop;
-    const auto writeNames = [&] { return WriteNameFile(fs_, progress_, directory_, table_, kept, error); };
-    if (!WriteNew(kNameNewFile, writeNames)) return Unchanged(error);
+    const auto writeNames = [&] { return WriteNameFile(fs_, progress_, directory_, table_, kept, failure); };
+    if (!WriteNew(kNameNewFile, writeNames)) return Failed(std::move(failure));
     RebuildOutcome committed = Commit();
     committed.words = kept;
     return committed;
@@ -71,9 +72,15 @@ class Rebuild {
 
  private:
   using RewriteFunction = bool (*)(FileSystem&, RebuildProgress&, const std::string&, const NameTable&, std::int32_t,
-                                   std::string&, ContentChecksum*);
+                                   RebuildFailure&, ContentChecksum*);
 
   static RebuildOutcome Unchanged(const std::string& reason) { return Ended(RebuildEnd::kUnchanged, {reason}); }
+
+  static RebuildOutcome Failed(RebuildFailure failure) {
+    RebuildOutcome outcome = Ended(RebuildEnd::kFailed);
+    outcome.failure = std::move(failure);
+    return outcome;
+  }
 
   RebuildOutcome Changed() {
     RebuildOutcome outcome = Ended(RebuildEnd::kFileChanged);
@@ -123,10 +130,10 @@ class Rebuild {
   // Writes INDIV2.NEW or MARR2.NEW, then checks that the rewrite read the bytes loaded.
   std::optional<RebuildOutcome> Rewrite(const char* newName, const LoadedFile& loaded, RewriteFunction rewrite,
                                         std::int32_t count) {
-    std::string error;
+    RebuildFailure failure;
     ContentChecksum read;
-    const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, error, &read); };
-    if (!WriteNew(newName, write)) return Unchanged(error);
+    const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, failure, &read); };
+    if (!WriteNew(newName, write)) return Failed(std::move(failure));
     if (std::string how = ChecksumChange(loaded, read.Value()); !how.empty()) {
       changedFile_ = &loaded;
       how_ = std::move(how);

@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "rebuild/database_load.h"
 #include "rebuild/new_file_ledger.h"
+#include "rebuild/rebuild_failure.h"
 #include "rebuild/rebuild_progress.h"
 
 namespace vorkel {
@@ -27,7 +28,8 @@ namespace vorkel {
 enum class RebuildEnd {
   kReplaced,     // the new files are the database; `lines` tell of leftovers, if any, and
                  // of an undo record that could not be written
-  kUnchanged,    // stopped before the swap, nothing replaced: `lines` say why
+  kUnchanged,    // the changes could not be prepared, nothing replaced: `lines` say why
+  kFailed,       // a step before the swap failed, nothing replaced: `failure`
   kSwapRefused,  // the swap held back before its first rename (a new file failed its
                  // check): `lines` say why
   kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`
@@ -41,6 +43,7 @@ enum class RebuildEnd {
 struct RebuildOutcome {
   RebuildEnd end = RebuildEnd::kUnchanged;
   std::vector<std::string> lines;
+  RebuildFailure failure;  // kFailed
   bool leftovers = false;  // kReplaced: a file of the swap could not be deleted
   std::int32_t words = 0;  // kReplaced: the words the new NAME2.DAT holds
   int signal = 0;

@@ -17,10 +17,9 @@ bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; 
 }  // namespace
 
 bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                   const NameTable& table, std::int32_t keptCount, std::string& error) {
+                   const NameTable& table, std::int32_t keptCount, RebuildFailure& failure) {
   if (keptCount < 0 || keptCount > table.Total() || keptCount > kMaxNameNumber) {
-    error = "The count of names to write (" + std::to_string(keptCount) + ") does not fit the name table of " +
-            std::to_string(table.Total()) + " names.";
+    failure = {RebuildFailureKind::kKeptCountUnfit, {}, {}, {}, keptCount, table.Total()};
     return false;
   }
   const auto length = static_cast<std::size_t>(kNameRecordLength);
@@ -34,17 +33,15 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
     const NameRecord word = table.Get(b);
     const std::string_view spelling = SpellingOf(word);
     if (word.newNumber < 1 || word.newNumber > keptCount) {
-      error = "The word " + TrimmedSpelling(word) + " has the new number " + std::to_string(word.newNumber) +
-              ", outside 1 to " + std::to_string(keptCount) + "; NAME2.NEW was not written.";
+      failure = {RebuildFailureKind::kNumberOutside, {}, {}, TrimmedSpelling(word), word.newNumber, keptCount};
       return false;
     }
     if (!FitsField(word.leftLink) || !FitsField(word.rightLink)) {
-      error = "The word " + TrimmedSpelling(word) +
-              " has a link that a 16-bit field cannot hold; NAME2.NEW was not written.";
+      failure = {RebuildFailureKind::kLinkUnfit, {}, {}, TrimmedSpelling(word), 0, 0};
       return false;
     }
     if (placed[static_cast<std::size_t>(word.newNumber)]) {
-      error = "Two words have the new number " + std::to_string(word.newNumber) + "; NAME2.NEW was not written.";
+      failure = {RebuildFailureKind::kNumberTwice, {}, {}, {}, word.newNumber, 0};
       return false;
     }
     placed[static_cast<std::size_t>(word.newNumber)] = true;
@@ -57,7 +54,7 @@ bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string&
   std::string reason;
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(path, reason);
   if (output && output->Write(content, reason) && output->Close(reason)) return true;
-  error = "The file " + BaseName(path) + " cannot be written: " + reason + ".";
+  failure = {RebuildFailureKind::kFileUnwritable, BaseName(path), reason, {}, 0, 0};
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "names/name_table.h"
 #include "platform/file_system.h"
+#include "rebuild/rebuild_failure.h"
 #include "rebuild/rebuild_progress.h"
 
 namespace vorkel {
@@ -17,8 +18,9 @@ namespace vorkel {
 // records) is built in memory and written whole, so a longer NAME2.NEW left by an
 // earlier run leaves nothing behind; it is closed with its data on their way to the
 // disk, and the commit flushes it (SwapDatabaseFiles). A new number outside
-// 1..keptCount, or one given to two words, is refused before anything is written. On failure answers false and sets `error` to one line.
+// 1..keptCount, or one given to two words, is refused before anything is written. On
+// failure answers false and sets `failure`.
 bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                   const NameTable& table, std::int32_t keptCount, std::string& error);
+                   const NameTable& table, std::int32_t keptCount, RebuildFailure& failure);
 
 }  // namespace vorkel

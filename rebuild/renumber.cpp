@@ -60,10 +60,9 @@ std::int32_t AssignNewNumbers(NameTable& table, std::span<const ChangeRecord> ch
   return nextNumber - 1;
 }
 
-bool NameNumbersFit(std::int32_t numbersNeeded, std::string& message) {
+bool NameNumbersFit(std::int32_t numbersNeeded, RebuildFailure& failure) {
   if (numbersNeeded <= kHighestNameNumber) return true;
-  message = "The database would need " + std::to_string(numbersNeeded) + " name numbers; at most " +
-            std::to_string(kHighestNameNumber) + " fit in its files.";
+  failure = {RebuildFailureKind::kTooManyNumbers, {}, {}, {}, numbersNeeded, kHighestNameNumber};
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include "database/change_list.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
+#include "rebuild/rebuild_failure.h"
 
 namespace vorkel {
 
@@ -60,8 +61,7 @@ std::int16_t RestoreOldOrder(NameTable& table);
 std::int32_t AssignNewNumbers(NameTable& table, std::span<const ChangeRecord> changes);
 
 // Whether numbersNeeded (from AssignNewNumbers) fit in the 16-bit name-number fields.
-// When they do not, `message` tells the user why the database cannot be rebuilt, and
-// nothing may be written.
-bool NameNumbersFit(std::int32_t numbersNeeded, std::string& message);
+// When they do not, `failure` says so (kTooManyNumbers), and nothing may be written.
+bool NameNumbersFit(std::int32_t numbersNeeded, RebuildFailure& failure);
 
 }  // namespace vorkel

@@ -29,14 +29,13 @@ constexpr ReferenceFile kMarriagesFile{kMarriageDatFile, kMarriageNewFile, kMarr
 // The new number of every value a name-number field can hold, read from the table once
 // so that the pass over the entries costs one array look-up per field: 0 for 0 and for
 // the numbers above the total, which are no name.
-bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, std::string& error) {
+bool NewNumberMap(const NameTable& table, std::vector<std::uint16_t>& map, RebuildFailure& failure) {
   const std::int32_t total = table.Total();
   map.assign(std::size_t{kMaxNameNumber} + 1, 0);
   for (std::int32_t n = 1; n <= total; ++n) {
     const std::int32_t newNumber = table.NewNumberOf(static_cast<std::uint32_t>(n));
     if (newNumber < 0 || newNumber > kMaxNameNumber) {
-      error = "Name number " + std::to_string(n) + " was given the new number " + std::to_string(newNumber) +
-              ", which a 16-bit field cannot hold.";
+      failure = {RebuildFailureKind::kNumberUnfit, {}, {}, {}, n, newNumber};
       return false;
     }
     map[static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(newNumber);
@@ -58,58 +57,55 @@ void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
 }
 
 bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table,
-             std::int32_t count, const ReferenceFile& file, std::string& error, ContentChecksum* input) {
+             std::int32_t count, const ReferenceFile& file, RebuildFailure& failure, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
-    error = std::string("The entry count of ") + file.datName + " is negative (" + std::to_string(count) + ").";
+    failure = {RebuildFailureKind::kNegativeCount, file.datName, {}, {}, 0, count};
     return false;
   }
   const std::string found = FindFileIgnoringCase(fs, directory, file.datName);
   if (found.empty()) {
-    error = std::string("The file ") + file.datName + " is missing from the database directory.";
+    failure = {RebuildFailureKind::kFileMissing, file.datName, {}, {}, 0, 0};
     return false;
   }
   const std::string inputPath = directory + found;
   const std::uint64_t needed = (static_cast<std::uint64_t>(count) + 1) * length;
   const auto shorter = [&](std::uint64_t bytes) {
     const std::uint64_t records = bytes / length;
-    error = "The file " + found + " is shorter than its header says: it holds " +
-            std::to_string(records == 0 ? 0 : records - 1) + " complete entries, not " + std::to_string(count) + ".";
+    const auto entries = static_cast<std::int64_t>(records == 0 ? 0 : records - 1);
+    failure = {RebuildFailureKind::kFileShorter, found, {}, {}, entries, count};
     return false;
   };
   if (const auto size = fs.FileSize(inputPath); size && *size < needed) return shorter(*size);
 
   std::string reason;
   RecordBlockReader reader;
-  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input)) {
-    error = "The file " + found + " cannot be read: " + reason + ".";
+  const auto cannotRead = [&] {
+    failure = {RebuildFailureKind::kFileUnreadable, found, reason, {}, 0, 0};
     return false;
-  }
+  };
+  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input)) return cannotRead();
   std::span<char> block;
   RecordBlockReader::Result result = reader.Next(block, reason);
-  if (result == RecordBlockReader::Result::kFailed) {
-    error = "The file " + found + " cannot be read: " + reason + ".";
-    return false;
-  }
+  if (result == RecordBlockReader::Result::kFailed) return cannotRead();
   if (result == RecordBlockReader::Result::kEnd) return shorter(reader.TrailingBytes());
   // The count comes from the header read when the names were loaded; a different
   // header now means the file was replaced in the meantime, and the copied header
   // would not match the entries written.
   const std::int64_t headerCount = ReadHeaderCount(std::string_view(block.data(), kHeaderReadLength));
   if (headerCount != count) {
-    error = "The file " + found + " has changed since the names were loaded: its header now counts " +
-            std::to_string(headerCount) + " entries, not " + std::to_string(count) + ".";
+    failure = {RebuildFailureKind::kHeaderChanged, found, {}, {}, headerCount, count};
     return false;
   }
 
   std::vector<std::uint16_t> newNumbers;
-  if (!NewNumberMap(table, newNumbers, error)) return false;
+  if (!NewNumberMap(table, newNumbers, failure)) return false;
 
   // The output is the input's header and counted entries, rewritten block by block.
   const std::string outputPath = CompanionPath(fs, directory, file.newName);
   std::unique_ptr<FileWriter> output = fs.CreateForWriting(outputPath, reason);
   const auto cannotWrite = [&] {
-    error = "The file " + BaseName(outputPath) + " cannot be written: " + reason + ".";
+    failure = {RebuildFailureKind::kFileUnwritable, BaseName(outputPath), reason, {}, 0, 0};
     return false;
   };
   if (!output) return cannotWrite();
@@ -137,7 +133,7 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
     result = reader.Next(block, reason);
   }
   if (result == RecordBlockReader::Result::kFailed) {
-    error = "The file " + found + " cannot be read: " + reason + ".";
+    cannotRead();
     return abandon();
   }
   if (reader.RecordsRead() < count + 1) {
@@ -156,15 +152,15 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
 }  // namespace
 
 bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                        const NameTable& table, std::int32_t individualsCount, std::string& error,
+                        const NameTable& table, std::int32_t individualsCount, RebuildFailure& failure,
                         ContentChecksum* input) {
-  return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, error, input);
+  return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, failure, input);
 }
 
 bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                      const NameTable& table, std::int32_t marriagesCount, std::string& error,
+                      const NameTable& table, std::int32_t marriagesCount, RebuildFailure& failure,
                       ContentChecksum* input) {
-  return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, error, input);
+  return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, failure, input);
 }
 
 }  // namespace vorkel

@@ -9,6 +9,7 @@
 #include "database/checksum.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
+#include "rebuild/rebuild_failure.h"
 #include "rebuild/rebuild_progress.h"
 
 namespace vorkel {
@@ -21,19 +22,19 @@ namespace vorkel {
 // Reports its progress, a step an entry. The file is read, rewritten and written in blocks, never
 // held whole; a longer INDIV2.NEW left by an earlier run is emptied first. It is closed
 // with its data on their way to the disk, not waited for: the commit flushes it before
-// it relies on it (SwapDatabaseFiles). On failure answers false and sets `error` to one
-// line naming the file and the reason; a partly written INDIV2.NEW stays for the caller
-// to delete.
+// it relies on it (SwapDatabaseFiles). On failure answers false and sets `failure`
+// (the file as found, the reason); a partly written INDIV2.NEW stays for the caller to
+// delete.
 // When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
 // counted entries), so that the caller can tell they are the bytes it loaded.
 bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                        const NameTable& table, std::int32_t individualsCount, std::string& error,
+                        const NameTable& table, std::int32_t individualsCount, RebuildFailure& failure,
                         ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
 // name numbers. Its pass is reported with the scale drawn again before every step.
 bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
-                      const NameTable& table, std::int32_t marriagesCount, std::string& error,
+                      const NameTable& table, std::int32_t marriagesCount, RebuildFailure& failure,
                       ContentChecksum* input = nullptr);
 
 }  // namespace vorkel

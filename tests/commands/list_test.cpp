@@ -36,8 +36,8 @@ std::vector<std::string> EditorTable(const std::string& directory, const std::st
   std::vector<std::string> lines{"number\tcount\tspelling"};
   RunOptions options;
   options.onNamesReady = [&](RunState& state) {
-    for (std::int32_t p = 1; p <= state.table.Total(); ++p) {
-      const NameRecord record = state.table.Get(p);
+    for (std::int32_t p = 1; p <= state.database.table.Total(); ++p) {
+      const NameRecord record = state.database.table.Get(p);
       std::string spelling(SpellingOf(record));
       spelling.erase(spelling.find_last_not_of(' ') + 1);
       lines.push_back(std::to_string(p) + "\t" + std::to_string(record.useCount) + "\t" + Cp437ToUtf8(spelling));

@@ -26,14 +26,10 @@ TEST(FinalMessage, NamesTheDirectoryWithoutItsTrailingSeparator) {
     TempDir home;
     PosixFileSystem fs(home.Path() + "vorkel");
     RunState run(ui, fs, RunOptions{});
-    run.databaseDirectory = c.directory;
-    int status = -1;
-    try {
-      ShowFinalMessage(run);
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, 0);
+    run.database.directory = c.directory;
+    const RunEnd end = ShowFinalMessage(run);
+    EXPECT_EQ(end.kind, RunEnd::Kind::kNormal);
+    EXPECT_EQ(end.status, 0);
     const ScreenMemory& s = console.Screen();
     EXPECT_EQ(s.RowText(1), std::string(80, '\xB2'));
     EXPECT_EQ(s.RowText(2).substr(30, 17), " * Brindlecart * ");

@@ -52,7 +52,8 @@ struct LoadedRun {
     run.console.Char('0');
     options.onNamesReady = [this](RunState& state) {
       reached = true;
-      for (std::int32_t i = 1; i <= state.table.Total(); ++i) table.records.push_back(state.table.Get(i));
+      const NameTable& loaded = state.database.table;
+      for (std::int32_t i = 1; i <= loaded.Total(); ++i) table.records.push_back(loaded.Get(i));
     };
     outcome = run.Run(options);
     return outcome;

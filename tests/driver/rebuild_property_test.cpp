@@ -103,9 +103,9 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
     options.onNamesReady = [&](RunState& state) {
       // Random edits as the editor allows them: a replaced word is in use and not yet
       // slated, not the root word; a replacement is in use and not slated.
-      const int total = state.table.Total();
+      const int total = state.database.table.Total();
       std::vector<NameRecord> table(static_cast<std::size_t>(total) + 1);
-      for (int p = 1; p <= total; ++p) table[static_cast<std::size_t>(p)] = state.table.Get(p);
+      for (int p = 1; p <= total; ++p) table[static_cast<std::size_t>(p)] = state.database.table.Get(p);
       std::map<int, int> replacedBy;  // old number -> old number (0 deletion)
       std::vector<int> targets;       // positions that words were merged into
       std::string list;
@@ -134,12 +134,12 @@ TEST(RebuildProperty, GeneratedDatabasesWithRandomChangesStayConsistent) {
         replacedBy[a.oldNumber] = q == 0 ? 0 : table[static_cast<std::size_t>(q)].oldNumber;
         a.useCount = -a.useCount;
         a.editMark = -1;
-        state.table.Put(p, a);
+        state.database.table.Put(p, a);
       }
       std::string error;
-      ASSERT_TRUE(state.fs.WriteFileDurably(state.databaseDirectory + "CHANGES.LST", list, error));
-      state.changeListCreated = state.changeListInUse = true;
-      state.changeCount = records;
+      ASSERT_TRUE(state.fs.WriteFileDurably(state.database.directory + "CHANGES.LST", list, error));
+      state.changes.created = state.changes.inUse = true;
+      state.changes.count = records;
       for (int p = 1; p <= total; ++p) {
         const NameRecord& r = table[static_cast<std::size_t>(p)];
         expect.spelling[r.oldNumber] = Trimmed(SpellingOf(r));

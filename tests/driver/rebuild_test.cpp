@@ -25,22 +25,22 @@ void ApplyEdits(RunState& run, const Edits& edits) {
   for (const auto& [replaced, replacement] : edits.records) {
     list += U16(replaced) + U16(replacement);
     if (replaced == 0) continue;
-    NameRecord r = run.table.Get(replaced);
+    NameRecord r = run.database.table.Get(replaced);
     r.useCount = -r.useCount;
     r.editMark = -1;
-    run.table.Put(replaced, r);
+    run.database.table.Put(replaced, r);
   }
   for (const auto& [position, spelling] : edits.respellings) {
-    NameRecord r = run.table.Get(position);
+    NameRecord r = run.database.table.Get(position);
     SetSpelling(r, spelling);
     r.editMark = 1;
-    run.table.Put(position, r);
+    run.database.table.Put(position, r);
   }
   std::string error;
-  ASSERT_TRUE(run.fs.WriteFileDurably(run.databaseDirectory + "CHANGES.LST", list, error)) << error;
+  ASSERT_TRUE(run.fs.WriteFileDurably(run.database.directory + "CHANGES.LST", list, error)) << error;
   // The change list is this run's, as the editor's would be.
-  run.changeListCreated = run.changeListInUse = true;
-  run.changeCount = static_cast<std::int32_t>(edits.records.size());
+  run.changes.created = run.changes.inUse = true;
+  run.changes.count = static_cast<std::int32_t>(edits.records.size());
 }
 
 struct RebuildRun {

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "rebuild/name_file.h"
 #include "rebuild/rebuild_progress.h"
+#include "rebuild/rebuild_failure_print.h"
 #include "rebuild/rewrite_references.h"
 #include "rebuild/swap.h"
 #include "rebuild/swap_journal.h"
@@ -247,7 +248,7 @@ struct Fixture {
 };
 
 struct CommitRun {
-  std::string error;  // a failure before the swap
+  RebuildFailure failure;  // a failure before the swap
   std::optional<SwapResult> swap;
 };
 
@@ -266,7 +267,8 @@ CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
     table.Put(old, record);
   }
   CommitRun run;
-  if (!RewriteIndividuals(fs, progress, dir, table, 3, run.error) || !RewriteMarriages(fs, progress, dir, table, 2, run.error))
+  if (!RewriteIndividuals(fs, progress, dir, table, 3, run.failure) ||
+      !RewriteMarriages(fs, progress, dir, table, 2, run.failure))
     return run;
   const auto word = [](const char* spelling, int number, int left, int right) {
     NameRecord record;
@@ -280,7 +282,7 @@ CommitRun RunCommit(FileSystem& fs, const std::string& dir) {
   table.Put(1, word("Adams", 2, 0, 0));
   table.Put(2, word("NAME", 1, 2, 3));
   table.Put(3, word("SMITH", 3, 0, 0));
-  if (!WriteNameFile(fs, progress, dir, table, 3, run.error)) return run;
+  if (!WriteNameFile(fs, progress, dir, table, 3, run.failure)) return run;
   run.swap = SwapDatabaseFiles(fs, dir);
   return run;
 }
@@ -295,7 +297,7 @@ Generations ExpectedGenerations(bool withOld) {
   Generations g{f.Generation(), {}};
   PosixFileSystem fs;
   const CommitRun run = RunCommit(fs, f.path);
-  EXPECT_TRUE(run.swap && run.swap->outcome == SwapOutcome::kReplaced) << run.error;
+  EXPECT_TRUE(run.swap && run.swap->outcome == SwapOutcome::kReplaced) << ::testing::PrintToString(run.failure);
   g.after = f.Generation();
   return g;
 }
@@ -310,7 +312,7 @@ TEST(Commit, ReplacesTheThreeFilesKeepingThePreviousOnesAsOld) {
       PosixFileSystem real;
       FaultyFileSystem fs(real);
       const CommitRun run = RunCommit(fs, f.path);
-      ASSERT_TRUE(run.swap) << run.error;
+      ASSERT_TRUE(run.swap) << ::testing::PrintToString(run.failure);
       EXPECT_EQ(run.swap->outcome, SwapOutcome::kReplaced);
       EXPECT_TRUE(run.swap->lines.empty());
 
@@ -387,8 +389,9 @@ TEST(Commit, AFailingOperationLeavesTheDatabaseAsItWas) {
       } else {
         ASSERT_TRUE(!run.swap || run.swap->outcome == SwapOutcome::kUnchanged);
         EXPECT_EQ(f.Generation(), g.before);
-        EXPECT_TRUE(run.swap ? AnyLineContains(run.swap->lines, "Injected failure") : Contains(run.error, "Injected failure"))
-            << run.error;
+        EXPECT_TRUE(run.swap ? AnyLineContains(run.swap->lines, "Injected failure")
+                             : run.failure.reason == "Injected failure")
+            << ::testing::PrintToString(run.failure);
       }
       // The next start finds nothing it cannot put right, and changes no generation.
       const Files generation = f.Generation();
@@ -429,7 +432,7 @@ TEST(Commit, WhenTheUndoFailsTooTheNextStartRollsBack) {
       FaultyFileSystem fs(real);
       fs.FailCall(operation, n, "Injected failure", /*andLater=*/true);
       const CommitRun run = RunCommit(fs, f.path);
-      ASSERT_TRUE(run.swap) << run.error;
+      ASSERT_TRUE(run.swap) << ::testing::PrintToString(run.failure);
       if (run.swap->outcome == SwapOutcome::kUnchanged) {
         // Only when nothing had been renamed yet is there nothing to undo.
         EXPECT_EQ(n, first);
@@ -491,7 +494,7 @@ TEST(Commit, AHardStopAtAnyStepIsRolledBackOrCompletedAtTheNextStart) {
           }
           // The run can be made again over whatever the stopped one left.
           const CommitRun again = RunCommit(real, f.path);
-          ASSERT_TRUE(again.swap) << again.error;
+          ASSERT_TRUE(again.swap) << ::testing::PrintToString(again.failure);
           EXPECT_EQ(again.swap->outcome, SwapOutcome::kReplaced);
           EXPECT_EQ(f.Generation(), g.after);
         } else {
@@ -586,7 +589,7 @@ TEST(Commit, AUserFileNamedLikeTheSetAsideNameIsKept) {
   const Files before = f.dir.Snapshot();
   PosixFileSystem fs;
   const CommitRun run = RunCommit(fs, f.path);
-  ASSERT_TRUE(run.swap && run.swap->outcome == SwapOutcome::kReplaced) << run.error;
+  ASSERT_TRUE(run.swap && run.swap->outcome == SwapOutcome::kReplaced) << ::testing::PrintToString(run.failure);
   EXPECT_EQ(f.dir.Read("NAME2.PRV"), "the user's own file");
   EXPECT_EQ(f.dir.Read("NAME2.OLD"), before.at("NAME2.DAT"));
   EXPECT_FALSE(f.dir.Exists("NAME2.PR1"));

@@ -6,6 +6,7 @@
 #include "names/record_array.h"
 #include "rebuild/name_file.h"
 #include "support/database_builder.h"
+#include "rebuild/rebuild_failure_print.h"
 #include "support/faulty_file_system.h"
 #include "support/step_files.h"
 
@@ -41,8 +42,8 @@ TEST(NameFile, WritesEachWordAtItsNewNumberBehindTheHeader) {
   table.Put(517, Word("W517", 388));              // element 600 had 388
   table.Put(988, Word("Dropped", 0));             // after the kept count: never read
 
-  std::string error;
-  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, kept, error)) << error;
+  RebuildFailure failure;
+  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, kept, failure)) << ::testing::PrintToString(failure);
   const std::string file = f.dir.Read("NAME2.NEW");
   ASSERT_EQ(file.size(), 988u * 21);
   EXPECT_EQ(file.substr(0, 21), " 987       0         ");
@@ -64,8 +65,8 @@ TEST(NameFile, ReplacesALongerFileLeftByAnEarlierRun) {
   table.Create(2);
   table.Put(1, Word("Adams", 2));
   table.Put(2, Word("Name", 1, 2, 0));
-  std::string error;
-  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, 2, error)) << error;
+  RebuildFailure failure;
+  ASSERT_TRUE(WriteNameFile(f.fs, f.progress, f.dir.Path(), table, 2, failure)) << ::testing::PrintToString(failure);
   EXPECT_EQ(f.dir.Read("NAME2.NEW"), " 2         0         " + Bytes({2, 0}) + "Name" + std::string(13, '\0') +
                                          Bytes({0, 0, 0, 0}) + "Adams" + std::string(12, '\0') + Bytes({0, 0}));
 }
@@ -74,14 +75,19 @@ TEST(NameFile, RefusesNumbersThatCannotBePlacedAndReportsWriteFailures) {
   struct Case {
     const char* what;
     int firstNumber, secondNumber;
+    int secondLink;
     bool failWrite;
-    std::vector<std::string> mentions;
+    std::int32_t keptCount;
+    RebuildFailure failure;
   };
+  using K = RebuildFailureKind;
   const Case cases[] = {
-      {"new number 0", 1, 0, false, {"Beta", "new number 0"}},
-      {"new number past the kept count", 1, 3, false, {"Beta", "new number 3"}},
-      {"two words with one number", 1, 1, false, {"Two words", "1"}},
-      {"failing write", 1, 2, true, {"NAME2.NEW", "No space left on device"}},
+      {"new number 0", 1, 0, 0, false, 2, {K::kNumberOutside, {}, {}, "Beta", 0, 2}},
+      {"new number past the kept count", 1, 3, 0, false, 2, {K::kNumberOutside, {}, {}, "Beta", 3, 2}},
+      {"two words with one number", 1, 1, 0, false, 2, {K::kNumberTwice, {}, {}, {}, 1, 0}},
+      {"a link past 16 bits", 1, 2, 65536, false, 2, {K::kLinkUnfit, {}, {}, "Beta", 0, 0}},
+      {"more words than the table", 1, 2, 0, false, 3, {K::kKeptCountUnfit, {}, {}, {}, 3, 2}},
+      {"failing write", 1, 2, 0, true, 2, {K::kFileUnwritable, "NAME2.NEW", "No space left on device", {}, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,10 +98,10 @@ TEST(NameFile, RefusesNumbersThatCannotBePlacedAndReportsWriteFailures) {
     NameTable table(store);
     table.Create(2);
     table.Put(1, Word("Alpha", c.firstNumber));
-    table.Put(2, Word("Beta", c.secondNumber));
-    std::string error;
-    EXPECT_FALSE(WriteNameFile(faulty, f.progress, f.dir.Path(), table, 2, error));
-    for (const std::string& word : c.mentions) EXPECT_NE(error.find(word), std::string::npos) << error;
+    table.Put(2, Word("Beta", c.secondNumber, c.secondLink));
+    RebuildFailure failure;
+    EXPECT_FALSE(WriteNameFile(faulty, f.progress, f.dir.Path(), table, c.keptCount, failure));
+    EXPECT_EQ(failure, c.failure);
     EXPECT_FALSE(f.dir.Exists("NAME2.NEW"));
   }
 }

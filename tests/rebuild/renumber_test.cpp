@@ -12,6 +12,7 @@
 #include "names/record_array.h"
 #include "platform/file_system.h"
 #include "rebuild/drop_unused.h"
+#include "rebuild/rebuild_failure_print.h"
 #include "support/temp_dir.h"
 
 namespace vorkel {
@@ -234,13 +235,13 @@ TEST_F(RenumberTest, LaterRootWordsAreMergedIntoTheFirstAndDropped) {
 }
 
 TEST_F(RenumberTest, RefusesWhenTheNumbersWouldPassTheSixteenBitLimit) {
-  std::string message;
+  RebuildFailure failure;
   // 65,535 used words and no root word: the root word to be added needs one more.
   FillUsed(65535);
   EXPECT_EQ(AssignNewNumbers(table, {}), 65536);
   EXPECT_EQ(table.Get(65535).newNumber, 65536);
-  EXPECT_FALSE(NameNumbersFit(65536, message));
-  EXPECT_EQ(message, "The database would need 65536 name numbers; at most 65535 fit in its files.");
+  EXPECT_FALSE(NameNumbersFit(65536, failure));
+  EXPECT_EQ(failure, (RebuildFailure{RebuildFailureKind::kTooManyNumbers, {}, {}, {}, 65536, 65535}));
 
   // With one of them the root word, or one of them deleted, every number fits.
   NameRecord root = table.Get(100);
@@ -253,9 +254,9 @@ TEST_F(RenumberTest, RefusesWhenTheNumbersWouldPassTheSixteenBitLimit) {
   table.Put(100, deleted);
   const std::vector<ChangeRecord> deletion = {{100, 0}};
   EXPECT_EQ(AssignNewNumbers(table, deletion), 65535);
-  message.clear();
-  EXPECT_TRUE(NameNumbersFit(65535, message));
-  EXPECT_TRUE(message.empty());
+  failure = {};
+  EXPECT_TRUE(NameNumbersFit(65535, failure));
+  EXPECT_FALSE(failure.Failed());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
+#include "rebuild/rebuild_failure_print.h"
 #include "rebuild/rewrite_references.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
@@ -130,8 +131,9 @@ TEST(RewriteReferences, IndividualsAreMappedColumnByColumnAndDMarkedOnesCopied) 
   const std::string header = HeaderRecord(3, 92);
   f.dir.Write("INDIV2.DAT", header + person.input + marked + person.input);
 
-  std::string error;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 3, error)) << error;
+  RebuildFailure failure;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 3, failure))
+      << ::testing::PrintToString(failure);
   const std::string written = f.dir.Read("INDIV2.NEW");
   ASSERT_EQ(written.size(), 4u * 92);
   EXPECT_EQ(written.substr(0, 92), header);
@@ -150,8 +152,9 @@ TEST(RewriteReferences, MarriagesAreMappedColumnByColumnAndDMarkedOnesCopied) {
   const std::string header = HeaderRecord(2, 28);
   f.dir.Write("MARR2.DAT", header + marked + marriage.input);
 
-  std::string error;
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, error)) << error;
+  RebuildFailure failure;
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 2, failure))
+      << ::testing::PrintToString(failure);
   EXPECT_EQ(f.dir.Read("MARR2.NEW"), header + marked + marriage.expected);
   // One pass of a step per marriage, its scale drawn at every step, to the last step.
   using Pass = testing::RecordingProgress::Pass;
@@ -180,8 +183,9 @@ TEST(RewriteReferences, OutputHoldsExactlyTheHeaderAndTheCountedEntries) {
     // A longer INDIV2.NEW left by an interrupted run.
     f.dir.Write("INDIV2.NEW", std::string(92 * 10, 'S'));
 
-    std::string error;
-    ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, c.count, error)) << error;
+    RebuildFailure failure;
+    ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, c.count, failure))
+        << ::testing::PrintToString(failure);
     std::string expected = header;
     for (int i = 0; i < c.count; ++i) expected += person.expected;
     EXPECT_EQ(f.dir.Read("INDIV2.NEW"), expected);
@@ -194,9 +198,11 @@ TEST(RewriteReferences, FilesFollowTheCaseOfTheDatabase) {
   f.dir.Write("name2.dat", HeaderRecord(0, 21));
   f.dir.Write("indiv2.dat", HeaderRecord(0, 92));
   f.dir.Write("marr2.dat", HeaderRecord(0, 28));
-  std::string error;
-  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 0, error)) << error;
-  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 0, error)) << error;
+  RebuildFailure failure;
+  ASSERT_TRUE(RewriteIndividuals(f.fs, f.progress, f.dir.Path(), *table, 0, failure))
+      << ::testing::PrintToString(failure);
+  ASSERT_TRUE(RewriteMarriages(f.fs, f.progress, f.dir.Path(), *table, 0, failure))
+      << ::testing::PrintToString(failure);
   EXPECT_TRUE(f.dir.Exists("indiv2.new"));
   EXPECT_TRUE(f.dir.Exists("marr2.new"));
   EXPECT_FALSE(f.dir.Exists("INDIV2.NEW"));
@@ -208,28 +214,34 @@ TEST(RewriteReferences, FailuresNameTheFileAndTheReasonAndLeaveTheInputAlone) {
     std::string input;  // INDIV2.DAT, or empty for none
     int count;
     testing::FileOperation failing;  // kFlush: nothing fails
-    std::vector<std::string> mentions;
+    RebuildFailure failure;
+    int newNumber = 1;  // that of old number 1
   };
+  using K = RebuildFailureKind;
+  using testing::FileOperation;
   const std::string person = IndividualCase().input;
   const std::string two = HeaderRecord(2, 92) + person + person;
+  const std::string error = "Input/output error";
   const Case cases[] = {
-      {"missing file", "", 2, testing::FileOperation::kFlush, {"INDIV2.DAT", "missing"}},
-      {"fewer entries than the header counts", HeaderRecord(3, 92) + person + person, 3,
-       testing::FileOperation::kFlush, {"INDIV2.DAT", "shorter", "2 complete entries"}},
-      {"header changed since loading", two, 1, testing::FileOperation::kFlush, {"INDIV2.DAT", "changed"}},
-      {"failing read", two, 2, testing::FileOperation::kRead, {"INDIV2.DAT", "Input/output error"}},
-      {"failing write", two, 2, testing::FileOperation::kWrite, {"INDIV2.NEW", "Input/output error"}},
+      {"missing file", "", 2, FileOperation::kFlush, {K::kFileMissing, "INDIV2.DAT", {}, {}, 0, 0}},
+      {"negative count", two, -1, FileOperation::kFlush, {K::kNegativeCount, "INDIV2.DAT", {}, {}, 0, -1}},
+      {"fewer entries than the header counts", HeaderRecord(3, 92) + person + person, 3, FileOperation::kFlush,
+       {K::kFileShorter, "INDIV2.DAT", {}, {}, 2, 3}},
+      {"header changed since loading", two, 1, FileOperation::kFlush, {K::kHeaderChanged, "INDIV2.DAT", {}, {}, 2, 1}},
+      {"failing read", two, 2, FileOperation::kRead, {K::kFileUnreadable, "INDIV2.DAT", error, {}, 0, 0}},
+      {"failing write", two, 2, FileOperation::kWrite, {K::kFileUnwritable, "INDIV2.NEW", error, {}, 0, 0}},
+      {"a new number past 16 bits", two, 2, FileOperation::kFlush, {K::kNumberUnfit, {}, {}, {}, 1, 65536}, 65536},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Files f;
     testing::FaultyFileSystem faulty(f.fs);
-    if (c.failing != testing::FileOperation::kFlush) faulty.FailCall(c.failing, 1, "Input/output error");
+    if (c.failing != FileOperation::kFlush) faulty.FailCall(c.failing, 1, error);
     if (!c.input.empty()) f.dir.Write("INDIV2.DAT", c.input);
-    const Table table = MappingTable();
-    std::string error;
-    EXPECT_FALSE(RewriteIndividuals(faulty, f.progress, f.dir.Path(), *table, c.count, error));
-    for (const std::string& word : c.mentions) EXPECT_NE(error.find(word), std::string::npos) << error;
+    const Table table(300, {{1, c.newNumber}, {2, 0}, {3, 5}, {4, 5}, {300, 17}});
+    RebuildFailure failure;
+    EXPECT_FALSE(RewriteIndividuals(faulty, f.progress, f.dir.Path(), *table, c.count, failure));
+    EXPECT_EQ(failure, c.failure);
     if (!c.input.empty()) {
       EXPECT_EQ(f.dir.Read("INDIV2.DAT"), c.input);
     }
@@ -270,9 +282,10 @@ TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
   f.dir.Write("INDIV2.DAT", input);
   FillingDisk disk;
   const Table table = MappingTable();
-  std::string error;
-  EXPECT_FALSE(RewriteIndividuals(disk, f.progress, f.dir.Path(), *table, 7000, error));
-  EXPECT_NE(error.find("INDIV2.NEW cannot be written: No space left on device"), std::string::npos) << error;
+  RebuildFailure failure;
+  EXPECT_FALSE(RewriteIndividuals(disk, f.progress, f.dir.Path(), *table, 7000, failure));
+  const RebuildFailure expected{RebuildFailureKind::kFileUnwritable, "INDIV2.NEW", "No space left on device", {}, 0, 0};
+  EXPECT_EQ(failure, expected);
   // The first block reached the file; deleting what a stopped rebuild wrote is the
   // driver's part.
   EXPECT_EQ(f.dir.Read("INDIV2.NEW").size(), 2849u * 92u);

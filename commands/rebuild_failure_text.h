@@ -1,0 +1,15 @@
+#pragma once
+// A failure of the rebuild before its swap in the sentence the user reads: the same on
+// the screens' stop screen and on the commands' standard error, so that both front ends
+// word it here.
+
+#include <string>
+
+#include "rebuild/rebuild_failure.h"
+
+namespace vorkel {
+
+// The sentence that tells of `failure` (which has failed), ending in a full stop.
+std::string RebuildFailureLine(const RebuildFailure& failure);
+
+}  // namespace vorkel
