@@ -174,7 +174,7 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
 std::string LocateDatabase(RunState& run) {
   run.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
 
-  std::string candidate = LeadingBlanksRemoved(run.options.commandTail);
+  std::string candidate = LeadingBlanksRemoved(run.options.directoryArgument);
   bool fromCommandLine = !candidate.empty();
   RecentList recent;
   for (;;) {
