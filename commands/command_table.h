@@ -54,8 +54,8 @@ struct CommandOptionSpec {
   // The help of an option that several commands take, told once in the whole help
   // after the last of them; empty for one that its command's help tells.
   std::string_view help = {};
-  // Given without its command, the message sends to that command's help
-  // ("try 'vorkel --list --help'"), not to the whole help.
+  // For an option that one command takes: given without it, the message sends to that
+  // command's help ("try 'vorkel --list --help'"), not to the whole help.
   bool pointsToCommandHelp = false;
   // Sets the request's field from the value: empty, or what is wrong with the value.
   std::string (*apply)(CommandRequest& request, std::string_view value) = nullptr;
