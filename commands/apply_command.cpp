@@ -5,6 +5,7 @@
 #include "commands/closing_lines.h"
 #include "commands/command_rebuild.h"
 #include "commands/command_steps.h"
+#include "commands/directory_opening.h"
 #include "commands/dry_run.h"
 #include "commands/edit_file.h"
 #include "commands/edit_plan.h"
@@ -17,15 +18,8 @@
 #include "platform/program_exit.h"
 
 namespace vorkel {
-namespace {
 
-}  // namespace
-
-int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
-  const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
-  if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
-
+int RunApply(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   std::string text, error;
   if (!ReadEditFile(fs, request.editFile, text, error)) return RefuseUnchanged(streams, {error});
   EditFile file = ParseEditFile(text);

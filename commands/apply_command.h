@@ -7,6 +7,6 @@
 
 namespace vorkel {
 
-int RunApply(const CommandRequest& request, FileSystem& fs, CommandStreams& streams);
+int RunApply(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams);
 
 }  // namespace vorkel

@@ -2,13 +2,12 @@
 
 #include "commands/command_steps.h"
 #include "commands/database_check.h"
+#include "commands/directory_opening.h"
 #include "database/file_names.h"
 
 namespace vorkel {
 
-int RunCheck(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
-  const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
+int RunCheck(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   const std::string journal = InterruptedSwapJournal(fs, directory);
   const auto unreadable = [&](const std::string& error) {
     streams.out.flush();

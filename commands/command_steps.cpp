@@ -6,42 +6,8 @@
 #include "database/file_queries.h"
 #include "database/record_blocks.h"
 #include "platform/program_exit.h"
-#include "rebuild/swap_recovery.h"
 
 namespace vorkel {
-namespace {
-
-// Answers false, with the lines that say why, when another run holds the lock or the
-// lock file cannot be created.
-bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<FileLock>& lock,
-                  std::vector<std::string>& refusal) {
-  const std::string path = CompanionPath(fs, directory, kLockFile);
-  LockResult result = fs.LockFile(path);
-  if (result.lock) {
-    lock = std::move(result.lock);
-    return true;
-  }
-  if (result.heldElsewhere)
-    refusal = {(result.holderPid > 0 ? "the database is in use by VORKEL process " + std::to_string(result.holderPid)
-                                     : std::string("the database is in use by another run of VORKEL")) +
-               "; only one run at a time can work on it"};
-  else if (result.notOwnFile)
-    refusal = {"will not use the lock file " + path + ": " + result.error + "; VORKEL never writes through a link",
-               "delete " + path + " and try again"};
-  else
-    refusal = {"cannot create the lock file " + path + ": " + result.error};
-  return false;
-}
-
-// Tells on standard error whether the swap was finished or undone; false when that
-// failed and the database must not be used.
-bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
-  const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
-  SayErrors(streams, recovery.lines);
-  return recovery.outcome != RecoveryOutcome::kFailed;
-}
-
-}  // namespace
 
 void SayError(CommandStreams& streams, std::string_view line) { streams.err << "vorkel: " << line << '\n'; }
 
@@ -69,31 +35,10 @@ bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_vi
   return true;
 }
 
-std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory) {
-  return FindFileIgnoringCase(fs, directory, kSwapJournalFile);
-}
-
-int NoDirectory(CommandStreams& streams, const std::string& directory) {
-  SayError(streams, directory + " is not a directory");
-  return kExitUsage;
-}
-
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines) {
   SayErrors(streams, lines);
   SayError(streams, "nothing has been changed");
   return kExitFatal;
-}
-
-int BeginWritingRun(FileSystem& fs, const std::string& directory, CommandStreams& streams, WritingRun& run) {
-  run.pendingStop = streams.pendingStop;
-  if (!run.pendingStop) {
-    run.signals.emplace();
-    run.pendingStop = [] { return StopSignals::Pending(); };
-  }
-  std::vector<std::string> refusal;
-  if (!LockDatabase(fs, directory, run.lock, refusal)) return RefuseUnchanged(streams, refusal);
-  if (!RecoverDatabase(fs, directory, streams)) return kExitFatal;
-  return 0;
 }
 
 std::string NewFiles::PathOf(const char* stem) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "commands/database_check.h"
 #include "database/checksum.h"
 #include "platform/file_system.h"
-#include "platform/stop_signals.h"
 #include "rebuild/new_file_ledger.h"
 
 namespace vorkel {
@@ -32,32 +30,9 @@ std::string DirectoryPath(const std::string& given);
 bool FindGeneration(FileSystem& fs, const std::string& directory, std::string_view extension,
                     GenerationNames& found, std::string& error);
 
-// The journal VORKEL.SWP of a swap of the database files that was interrupted, as it
-// stands in the directory, or empty.
-std::string InterruptedSwapJournal(FileSystem& fs, const std::string& directory);
-
-// A directory that does not exist, or is no directory: one line on standard error, and
-// the exit status of every command for it, 2 (the files cannot even be looked for).
-int NoDirectory(CommandStreams& streams, const std::string& directory);
-
 // Lines on standard error saying why a command refused, then that nothing has been
 // changed; answers the fatal exit status.
 int RefuseUnchanged(CommandStreams& streams, const std::vector<std::string>& lines);
-
-// What a command that writes the database holds for its run: the stop signals noted
-// (unless the caller asks for stops itself), the question "is a stop pending", and the
-// directory's lock.
-struct WritingRun {
-  std::optional<StopSignals> signals;
-  std::function<int()> pendingStop;
-  std::unique_ptr<FileLock> lock;
-};
-
-// Starts a writing command on `directory`: notes the stop signals, locks the directory
-// as the screens' run locks it (VORKEL.LCK, one run per database) and finishes or undoes
-// a swap of the database files that an earlier run left half done. Answers 0 when the command may go on, else the exit
-// status it ends with (the reasons already said on standard error).
-int BeginWritingRun(FileSystem& fs, const std::string& directory, CommandStreams& streams, WritingRun& run);
 
 // The .NEW files a command writes for a swap: noted as they are written, so that a
 // command that stops before the swap deletes them, and only them. A .NEW file of an

@@ -1,8 +1,8 @@
 #pragma once
-// The commands that work on a database without the screens: --check, --list, --apply
-// and --undo. They write to standard output and standard error only, so they work in
-// scripts and pipes, and they share the program's readers, capitalisation rules,
-// dictionary, change list, rebuild and commit with the interactive run.
+// The commands that work on a database without the screens, one row each in
+// commands/command_table.h. They write to standard output and standard error only, so
+// they work in scripts and pipes, and they share the program's readers, capitalisation
+// rules, dictionary, change list, rebuild and commit with the interactive run.
 
 #include <functional>
 #include <ostream>
@@ -13,15 +13,15 @@
 
 namespace vorkel {
 
-enum class Command { kCheck, kList, kApply, kUndo };
+struct CommandSpec;
 
 // The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
 enum class ListFormat { kTsv, kCsv, kJson };
 
 struct CommandRequest {
-  Command command = Command::kCheck;
-  std::string directory;  // the database directory, as given
-  std::string editFile;   // --apply: the file of edits
+  const CommandSpec* command = nullptr;  // its row of the table of commands
+  std::string directory;                 // the database directory, as given
+  std::string editFile;                  // --apply: the file of edits
   CapitalisationRules rules;
   ListFormat format = ListFormat::kTsv;  // --list: how the words are written
   bool quiet = false;                    // --quiet: no progress line, even on a terminal
@@ -48,6 +48,7 @@ struct CommandStreams {
 inline constexpr int kCheckProblems = 1;
 inline constexpr int kCheckUnreadable = 2;
 
+// Opens the request's directory as its command opens it, then runs the command.
 int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& streams);
 
 }  // namespace vorkel

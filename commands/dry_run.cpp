@@ -39,14 +39,6 @@ std::string StepLine(const EditPlan::Step& step) {
 
 }  // namespace
 
-int BeginDryRun(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
-  if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty())
-    return RefuseUnchanged(streams,
-                           {directory + journal + " shows that a replacement of the database files was interrupted;",
-                            "--apply would finish or undo it first, which a dry run does not do"});
-  return 0;
-}
-
 int ReportDryRun(const std::string& editFile, LoadedNames& loaded, const EditPlan& plan, CommandStreams& streams) {
   NameTable& table = loaded.table;
   std::string text;

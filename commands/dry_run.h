@@ -13,11 +13,6 @@
 
 namespace vorkel {
 
-// Answers 0 when the dry run may read the directory, else the exit status it ends with:
-// a directory where a replacement of the database files was interrupted is refused, as
-// --apply would first finish or undo that replacement, which writes.
-int BeginDryRun(FileSystem& fs, const std::string& directory, CommandStreams& streams);
-
 // Writes the plan of the edits on standard output and answers 0 when --apply would go
 // on with the rebuild, or the refusal on standard error and 1. Renumbers the table as the
 // rebuild would, so that `loaded` serves nothing after it.

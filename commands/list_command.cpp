@@ -1,6 +1,7 @@
 #include "commands/list_command.h"
 
 #include "commands/command_steps.h"
+#include "commands/command_table.h"
 #include "commands/list_format.h"
 #include "commands/edits_template.h"
 #include "commands/name_loading.h"
@@ -10,16 +11,13 @@
 
 namespace vorkel {
 
-int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
-  const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
-  // Half replaced, the files may be of two generations: the listing would not be the
-  // database's.
-  if (const std::string journal = InterruptedSwapJournal(fs, directory); !journal.empty()) {
-    SayError(streams, journal + " shows that a replacement of the database files was interrupted;");
-    SayError(streams, "vorkel, --apply or --undo on the directory finishes or undoes it first");
-    return kExitFatal;
-  }
+std::string_view ListOptionConflict(unsigned given) {
+  if ((given & kFormatOption) && (given & kEditsOption))
+    return "--format does not go with --edits, which writes a file of edits; try 'vorkel --list --help'";
+  return {};
+}
+
+int RunList(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   LoadedNames loaded;
   std::vector<std::string> error;
   if (!LoadNames(fs, directory, request.rules, loaded, error)) {

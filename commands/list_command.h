@@ -4,10 +4,15 @@
 // default one line a word, separated by tabs, after one header line; with --format, CSV
 // or JSON (commands/list_format.h). Changes nothing.
 
+#include <string_view>
+
 #include "commands/commands.h"
 
 namespace vorkel {
 
-int RunList(const CommandRequest& request, FileSystem& fs, CommandStreams& streams);
+// --format and --edits given together: the message, or empty.
+std::string_view ListOptionConflict(unsigned given);
+
+int RunList(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams);
 
 }  // namespace vorkel

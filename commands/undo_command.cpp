@@ -6,6 +6,7 @@
 
 #include "commands/closing_lines.h"
 #include "commands/command_steps.h"
+#include "commands/directory_opening.h"
 #include "commands/database_check.h"
 #include "commands/undo_record_match.h"
 #include "common/text_rules.h"
@@ -18,11 +19,7 @@
 
 namespace vorkel {
 
-int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
-  const std::string directory = DirectoryPath(request.directory);
-  if (!fs.IsDirectory(directory)) return NoDirectory(streams, directory);
-  if (!HoldsDatabase(fs, directory)) return RefuseUnchanged(streams, {directory + " has no file NAME2.DAT"});
-
+int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   WritingRun run;
   if (const int status = BeginWritingRun(fs, directory, streams, run); status != 0) return status;
   const std::function<int()>& pendingStop = run.pendingStop;

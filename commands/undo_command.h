@@ -9,6 +9,6 @@
 
 namespace vorkel {
 
-int RunUndo(const CommandRequest& request, FileSystem& fs, CommandStreams& streams);
+int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& directory, CommandStreams& streams);
 
 }  // namespace vorkel

@@ -178,7 +178,7 @@ std::string RecentDirectoriesPath(FileSystem& fs) {
 PhaseEnd LocateDatabase(RunState& run, std::string& directory) {
   run.screen.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(kTitle.size()) / 2);
 
-  std::string candidate = LeadingBlanksRemoved(run.options.commandTail);
+  std::string candidate = LeadingBlanksRemoved(run.options.directoryArgument);
   bool fromCommandLine = !candidate.empty();
   RecentList recent;
   for (;;) {

@@ -35,7 +35,7 @@ int Main(int argc, char** argv) {
   terminal.mouse = request.mouse;
   terminal.quiet = request.quiet;
   vorkel::RunOptions options;
-  options.commandTail = request.directory;
+  options.directoryArgument = request.directory;
 
   std::string error;
   auto console = vorkel::TerminalConsole::Open(terminal, error);

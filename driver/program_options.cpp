@@ -1,20 +1,20 @@
 #include "driver/program_options.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "commands/command_table.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
 namespace {
 
+// The help begins with the usage: the program's line, then each command's lines.
+constexpr std::string_view kUsage = "Usage: vorkel [OPTION]... [DIRECTORY]\n";
+constexpr std::string_view kUsageIndent = "       vorkel ";
+
 constexpr std::string_view kIntroduction =
-    "Usage: vorkel [OPTION]... [DIRECTORY]\n"
-    "       vorkel --check DIRECTORY\n"
-    "       vorkel --list [--rules RULES] [--format FORMAT] DIRECTORY\n"
-    "       vorkel --list --edits [--rules RULES] DIRECTORY\n"
-    "       vorkel --apply FILE [--rules RULES] [--by-number] [--dry-run] DIRECTORY\n"
-    "       vorkel --undo DIRECTORY\n"
     "Clean up the name dictionary of a version-2 Personal Ancestral File database\n"
     "(a directory holding NAME2.DAT, INDIV2.DAT and MARR2.DAT).\n"
     "\n"
@@ -31,77 +31,6 @@ constexpr std::string_view kIntroduction =
     "\n"
     "Commands, which need no terminal and write to standard output and error:\n";
 
-constexpr std::string_view kCheckHelp =
-    "  --check DIRECTORY\n"
-    "      Read the database and change nothing. One line for each problem (a header\n"
-    "      count that does not match its file, partial records, links of NAME2.DAT\n"
-    "      out of range, a name tree that does not reach every word exactly once from\n"
-    "      name 1, no root word NAME at name 1, name numbers past the last word) and\n"
-    "      each note (words not used, spellings given twice, words that differ only\n"
-    "      in letter case, a tree not in the order a rebuild writes, records after\n"
-    "      the counted ones), with its file and record number; then a summary line.\n"
-    "      Exit status 0 without problems, 1 with problems, 2 when the files cannot\n"
-    "      be read.\n";
-
-constexpr std::string_view kListHelp =
-    "  --list DIRECTORY\n"
-    "      Print the words as the name list shows them (capitalisation rules and\n"
-    "      VORKEL.DCT applied, in the list's order): a header line, then one line a\n"
-    "      word with its number, use count and spelling, separated by tabs. Changes\n"
-    "      nothing.\n";
-
-constexpr std::string_view kFormatHelp =
-    "  --format FORMAT\n"
-    "      With --list: tsv (the default: plain tab-separated values, no quoting; a\n"
-    "      spelling never holds a tab or a line break), csv (RFC 4180: a spelling\n"
-    "      with a comma, a double quote or a blank at either end is quoted, lines end\n"
-    "      in CR LF) or json (one array of objects with number, count, spelling and\n"
-    "      name_number, the word's number in NAME2.DAT). All are UTF-8.\n";
-
-constexpr std::string_view kEditsHelp =
-    "  --list --edits DIRECTORY\n"
-    "      Print every word as a commented line of a file of edits for --apply, such\n"
-    "      as '# delete 17 \"Smyth\"   # 3 uses': take the # off a line, or change it\n"
-    "      to a merge or a respelling, instead of typing numbers and spellings.\n";
-
-constexpr std::string_view kApplyHelp =
-    "  --apply FILE DIRECTORY\n"
-    "      Make the edits of FILE (UTF-8 text), by the name list's rules, and rebuild\n"
-    "      the database as the screens do. Lines: 'delete N \"S\"', 'merge N \"S\" M \"T\"'\n"
-    "      (the references of N go to M), 'respell N \"S\" TEXT'. N and M are the\n"
-    "      numbers --list prints, each followed by the spelling --list shows for it, in\n"
-    "      double quotes (a double quote inside written twice); TEXT may be quoted so.\n"
-    "      Blank lines are skipped; outside double quotes, a # at the start of a line\n"
-    "      or after a blank begins a comment.\n"
-    "      Every line is checked first: a spelling that is not that of the word at its\n"
-    "      number, or any other fault, refuses the whole file, names each faulty line\n"
-    "      and changes nothing.\n"
-    "  --by-number\n"
-    "      With --apply: take numbers without their spellings too. Unsafe: once the\n"
-    "      database, VORKEL.DCT or the rules change, a number names another word.\n"
-    "  --dry-run\n"
-    "      With --apply: check everything --apply checks, then print what each line\n"
-    "      would do, how many more words the rebuild would drop as unused and how many\n"
-    "      references would change, in place of the rebuild. Writes nothing, not even\n"
-    "      the lock file; exit status 0 when --apply would go on, 1 when it refuses.\n";
-
-constexpr std::string_view kRulesHelp =
-    "  --rules RULES\n"
-    "      With --list and --apply: capitalisation rules to switch on, separated by\n"
-    "      commas: first (the first character of a word of three or more characters,\n"
-    "      when a letter, becomes a capital), mc (the letter after Mc), mac (the\n"
-    "      letter after Mac). Without it all are off, as in the rules menu.\n";
-
-constexpr std::string_view kUndoHelp =
-    "  --undo DIRECTORY\n"
-    "      Exchange the previous generation with the current one: each .OLD file\n"
-    "      becomes the .DAT file and each .DAT file the .OLD file, all three or none.\n"
-    "      Files the undo record VORKEL.UND names (those the last rebuild or undo set\n"
-    "      aside and put in place) are given back whatever problems --check sees in\n"
-    "      them (one line says how many), and VORKEL.DCT as it was with them. Other\n"
-    "      .OLD files are refused, changing nothing, when they have problems by\n"
-    "      --check; so is a missing one. Running it again redoes.\n";
-
 constexpr std::string_view kClosing =
     "\n"
     "--apply and --undo lock the database directory while they run, as the screens\n"
@@ -112,94 +41,124 @@ constexpr std::string_view kClosing =
     "a refusal, 2 for wrong use (and see --check), 3 without a usable terminal,\n"
     "128 + N when ended by signal N. See vorkel(1).\n";
 
-struct Parser;
-
-struct OptionSpec {
-  std::string_view name;
-  // What the option's value is, for a message when it is missing; empty for an option
-  // without a value.
-  std::string_view value;
-  void (*apply)(Parser& parser, std::string_view value);
-  bool TakesValue() const { return !value.empty(); }
-};
+// The names of the commands, "--check, --list and --undo" (`last` joining the last
+// two); only of those that take the options `only` when that is not 0.
+std::string CommandNames(std::string_view last, unsigned only = 0) {
+  std::vector<std::string_view> names;
+  for (const CommandSpec& command : Commands())
+    if ((command.options & only) == only) names.push_back(command.name);
+  std::string text;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    if (n > 0) text += n + 1 == names.size() ? " " + std::string(last) + " " : std::string(", ");
+    text += names[n];
+  }
+  return text;
+}
 
 struct Parser {
   ProgramRequest request;
-  std::optional<std::string> commandName;  // the command given, for refusing a second one
+  const CommandSpec* command = nullptr;  // the command given, for refusing a second one
+  unsigned given = 0;                    // the CommandOption flags of the options given
   bool help = false;
-  bool rulesGiven = false;
-  bool formatGiven = false;
 
   void Fail(std::string message) {
     if (request.error.empty()) request.error = std::move(message);
   }
-  void SetCommand(std::string_view name, Command command) {
-    if (commandName) {
-      Fail("only one of --check, --list, --apply and --undo can be given");
+  void SetCommand(const CommandSpec& spec) {
+    if (command) {
+      Fail("only one of " + CommandNames("and") + " can be given");
       return;
     }
-    commandName = std::string(name);
-    request.command.command = command;
+    command = &spec;
+    request.command.command = &spec;
   }
 };
 
-void ParseRules(Parser& parser, std::string_view value) {
-  parser.rulesGiven = true;
-  CapitalisationRules& rules = parser.request.command.rules;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    const std::string_view rule = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
-    if (rule == "first")
-      rules.first = true;
-    else if (rule == "mc")
-      rules.afterMc = true;
-    else if (rule == "mac")
-      rules.afterMac = true;
-    else
-      return parser.Fail("unknown capitalisation rule '" + std::string(rule) + "' (the rules are first, mc and mac)");
-    if (comma == std::string_view::npos) return;
-    start = comma + 1;
-  }
-}
-
-void ParseFormat(Parser& parser, std::string_view value) {
-  parser.formatGiven = true;
-  ListFormat& format = parser.request.command.format;
-  if (value == "tsv")
-    format = ListFormat::kTsv;
-  else if (value == "csv")
-    format = ListFormat::kCsv;
-  else if (value == "json")
-    format = ListFormat::kJson;
-  else
-    parser.Fail("unknown list format '" + std::string(value) + "' (the formats are tsv, csv and json)");
-}
-
-constexpr OptionSpec kOptions[] = {
-    {"--help", "", [](Parser& p, std::string_view) { p.help = true; }},
-    {"--version", "", [](Parser& p, std::string_view) { p.request.action = ProgramRequest::Action::kVersion; }},
-    {"--no-mouse", "", [](Parser& p, std::string_view) { p.request.mouse = false; }},
-    {"--quiet", "", [](Parser& p, std::string_view) { p.request.quiet = true; }},
-    {"--check", "", [](Parser& p, std::string_view) { p.SetCommand("--check", Command::kCheck); }},
-    {"--list", "", [](Parser& p, std::string_view) { p.SetCommand("--list", Command::kList); }},
-    {"--undo", "", [](Parser& p, std::string_view) { p.SetCommand("--undo", Command::kUndo); }},
-    {"--apply", "the file of edits",
-     [](Parser& p, std::string_view file) {
-       p.SetCommand("--apply", Command::kApply);
-       p.request.command.editFile = std::string(file);
-     }},
-    {"--rules", "the rules to switch on (first, mc, mac)", ParseRules},
-    {"--format", "the format of the list (tsv, csv or json)", ParseFormat},
-    {"--edits", "", [](Parser& p, std::string_view) { p.request.command.editsTemplate = true; }},
-    {"--by-number", "", [](Parser& p, std::string_view) { p.request.command.byNumber = true; }},
-    {"--dry-run", "", [](Parser& p, std::string_view) { p.request.command.dryRun = true; }},
+// The options of the program itself, none with a value; the commands and their options
+// come from commands/command_table.h.
+struct ProgramOption {
+  std::string_view name;
+  void (*apply)(Parser& parser);
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions)
-    if (option.name == name) return &option;
-  return nullptr;
+constexpr ProgramOption kProgramOptions[] = {
+    {"--help", [](Parser& p) { p.help = true; }},
+    {"--version", [](Parser& p) { p.request.action = ProgramRequest::Action::kVersion; }},
+    {"--no-mouse", [](Parser& p) { p.request.mouse = false; }},
+    {"--quiet", [](Parser& p) { p.request.quiet = true; }},
+};
+
+// An option of the command line, from whichever table has it.
+struct FoundOption {
+  const ProgramOption* program = nullptr;
+  const CommandSpec* command = nullptr;
+  const CommandOptionSpec* commandOption = nullptr;
+
+  explicit operator bool() const { return program || command || commandOption; }
+  // What its value is, for a message when it is missing; empty for one without a value.
+  std::string_view Value() const {
+    return command ? command->value : commandOption ? commandOption->value : std::string_view();
+  }
+  bool TakesValue() const { return !Value().empty(); }
+};
+
+FoundOption FindOption(std::string_view name) {
+  FoundOption found;
+  for (const ProgramOption& option : kProgramOptions)
+    if (option.name == name) found.program = &option;
+  found.command = FindCommand(name);
+  found.commandOption = FindCommandOption(name);
+  return found;
+}
+
+void ApplyOption(Parser& parser, const FoundOption& option, std::string_view value) {
+  if (option.program) return option.program->apply(parser);
+  if (option.command) {
+    parser.SetCommand(*option.command);
+    if (option.command->valueField) parser.request.command.*(option.command->valueField) = std::string(value);
+    return;
+  }
+  parser.given |= option.commandOption->flag;
+  if (std::string error = option.commandOption->apply(parser.request.command, value); !error.empty())
+    parser.Fail(std::move(error));
+}
+
+// What is wrong with the options given together and the operands, once each option was
+// right on its own; empty when nothing is.
+std::string WrongCombination(const Parser& parser, const std::vector<std::string_view>& operands) {
+  const CommandSpec* command = parser.command;
+  if (command && command->optionConflict)
+    if (const std::string_view conflict = command->optionConflict(parser.given); !conflict.empty())
+      return std::string(conflict);
+  for (const CommandOptionSpec& option : CommandOptions()) {
+    if (!(parser.given & option.flag) || (command && (command->options & option.flag))) continue;
+    const std::string takers = CommandNames("or", option.flag);
+    return std::string(option.name) + " goes with " + takers + "; try 'vorkel " +
+           (option.pointsToCommandHelp ? takers + " " : std::string()) + "--help'";
+  }
+  if (operands.size() > 1) return "only one database directory can be given; try 'vorkel --help'";
+  if (!command) return {};
+  const std::string name(command->name);
+  if (operands.empty() || operands.front().empty())
+    return name + " needs the database directory; try 'vorkel " + name + " --help'";
+  if (command->valueField && (parser.request.command.*(command->valueField)).empty())
+    return name + " needs " + std::string(command->value) + "; try 'vorkel " + name + " --help'";
+  return {};
+}
+
+// A command's part of the help: its own, then that of each option it takes that has a
+// help of its own. In the whole help (`whole`), such an option is told once, after the
+// last command that takes it.
+std::string CommandHelp(std::span<const CommandSpec> commands, std::size_t c, bool whole) {
+  std::string text(commands[c].help);
+  for (const CommandOptionSpec& option : CommandOptions()) {
+    if (option.help.empty() || !(commands[c].options & option.flag)) continue;
+    bool toldLater = false;
+    for (std::size_t later = c + 1; whole && later < commands.size(); ++later)
+      toldLater = toldLater || (commands[later].options & option.flag);
+    if (!toldLater) text += option.help;
+  }
+  return text;
 }
 
 }  // namespace
@@ -220,71 +179,51 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = FindOption(name);
+    const FoundOption option = FindOption(name);
     if (!option) {
       parser.Fail("unknown option '" + std::string(arg) + "'; try 'vorkel --help'");
       continue;
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
-      if (!option->TakesValue()) {
+      if (!option.TakesValue()) {
         parser.Fail(std::string(name) + " takes no value; try 'vorkel --help'");
         continue;
       }
       value = arg.substr(equals + 1);
-    } else if (option->TakesValue()) {
+    } else if (option.TakesValue()) {
       // "vorkel --apply --help" asks for the help of --apply (a file of that name can
       // still be given as --apply=--help or ./--help).
       if (i + 1 < arguments.size() && arguments[i + 1] == "--help") {
-        if (option->name == "--apply") parser.SetCommand("--apply", Command::kApply);
+        if (option.command) parser.SetCommand(*option.command);
         parser.help = true;
         ++i;
         continue;
       }
       if (i + 1 >= arguments.size()) {
-        parser.Fail(std::string(name) + " needs " + std::string(option->value) + "; try 'vorkel --help'");
+        parser.Fail(std::string(name) + " needs " + std::string(option.Value()) + "; try 'vorkel --help'");
         continue;
       }
       value = arguments[++i];
     }
-    option->apply(parser, value);
+    ApplyOption(parser, option, value);
   }
 
   ProgramRequest& request = parser.request;
   if (parser.help) {
     request.action = ProgramRequest::Action::kHelp;
-    request.helpTopic = parser.commandName.value_or("");
+    request.helpTopic = parser.command ? std::string(parser.command->name) : std::string();
     return request;
   }
   if (request.action == ProgramRequest::Action::kVersion && request.error.empty()) return request;
-  if (request.error.empty()) {
-    if (parser.rulesGiven && (!parser.commandName || (*parser.commandName != "--list" &&
-                                                      *parser.commandName != "--apply")))
-      parser.Fail("--rules goes with --list or --apply; try 'vorkel --help'");
-    else if (parser.formatGiven && parser.commandName != "--list")
-      parser.Fail("--format goes with --list; try 'vorkel --help'");
-    else if (parser.formatGiven && request.command.editsTemplate)
-      parser.Fail("--format does not go with --edits, which writes a file of edits; try 'vorkel --list --help'");
-    else if (request.command.editsTemplate && parser.commandName.value_or("") != "--list")
-      parser.Fail("--edits goes with --list; try 'vorkel --list --help'");
-    else if ((request.command.byNumber || request.command.dryRun) && parser.commandName.value_or("") != "--apply")
-      parser.Fail(std::string(request.command.dryRun ? "--dry-run" : "--by-number") +
-                  " goes with --apply; try 'vorkel --apply --help'");
-    else if (operands.size() > 1)
-      parser.Fail("only one database directory can be given; try 'vorkel --help'");
-    else if (parser.commandName && (operands.empty() || operands.front().empty()))
-      parser.Fail(*parser.commandName + " needs the database directory; try 'vorkel " + *parser.commandName +
-                  " --help'");
-    else if (parser.commandName && request.command.command == Command::kApply &&
-             request.command.editFile.empty())
-      parser.Fail("--apply needs the file of edits; try 'vorkel --apply --help'");
-  }
+  if (request.error.empty())
+    if (std::string wrong = WrongCombination(parser, operands); !wrong.empty()) parser.Fail(std::move(wrong));
   if (!request.error.empty()) {
     request.action = ProgramRequest::Action::kWrongUse;
     return request;
   }
   if (!operands.empty()) request.directory = std::string(operands.front());
-  if (parser.commandName) {
+  if (parser.command) {
     request.action = ProgramRequest::Action::kCommand;
     request.command.directory = request.directory;
     request.command.quiet = request.quiet;
@@ -293,14 +232,19 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
 }
 
 std::string HelpText(std::string_view topic) {
-  if (topic == "--check") return std::string(kCheckHelp);
-  if (topic == "--list")
-    return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kEditsHelp) + std::string(kRulesHelp);
-  if (topic == "--apply") return std::string(kApplyHelp) + std::string(kRulesHelp);
-  if (topic == "--undo") return std::string(kUndoHelp);
-  return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kFormatHelp) +
-         std::string(kEditsHelp) + std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) +
-         std::string(kClosing);
+  const std::span<const CommandSpec> commands = Commands();
+  for (std::size_t c = 0; c < commands.size(); ++c)
+    if (commands[c].name == topic) return CommandHelp(commands, c, false);
+  std::string text(kUsage);
+  for (const CommandSpec& command : commands)
+    for (std::size_t start = 0; start < command.usage.size();) {
+      const std::size_t end = std::min(command.usage.find('\n', start), command.usage.size());
+      text += std::string(kUsageIndent) + std::string(command.usage.substr(start, end - start)) + '\n';
+      start = end + 1;
+    }
+  text += kIntroduction;
+  for (std::size_t c = 0; c < commands.size(); ++c) text += CommandHelp(commands, c, true);
+  return text + std::string(kClosing);
 }
 
 std::optional<int> RunWithoutTerminal(const ProgramRequest& request, FileSystem& fs, CommandStreams& streams) {

@@ -1,6 +1,8 @@
 #pragma once
 // The program's command line: the interactive run with its options, or one of the
-// commands that work without the screens. Parsed through one table of options.
+// commands that work without the screens. Parsed through the table of the program's
+// options and the commands' table (commands/command_table.h), which the help is made of
+// as well.
 
 #include <optional>
 #include <span>
@@ -33,8 +35,7 @@ struct ProgramRequest {
 // The arguments after the program's name.
 ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments);
 
-// The help: the whole of it, or one command's part (topic "--check", "--list",
-// "--apply" or "--undo").
+// The help: the whole of it, or one command's part (topic the command's name, "--list").
 std::string HelpText(std::string_view topic = {});
 
 // Everything but the interactive run: the help and the version on `out`, a wrong use

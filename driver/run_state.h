@@ -23,7 +23,7 @@ namespace vorkel {
 
 struct RunOptions {
   // The directory named on the command line, or empty.
-  std::string commandTail;
+  std::string directoryArgument;
   // How the record array store obtains memory (tests make it fail).
   RecordArrayOptions storeOptions;
   // When set, called once the names are loaded, counted, alphabetised and respelled by

@@ -345,7 +345,7 @@ void RunAndCheck(const DatabaseFiles& files, RunSettings settings) {
   console.Esc();        // the name list editor: proceed without changes
   for (int i = 0; i < 3; ++i) console.Esc();  // messages that wait for a key
   RunOptions options;
-  options.commandTail = kDirectory;
+  options.directoryArgument = kDirectory;
 
   using Fault = RunSettings::Fault;
   testing::FaultyFileSystem faulty(fs);

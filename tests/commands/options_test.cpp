@@ -25,6 +25,33 @@ TEST(Options, EachCommandHasItsHelpAndTheWholeHelpHasThemAll) {
   EXPECT_EQ(RunProgram({"--version"}).out, "vorkel (Brindlecart) " VORKEL_VERSION "\n");
 }
 
+// The whole help is made of the commands' parts: each command's usage, its part and each
+// option once, an option that two commands take (--rules) after the last of them.
+TEST(Options, TheWholeHelpTellsEachCommandAndOptionOnce) {
+  const std::string whole = RunProgram({"--help"}).out;
+  const auto count = [&](const std::string& part) {
+    int found = 0;
+    for (std::size_t at = whole.find(part); at != std::string::npos; at = whole.find(part, at + 1)) ++found;
+    return found;
+  };
+  const std::string rules = "  --rules RULES\n";
+  for (const char* command : {"--check", "--list", "--apply", "--undo"}) {
+    SCOPED_TRACE(command);
+    const std::string one = RunProgram({command, "--help"}).out;
+    const std::size_t shared = one.find(rules);
+    EXPECT_EQ(count(one.substr(0, shared)), 1);
+    if (shared != std::string::npos) {
+      EXPECT_EQ(count(one.substr(shared)), 1);
+    }
+    EXPECT_EQ(count(std::string("       vorkel ") + command + " "), command == std::string("--list") ? 2 : 1);
+  }
+  for (const char* option : {"  --format FORMAT\n", "  --list --edits DIRECTORY\n", "  --by-number\n", "  --dry-run\n"})
+    EXPECT_EQ(count(option), 1) << option;
+  EXPECT_EQ(count(rules), 1);
+  EXPECT_LT(whole.find("  --apply FILE DIRECTORY\n"), whole.find(rules));
+  EXPECT_LT(whole.find(rules), whole.find("  --undo DIRECTORY\n"));
+}
+
 TEST(Options, WrongUseIsOneLineAndStatusTwo) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--check"}, "--check needs the database directory; try 'vorkel --check --help'"},

@@ -224,7 +224,7 @@ TEST(DatabaseLock, ADirectoryWhereTheLockFileCannotBeCreatedIsRefused) {
   command.console.Extended(scan::kF1);
   command.console.Char(' ');
   RunOptions options;
-  options.commandTail = data.Path() + "paf";
+  options.directoryArgument = data.Path() + "paf";
   EXPECT_EQ(RunVorkel(command.console, readOnlyToo, options), 1);
   expected = reasons;
   expected.insert(expected.end(), {"", kNothingChanged, "", "Hit any key to continue."});

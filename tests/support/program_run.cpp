@@ -27,9 +27,9 @@ void ProgramRun::WriteConfig(const std::vector<std::string>& lines) const {
   home.Write("bin/vorkel.CFG", content);
 }
 
-RunOutcome ProgramRun::Run(const std::string& commandTail) {
+RunOutcome ProgramRun::Run(const std::string& directoryArgument) {
   RunOptions options;
-  options.commandTail = commandTail;
+  options.directoryArgument = directoryArgument;
   return Run(options);
 }
 

@@ -33,7 +33,7 @@ class ProgramRun {
   // Writes the recent-directories file beside the program.
   void WriteConfig(const std::vector<std::string>& lines) const;
 
-  RunOutcome Run(const std::string& commandTail = {});
+  RunOutcome Run(const std::string& directoryArgument = {});
   RunOutcome Run(const RunOptions& options);
 
   // Screen reading.
