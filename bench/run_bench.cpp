@@ -261,7 +261,7 @@ bool CopyFlushed(const std::string& from, const std::string& to) {
 
 int CopyFloor(const Work& work) {
   const Clock::time_point start = Clock::now();
-  for (const char* name : kFamilyStems)
+  for (const char* name : kDatabaseFileStems)
     if (!CopyFlushed(work.database + name + kDatExtension, work.database + name + ".CPY")) return Fail("copy failed");
   std::printf("floor_s=%.6f\n", Seconds(start, Clock::now()));
   return 0;

@@ -33,7 +33,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
   std::array<std::string, 3> oldPaths;
   std::array<std::optional<FileStamp>, 3> oldStamps;
   const std::array<const std::string*, 3> oldNames{&previous.names, &previous.individuals, &previous.marriages};
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
     oldPaths[f] = directory + *oldNames[f];
     oldStamps[f] = fs.StampOf(oldPaths[f]);
   }
@@ -65,16 +65,16 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
   // that each .NEW file reads back as written.
   NewFiles copies(fs, directory);
   std::array<ContentChecksum, 3> copied;
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    if (copies.Copy(kFamilyStems[f], oldPaths[f], copied[f], error)) continue;
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
+    if (copies.Copy(kDatabaseFileStems[f], oldPaths[f], copied[f], error)) continue;
     copies.Remove();
     return RefuseUnchanged(streams, {"cannot undo: " + error});
   }
 
   SwapGate gate;
   gate.verify = [&](std::string& failure, std::array<ContentRecord, 3>& fresh) {
-    for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-      const std::string path = copies.PathOf(kFamilyStems[f]);
+    for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
+      const std::string path = copies.PathOf(kDatabaseFileStems[f]);
       std::string reason;
       if (!RecordFileContent(fs, path, fresh[f], reason)) {
         failure = "The file " + path + " cannot be read back: " + reason + ".";
@@ -89,7 +89,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
   };
   gate.refusal = [&] {
     std::vector<std::string> lines;
-    for (std::size_t f = 0; f < kFamilyStems.size() && lines.empty(); ++f)
+    for (std::size_t f = 0; f < kDatabaseFileStems.size() && lines.empty(); ++f)
       if (fs.StampOf(oldPaths[f]) != oldStamps[f])
         lines = {"The database files could not be exchanged:",
                  oldPaths[f] + " has changed since it was checked.",

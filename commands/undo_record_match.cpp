@@ -18,7 +18,7 @@ RecordedGenerations MatchUndoRecord(FileSystem& fs, const std::string& directory
   recorded.read = ReadUndoRecord(fs, directory);
   if (!recorded.read.record) return recorded;
   const UndoRecord& record = *recorded.read.record;
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
     // The .OLD files as they stand; the stamps the undo takes of them before this hold
     // them to it until the swap.
     const ContentRecord setAside[] = {record.setAside[f]};

@@ -7,13 +7,14 @@
 
 namespace vorkel {
 
-// The three families of database files, each as .DAT (the database), .NEW (its
-// replacement, written by a rebuild) and .OLD (the database before the last swap).
+// The stems of the three database files. Each stem names a file set: X.DAT (the
+// database file), X.NEW (its replacement, written by a rebuild) and X.OLD (the database
+// file before the last swap).
 inline constexpr char kNameStem[] = "NAME2";
 inline constexpr char kIndividualStem[] = "INDIV2";
 inline constexpr char kMarriageStem[] = "MARR2";
-// The families in the order the swap replaces them.
-inline constexpr std::array<const char*, 3> kFamilyStems{kNameStem, kIndividualStem, kMarriageStem};
+// The stems in the order the swap replaces their file sets.
+inline constexpr std::array<const char*, 3> kDatabaseFileStems{kNameStem, kIndividualStem, kMarriageStem};
 
 inline constexpr char kDatExtension[] = ".DAT";
 inline constexpr char kNewExtension[] = ".NEW";

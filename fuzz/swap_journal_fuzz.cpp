@@ -1,5 +1,5 @@
 // The swap journal VORKEL.SWP: the input is the journal's text. A journal that is taken
-// names, for each family in order, its own .DAT, .NEW, .OLD and stash file (in any case
+// names, for each file set in order, its own .DAT, .NEW, .OLD and stash file (in any case
 // of letters), and, when it replaces the dictionary, VORKEL.DCN and VORKEL.DCT (when it
 // deletes it, VORKEL.DCT alone), and with an undo record VORKEL.UNN and VORKEL.UND; a
 // journal of the second form records what each file holds, the bytes a record covers
@@ -20,9 +20,9 @@ namespace {
 using namespace vorkel;
 
 bool SamePlan(const SwapPlan& a, const SwapPlan& b) {
-  for (std::size_t f = 0; f < a.families.size(); ++f) {
-    const FamilyNames& x = a.families[f];
-    const FamilyNames& y = b.families[f];
+  for (std::size_t f = 0; f < a.fileSets.size(); ++f) {
+    const FileSetNames& x = a.fileSets[f];
+    const FileSetNames& y = b.fileSets[f];
     if (x.datName != y.datName || x.newName != y.newName || x.oldName != y.oldName || x.stashName != y.stashName)
       return false;
     if (a.contents.has_value() != b.contents.has_value()) return false;
@@ -46,16 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!plan) return 0;
   // A journal cut short while it was written is one that is not taken.
   fuzz::Require(!IsCutJournal(text), "a journal that is taken counts as cut short");
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    const std::string stem = kFamilyStems[f];
-    const FamilyNames& names = plan->families[f];
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
+    const std::string stem = kDatabaseFileStems[f];
+    const FileSetNames& names = plan->fileSets[f];
     fuzz::Require(UpperAscii(names.datName) == stem + ".DAT" && UpperAscii(names.newName) == stem + ".NEW" &&
                       UpperAscii(names.oldName) == stem + ".OLD" &&
                       UpperAscii(names.stashName).rfind(stem + ".PR", 0) == 0 && names.stashName.size() == stem.size() + 4,
-                  "the journal names a file outside the family " + stem);
+                  "the journal names a file outside the file set " + stem);
   }
   if (plan->contents)
-    for (const FamilyContents& contents : *plan->contents)
+    for (const FileSetContents& contents : *plan->contents)
       fuzz::Require(contents.fresh.covered == contents.fresh.size && contents.replaced.covered <= contents.replaced.size,
                     "a record covers bytes past its file's size");
   fuzz::Require((!plan->dictionary && !plan->undoRecord) || plan->contents,

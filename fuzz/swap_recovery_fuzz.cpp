@@ -1,12 +1,12 @@
 // The recovery of an interrupted swap. The input gives a database directory:
-//   bytes 0-1  bit 5f + i: file i (DAT, NEW, OLD, PRV, PR1) of family f (NAME2, INDIV2,
+//   bytes 0-1  bit 5f + i: file i (DAT, NEW, OLD, PRV, PR1) of file set f (NAME2, INDIV2,
 //              MARR2) exists, each with content of its own; bit 15: the files (and the
 //              journal) have lower-case names
 //   byte 2     a fault: bits 6-7 mode (0 none, 1 the nth call of one operation fails,
 //              2 the run is killed before its nth change, 3 every call of the operation
 //              from the nth on fails), bits 4-5 the operation (rename, remove, flush,
 //              read), bits 0-3 n - 1 (bits 0-5 for mode 2)
-//   byte 3     bit f: the files of family f begin with a whole header record (a count
+//   byte 3     bit f: the files of file set f begin with a whole header record (a count
 //              of 0 entries), as a database file does; otherwise with text; bit 3:
 //              VORKEL.DCT exists, bit 4: VORKEL.DCN, bit 5: VORKEL.UND, bit 6: VORKEL.UNN
 //              (each with content of its own)
@@ -14,7 +14,7 @@
 // Each file holds its header, if any, and "the file first named " and its name in upper
 // case, so that a journal of the second form can record what the files hold.
 // Invariant: after the recovery (and, after a fault, one more recovery without faults,
-// as the next start makes) the directory is as it was, or its three families are all of
+// as the next start makes) the directory is as it was, or its three file sets are all of
 // the generation before the swap (the .OLD files of the earlier run back in place, the
 // .NEW files, VORKEL.DCN and VORKEL.UNN the journal names deleted, or some of them left
 // after a fault), or all of the new one (the previous files as .OLD, VORKEL.DCN renamed
@@ -57,20 +57,20 @@ constexpr const char* kExtensions[5] = {".DAT", ".NEW", ".OLD", ".PRV", ".PR1"};
 
 bool Holds(const Files& files, const std::string& path, const ContentRecord& record);
 
-// The directory as the recovery must leave it when it takes every family back to the
+// The directory as the recovery must leave it when it takes every file set back to the
 // generation before the swap (`toNew` false) or on to the new one (`toNew` true), or
-// nothing when a family's files are in no state a swap passes through.
+// nothing when a file set's files are in no state a swap passes through.
 // `recordInstalled` false: the new undo record could not be renamed over VORKEL.UND and
 // was deleted (a fault), so VORKEL.UND is as it was.
 std::optional<Files> Generation(const Files& files, const SwapPlan& plan, const std::string& journal, bool toNew,
                                 bool recordInstalled = true) {
   Files result = files;
   result.erase(journal);
-  for (const FamilyNames& names : plan.families) {
+  for (const FileSetNames& names : plan.fileSets) {
     const std::string d = kDirectory + names.datName, n = kDirectory + names.newName,
                       o = kDirectory + names.oldName, s = kDirectory + names.stashName;
     const auto has = [&](const std::string& path) { return files.count(path) != 0; };
-    // The files the family had before the swap, wherever they are now.
+    // The files the file set had before the swap, wherever they are now.
     std::string before, fresh, earlierOld;
     bool hadEarlierOld = false;
     if (has(d) && has(n) && !has(s)) {  // untouched
@@ -126,9 +126,9 @@ bool Holds(const Files& files, const std::string& path, const ContentRecord& rec
          ContentChecksum::Of(std::string_view(it->second).substr(0, record.covered)) == record.checksum;
 }
 
-// The step each family's names show, as Generation reads them: 0 untouched, 1 the
+// The step each file set's names show, as Generation reads them: 0 untouched, 1 the
 // earlier .OLD set aside, 2 the .DAT file retired, 3 replaced, -1 none.
-int StepOf(const Files& files, const FamilyNames& names) {
+int StepOf(const Files& files, const FileSetNames& names) {
   const auto has = [&](const std::string& name) { return files.count(kDirectory + name) != 0; };
   const bool d = has(names.datName), n = has(names.newName), o = has(names.oldName), s = has(names.stashName);
   if (d && n && !s) return 0;
@@ -140,13 +140,13 @@ int StepOf(const Files& files, const FamilyNames& names) {
 
 // For a journal of the second form: whether the files hold what it records for the
 // step their names show (the file of before and the new file where that step keeps
-// them, and the new dictionary), with the families in the order of one swap.
+// them, and the new dictionary), with the file sets in the order of one swap.
 bool Explained(const Files& files, const SwapPlan& plan) {
   bool allReplaced = true;
-  int working = -1;  // the first family not replaced
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
-    const FamilyNames& names = plan.families[f];
-    const FamilyContents& contents = (*plan.contents)[f];
+  int working = -1;  // the first file set not replaced
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
+    const FileSetNames& names = plan.fileSets[f];
+    const FileSetContents& contents = (*plan.contents)[f];
     const int step = StepOf(files, names);
     if (step < 0) return false;
     const std::string before = step < 2 ? names.datName : names.oldName;
@@ -166,8 +166,8 @@ bool Explained(const Files& files, const SwapPlan& plan) {
 
 // For a journal of the second form: whether a file it names holds what it records.
 bool HoldsRecorded(const Files& files, const SwapPlan& plan) {
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
-    const FamilyNames& names = plan.families[f];
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
+    const FileSetNames& names = plan.fileSets[f];
     for (const std::string* name : {&names.datName, &names.newName, &names.oldName})
       for (const ContentRecord* record : {&(*plan.contents)[f].fresh, &(*plan.contents)[f].replaced})
         if (Holds(files, kDirectory + *name, *record)) return true;
@@ -250,7 +250,7 @@ bool IsAllowed(const Files& files, const Allowed& allowed) {
 
 // NAME2.DAT, INDIV2.DAT and MARR2.DAT a whole generation: all present with whole
 // headers, and not left as a swap stopped after NAME2 or INDIV2 leaves them (the
-// families up to there without their .NEW and with their .OLD, the rest with a .NEW).
+// file sets up to there without their .NEW and with their .OLD, the rest with a .NEW).
 bool WholeGeneration(unsigned present, unsigned wholeHeaders) {
   const auto has = [&](int f, int i) { return (present & (1u << (5 * f + i))) != 0; };
   for (int f = 0; f < 3; ++f)
@@ -280,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int f = 0; f < 3; ++f) {
     for (int i = 0; i < 5; ++i) {
       if ((present & (1u << (5 * f + i))) == 0) continue;
-      const std::string name = std::string(kFamilyStems[static_cast<std::size_t>(f)]) + kExtensions[i];
+      const std::string name = std::string(kDatabaseFileStems[static_cast<std::size_t>(f)]) + kExtensions[i];
       const std::string header = (wholeHeaders & (1u << f)) != 0 ? testing::HeaderRecord(0, kRecordLengths[f]) : "";
       memory.Put(named(name), header + "the file first named " + name);
     }
@@ -300,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     allowed.old = Generation(allowed.original, *plan, journal, false);
     allowed.fresh = Generation(allowed.original, *plan, journal, true);
     if (plan->undoRecord) allowed.freshKeptRecord = Generation(allowed.original, *plan, journal, true, false);
-    for (const FamilyNames& names : plan->families) allowed.oldNewFiles.push_back(kDirectory + names.newName);
+    for (const FileSetNames& names : plan->fileSets) allowed.oldNewFiles.push_back(kDirectory + names.newName);
     if (plan->dictionary && !plan->dictionary->removes)
       allowed.oldNewFiles.push_back(kDirectory + plan->dictionary->newName);
     if (plan->undoRecord) allowed.oldNewFiles.push_back(kDirectory + plan->undoRecord->newName);
@@ -310,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     allowed.withoutJournal = allowed.original;
     allowed.withoutJournal->erase(journal);
-    for (const char* stem : kFamilyStems) allowed.newFiles.push_back(named(std::string(stem) + ".NEW"));
+    for (const char* stem : kDatabaseFileStems) allowed.newFiles.push_back(named(std::string(stem) + ".NEW"));
     allowed.newFiles.push_back(named("VORKEL.DCN"));
     allowed.newFiles.push_back(named("VORKEL.UNN"));
   }

@@ -5,13 +5,13 @@
 #include "common/text_rules.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
-#include "rebuild/family_survey.h"
+#include "rebuild/directory_survey.h"
 #include "rebuild/swap_steps.h"
 
 namespace vorkel {
 namespace {
 
-// A name of a family in the case of its .DAT file as it stands.
+// A name of a file set in the case of its .DAT file as it stands.
 std::string InCaseOf(const std::string& dat, const std::string& canonical) {
   return dat == LowerAscii(dat) ? LowerAscii(canonical) : canonical;
 }
@@ -25,35 +25,35 @@ std::vector<std::string> Opening(const std::string& journal, bool stillThere, co
 // What the files tell when they are a whole generation.
 std::vector<std::string> WholeLines(const DirectorySurvey& survey) {
   std::size_t fresh = 0;
-  for (const FamilySurvey& family : survey.families) fresh += family.fresh.empty() ? 0 : 1;
+  for (const FileSetSurvey& fileSet : survey.fileSets) fresh += fileSet.fresh.empty() ? 0 : 1;
   std::vector<std::string> lines{"NAME2.DAT, INDIV2.DAT and MARR2.DAT are whole: each header matches its file,"};
   if (fresh == 0)
     lines.push_back("and no .NEW file is waiting to replace one.");
-  else if (fresh == survey.families.size())
+  else if (fresh == survey.fileSets.size())
     lines.push_back("and their .NEW files are all still beside them: none had been replaced.");
   else
     lines.push_back("and no .NEW file there is one that a replacement would still need.");
-  for (const FamilySurvey& family : survey.families)
-    if (family.old.empty() && !family.stashes.empty())
-      lines.push_back("(" + family.stashes.back() + " may be the " +
-                      InCaseOf(family.dat, std::string(family.stem) + kOldExtension) +
+  for (const FileSetSurvey& fileSet : survey.fileSets)
+    if (fileSet.old.empty() && !fileSet.stashes.empty())
+      lines.push_back("(" + fileSet.stashes.back() + " may be the " +
+                      InCaseOf(fileSet.dat, std::string(fileSet.stem) + kOldExtension) +
                       " of before, kept aside by the replacement.)");
   return lines;
 }
 
 // What the user can do when a swap may have stopped after the first `replaced`
-// families: the .NEW files are not needed if none did, and its steps are undone by hand
+// file sets: the .NEW files are not needed if none did, and its steps are undone by hand
 // if one did.
 std::vector<std::string> HalfSwapLines(const DirectorySurvey& survey) {
-  const std::size_t k = survey.replacedFamilies;
+  const std::size_t k = survey.replacedFileSets;
   std::vector<std::string> missing, present, replaced;
-  for (std::size_t f = 0; f < survey.families.size(); ++f) {
-    const FamilySurvey& family = survey.families[f];
+  for (std::size_t f = 0; f < survey.fileSets.size(); ++f) {
+    const FileSetSurvey& fileSet = survey.fileSets[f];
     if (f < k) {
-      missing.push_back(InCaseOf(family.dat, std::string(family.stem) + kNewExtension));
-      replaced.push_back(family.dat);
+      missing.push_back(InCaseOf(fileSet.dat, std::string(fileSet.stem) + kNewExtension));
+      replaced.push_back(fileSet.dat);
     } else {
-      present.push_back(family.fresh);
+      present.push_back(fileSet.fresh);
     }
   }
   std::vector<std::string> lines{
@@ -64,10 +64,10 @@ std::vector<std::string> HalfSwapLines(const DirectorySurvey& survey) {
       "these files, the .NEW files are not needed: delete them. If one was, undo its",
       "steps by renaming, in this order:"};
   for (std::size_t f = k; f-- > 0;) {
-    const FamilySurvey& family = survey.families[f];
-    const std::string fresh = InCaseOf(family.dat, std::string(family.stem) + kNewExtension);
-    std::string line = "  " + family.dat + " to " + fresh + ", " + family.old + " to " + family.dat;
-    if (!family.stashes.empty()) line += ", " + family.stashes.back() + " to " + family.old;
+    const FileSetSurvey& fileSet = survey.fileSets[f];
+    const std::string fresh = InCaseOf(fileSet.dat, std::string(fileSet.stem) + kNewExtension);
+    std::string line = "  " + fileSet.dat + " to " + fresh + ", " + fileSet.old + " to " + fileSet.dat;
+    if (!fileSet.stashes.empty()) line += ", " + fileSet.stashes.back() + " to " + fileSet.old;
     lines.push_back(line);
   }
   lines.push_back("Then delete VORKEL.SWP and start VORKEL again.");
@@ -83,8 +83,8 @@ std::vector<std::string> NotWholeLines() {
 // A database file that could not be read may be whole: the advice is to read it again.
 std::vector<std::string> UnreadableLines(const DirectorySurvey& survey) {
   std::vector<std::string> lines;
-  for (const FamilySurvey& family : survey.families)
-    if (!family.readError.empty()) lines.push_back(family.dat + " cannot be read: " + family.readError + ".");
+  for (const FileSetSurvey& fileSet : survey.fileSets)
+    if (!fileSet.readError.empty()) lines.push_back(fileSet.dat + " cannot be read: " + fileSet.readError + ".");
   lines.push_back("VORKEL has changed nothing. Once the files can be read, start VORKEL again.");
   return lines;
 }
@@ -112,7 +112,7 @@ RecoveryResult Refuse(const std::string& journal, const std::string& problem, co
 RecoveryResult RecoverBesideDamagedJournal(FileSystem& fs, const std::string& databaseDirectory,
                                            const std::string& journalName, const std::string& problem) {
   const std::string& dir = databaseDirectory;
-  const DirectorySurvey survey = SurveyFamilies(fs, dir);
+  const DirectorySurvey survey = SurveyFileSets(fs, dir);
   if (survey.verdict != SurveyVerdict::kWhole) return Refuse(journalName, problem, survey);
 
   // Renaming acts on the directory entry: a link is moved as a link, and the file it

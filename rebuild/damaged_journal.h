@@ -5,7 +5,7 @@
 // holds. Anyone who can write the directory can leave such a file, so it decides
 // nothing: the files present do.
 //
-// When NAME2.DAT, INDIV2.DAT and MARR2.DAT are a whole generation (family_survey.h),
+// When NAME2.DAT, INDIV2.DAT and MARR2.DAT are a whole generation (directory_survey.h),
 // the journal is renamed to VORKEL.BAD (in the case of the database's files; one an
 // earlier run set aside there is replaced) and nothing else is touched. Otherwise
 // nothing is touched at all, and the lines name every file and what it holds.

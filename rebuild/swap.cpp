@@ -26,9 +26,9 @@ bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan, cons
                     const std::optional<std::array<ContentRecord, 3>>& replaced, std::string& error) {
   plan.contents.emplace();
   std::string reason;
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
-    const FamilyNames& names = plan.families[f];
-    FamilyContents& contents = (*plan.contents)[f];
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
+    const FileSetNames& names = plan.fileSets[f];
+    FileSetContents& contents = (*plan.contents)[f];
     contents.fresh = fresh[f];
     if (replaced) {
       contents.replaced = (*replaced)[f];
@@ -66,7 +66,7 @@ bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, 
 void WriteUndoRecord(FileSystem& fs, const std::string& dir, SwapPlan& plan,
                      const std::optional<std::string>& dictionaryBefore, std::string& note) {
   UndoRecord record;
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
     record.setAside[f] = (*plan.contents)[f].replaced;
     record.inPlace[f] = (*plan.contents)[f].fresh;
   }
@@ -117,7 +117,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     std::vector<std::string> refusal = gate.refusal();
     if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
   }
-  for (const FamilyNames& names : plan->families)
+  for (const FileSetNames& names : plan->fileSets)
     if (!fs.SyncFile(dir + names.newName, reason))
       return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
   if (!RecordContents(fs, dir, *plan, fresh, gate.replaced, error)) return NotStarted({error});
@@ -144,7 +144,7 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     if (!note.empty()) notes.push_back(std::move(note));
   }
   // The new files' names must be on disk before the journal's: a journal that survives
-  // a power cut while a .NEW entry does not would have the recovery take a family whose
+  // a power cut while a .NEW entry does not would have the recovery take a file set whose
   // .NEW name is missing for one already replaced.
   if (!FlushDirectory(fs, dir, reason))
     return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
@@ -171,8 +171,8 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
     return result;
   }
 
-  for (const FamilyNames& names : plan->families) {
-    if (AdvanceFamily(fs, dir, names, error)) continue;
+  for (const FileSetNames& names : plan->fileSets) {
+    if (AdvanceFileSet(fs, dir, names, error)) continue;
     std::string undoError;
     if (!UndoSwap(fs, dir, *plan, undoError)) {
       SwapResult result{SwapOutcome::kMixed,

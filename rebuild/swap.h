@@ -64,7 +64,7 @@ struct SwapGate {
   std::optional<std::string> dictionaryBefore;
 };
 
-// Swaps the three families of database files. First reads the three .NEW files back to
+// Swaps the three file sets of database files. First reads the three .NEW files back to
 // verify them (the gate's verify, or VerifyNewFiles) and flushes them to disk; a failure
 // there changes nothing, and so does a refusal by the gate. Then records what the .NEW
 // files and the .DAT files hold (from the verifying read and the gate's `replaced`;
@@ -75,7 +75,7 @@ struct SwapGate {
 // VORKEL.DCN and VORKEL.UNN again and answers kStopped), and takes NAME2, INDIV2 and
 // MARR2 in turn through their renames, flushing the directory after each. A failing
 // rename or flush stops the swap and undoes the steps already taken, VORKEL.DCN and
-// VORKEL.UNN deleted. Only once every family is replaced are VORKEL.DCN and VORKEL.UNN
+// VORKEL.UNN deleted. Only once every file set is replaced are VORKEL.DCN and VORKEL.UNN
 // renamed over VORKEL.DCT and VORKEL.UND (or VORKEL.DCT deleted), and the .OLD files of
 // an earlier run (set aside under .PRV during the swap) and the journal deleted. The
 // final state is the new .DAT files (and dictionary, and undo record), the previous ones

@@ -41,15 +41,15 @@ std::string Shown(const HeldFile& file) {
 SwapHolding JudgeSwapFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan) {
   const std::string& dir = databaseDirectory;
   SwapHolding holding;
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
-    const FamilyNames& names = plan.families[f];
-    const FamilyContents& contents = (*plan.contents)[f];
-    FamilyHolding& family = holding.families[f];
-    family.dat = Judge(fs, dir, names.datName, contents.fresh, &contents.replaced);
-    family.fresh = Judge(fs, dir, names.newName, contents.fresh, &contents.replaced);
-    family.old = Judge(fs, dir, names.oldName, contents.fresh, &contents.replaced);
-    family.stashName = names.stashName;
-    family.stash = fs.IsFile(dir + names.stashName);
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
+    const FileSetNames& names = plan.fileSets[f];
+    const FileSetContents& contents = (*plan.contents)[f];
+    FileSetHolding& fileSet = holding.fileSets[f];
+    fileSet.dat = Judge(fs, dir, names.datName, contents.fresh, &contents.replaced);
+    fileSet.fresh = Judge(fs, dir, names.newName, contents.fresh, &contents.replaced);
+    fileSet.old = Judge(fs, dir, names.oldName, contents.fresh, &contents.replaced);
+    fileSet.stashName = names.stashName;
+    fileSet.stash = fs.IsFile(dir + names.stashName);
   }
   // A removal of VORKEL.DCT has no new file, and stands whatever VORKEL.DCT holds; the
   // undo record is never judged: one that does not hold what the journal records is
@@ -62,29 +62,29 @@ SwapHolding JudgeSwapFiles(FileSystem& fs, const std::string& databaseDirectory,
   return holding;
 }
 
-FamilyState StateByContent(const FamilyHolding& family) {
-  const HeldFile &dat = family.dat, &fresh = family.fresh, &old = family.old;
+FileSetState StateByContent(const FileSetHolding& fileSet) {
+  const HeldFile &dat = fileSet.dat, &fresh = fileSet.fresh, &old = fileSet.old;
   if (IsBefore(dat) && IsNew(fresh)) {
-    if (!family.stash) return FamilyState::kUntouched;
-    return Missing(old) ? FamilyState::kOldSetAside : FamilyState::kUnknown;
+    if (!fileSet.stash) return FileSetState::kUntouched;
+    return Missing(old) ? FileSetState::kOldSetAside : FileSetState::kUnknown;
   }
-  if (Missing(dat) && IsNew(fresh) && IsBefore(old)) return FamilyState::kRetired;
-  if (IsNew(dat) && Missing(fresh) && IsBefore(old)) return FamilyState::kReplaced;
-  return FamilyState::kUnknown;
+  if (Missing(dat) && IsNew(fresh) && IsBefore(old)) return FileSetState::kRetired;
+  if (IsNew(dat) && Missing(fresh) && IsBefore(old)) return FileSetState::kReplaced;
+  return FileSetState::kUnknown;
 }
 
-bool DictionaryFits(const SwapHolding& holding, const std::vector<FamilyState>& states) {
+bool DictionaryFits(const SwapHolding& holding, const std::vector<FileSetState>& states) {
   if (!holding.dictionary) return true;
   bool replaced = true;
-  for (const FamilyState state : states) replaced = replaced && state == FamilyState::kReplaced;
+  for (const FileSetState state : states) replaced = replaced && state == FileSetState::kReplaced;
   if (IsNew(holding.newDictionary)) return true;
   return replaced && Missing(holding.newDictionary) && IsNew(holding.dictionaryFile);
 }
 
 bool HoldsNothingRecorded(const SwapHolding& holding) {
   std::vector<const HeldFile*> files;
-  for (const FamilyHolding& family : holding.families)
-    files.insert(files.end(), {&family.dat, &family.fresh, &family.old});
+  for (const FileSetHolding& fileSet : holding.fileSets)
+    files.insert(files.end(), {&fileSet.dat, &fileSet.fresh, &fileSet.old});
   if (holding.dictionary) files.insert(files.end(), {&holding.newDictionary, &holding.dictionaryFile});
   for (const HeldFile* file : files)
     if (file->held != Held::kMissing && file->held != Held::kOther) return false;
@@ -94,9 +94,9 @@ bool HoldsNothingRecorded(const SwapHolding& holding) {
 std::vector<std::string> DescribeHolding(const SwapHolding& holding) {
   std::vector<std::string> lines;
   std::string stashes;
-  for (const FamilyHolding& family : holding.families) {
-    lines.push_back(Shown(family.dat) + "; " + Shown(family.fresh) + "; " + Shown(family.old));
-    if (family.stash) stashes += (stashes.empty() ? "" : ", ") + family.stashName;
+  for (const FileSetHolding& fileSet : holding.fileSets) {
+    lines.push_back(Shown(fileSet.dat) + "; " + Shown(fileSet.fresh) + "; " + Shown(fileSet.old));
+    if (fileSet.stash) stashes += (stashes.empty() ? "" : ", ") + fileSet.stashName;
   }
   if (holding.dictionary) lines.push_back(Shown(holding.newDictionary) + "; " + Shown(holding.dictionaryFile));
   if (!stashes.empty())

@@ -30,7 +30,7 @@ Line Literal(std::string_view text) {
   return line;
 }
 
-Line FamilyLine(const std::string& stem) {
+Line FileSetLine(const std::string& stem) {
   Field stash{Field::kName, {}};
   for (const char* extension : kStashExtensions) stash.words.push_back(stem + "." + extension);
   return {{Field::kName, {stem + kDatExtension}}, {Field::kName, {stem + kNewExtension}},
@@ -49,7 +49,7 @@ Line DictionaryLine() { return CompanionLine("dictionary", kNewDictionaryFile, k
 Line RemovalLine() { return {{Field::kLiteral, {"remove"}}, {Field::kName, {kDictionaryFile}}}; }
 Line UndoRecordLine() { return CompanionLine("undo", kNewUndoRecordFile, kUndoRecordFile); }
 
-// What a form of the journal holds besides the families' names.
+// What a form of the journal holds besides the file sets' names.
 struct FormShape {
   bool contents = false;
   enum Dictionary { kKept, kReplaced, kRemoved } dictionary = kKept;
@@ -63,8 +63,8 @@ struct Form {
 
 Form MakeForm(const FormShape& shape) {
   Form form{shape, {Literal(shape.contents ? "VORKEL file swap 2" : "VORKEL file swap")}};
-  for (const char* stem : kFamilyStems) {
-    form.lines.push_back(FamilyLine(stem));
+  for (const char* stem : kDatabaseFileStems) {
+    form.lines.push_back(FileSetLine(stem));
     if (!shape.contents) continue;
     form.lines.push_back(NewLine());
     form.lines.push_back(OldLine());
@@ -160,9 +160,9 @@ std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory) {
 
 std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
   SwapPlan plan;
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    const std::string stem = kFamilyStems[f];
-    FamilyNames& names = plan.families[f];
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
+    const std::string stem = kDatabaseFileStems[f];
+    FileSetNames& names = plan.fileSets[f];
     names.datName = FindFileIgnoringCase(fs, databaseDirectory, stem + kDatExtension);
     names.newName = FindFileIgnoringCase(fs, databaseDirectory, stem + kNewExtension);
     if (names.datName.empty() || names.newName.empty()) {
@@ -189,11 +189,11 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
 
 std::string JournalText(const SwapPlan& plan) {
   std::string text = std::string(plan.contents ? "VORKEL file swap 2" : "VORKEL file swap") + "\r\n";
-  for (std::size_t f = 0; f < plan.families.size(); ++f) {
-    const FamilyNames& names = plan.families[f];
+  for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
+    const FileSetNames& names = plan.fileSets[f];
     text += names.datName + " " + names.newName + " " + names.oldName + " " + names.stashName + "\r\n";
     if (!plan.contents) continue;
-    const FamilyContents& contents = (*plan.contents)[f];
+    const FileSetContents& contents = (*plan.contents)[f];
     text += "new " + std::to_string(contents.fresh.size) + " " + ChecksumText(contents.fresh.checksum) + "\r\n";
     text += "old " + std::to_string(contents.replaced.size) + " " + std::to_string(contents.replaced.covered) + " " +
             ChecksumText(contents.replaced.checksum) + "\r\n";
@@ -223,13 +223,13 @@ std::optional<SwapPlan> ParseJournal(std::string_view text) {
     SwapPlan plan;
     std::size_t at = 1;
     if (form.shape.contents) plan.contents.emplace();
-    for (std::size_t f = 0; f < plan.families.size(); ++f) {
+    for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
       const std::vector<std::string_view> names = SplitOn(lines[at++], ' ');
-      plan.families[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
+      plan.fileSets[f] = {std::string(names[0]), std::string(names[1]), std::string(names[2]), std::string(names[3])};
       if (!form.shape.contents) continue;
       const std::vector<std::string_view> fresh = SplitOn(lines[at++], ' ');
       const std::vector<std::string_view> old = SplitOn(lines[at++], ' ');
-      FamilyContents& contents = (*plan.contents)[f];
+      FileSetContents& contents = (*plan.contents)[f];
       contents.fresh = {Number(fresh[1]), Number(fresh[1]), ChecksumOf(fresh[2])};
       contents.replaced = {Number(old[1]), Number(old[2]), ChecksumOf(old[3])};
       if (contents.replaced.covered > contents.replaced.size) return std::nullopt;

@@ -33,14 +33,14 @@ bool RemoveJournal(FileSystem& fs, const std::string& directory, const std::stri
   return true;
 }
 
-// The families are replaced in order, so an interrupted swap leaves the families before
-// the one it was working on replaced and the families after it untouched.
-bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
+// The file sets are replaced in order, so an interrupted swap leaves the file sets before
+// the one it was working on replaced and the file sets after it untouched.
+bool StatesFitOneSwap(const std::vector<FileSetState>& states) {
   std::size_t working = 0;
-  while (working < states.size() && states[working] == FamilyState::kReplaced) ++working;
-  if (working < states.size() && states[working] == FamilyState::kUnknown) return false;
+  while (working < states.size() && states[working] == FileSetState::kReplaced) ++working;
+  if (working < states.size() && states[working] == FileSetState::kUnknown) return false;
   for (std::size_t f = working + 1; f < states.size(); ++f)
-    if (states[f] != FamilyState::kUntouched) return false;
+    if (states[f] != FileSetState::kUntouched) return false;
   return true;
 }
 
@@ -48,7 +48,7 @@ bool StatesFitOneSwap(const std::vector<FamilyState>& states) {
 // a swap's first rename, and the new dictionary when there is one; nullopt otherwise.
 std::optional<std::vector<std::string>> NewFilesBesideDatabase(FileSystem& fs, const std::string& directory) {
   std::vector<std::string> newNames;
-  for (const char* stem : kFamilyStems) {
+  for (const char* stem : kDatabaseFileStems) {
     const std::string fresh = FindFileIgnoringCase(fs, directory, stem + std::string(kNewExtension));
     if (fresh.empty() || FindFileIgnoringCase(fs, directory, stem + std::string(kDatExtension)).empty())
       return std::nullopt;
@@ -77,13 +77,13 @@ RecoveryResult RefuseUnexplained(const std::string& journal, const SwapHolding& 
                                  "file of before: the .DAT file it was replacing):"};
   for (const std::string& line : DescribeHolding(holding)) lines.push_back("  " + line);
   bool allBefore = true, allNew = true;
-  for (const FamilyHolding& family : holding.families) {
-    allBefore = allBefore && (family.dat.held == Held::kBefore || family.dat.held == Held::kBoth);
-    allNew = allNew && (family.dat.held == Held::kNew || family.dat.held == Held::kBoth);
+  for (const FileSetHolding& fileSet : holding.fileSets) {
+    allBefore = allBefore && (fileSet.dat.held == Held::kBefore || fileSet.dat.held == Held::kBoth);
+    allNew = allNew && (fileSet.dat.held == Held::kNew || fileSet.dat.held == Held::kBoth);
   }
   bool unreadable = false;
-  for (const FamilyHolding& family : holding.families)
-    for (const HeldFile* file : {&family.dat, &family.fresh, &family.old})
+  for (const FileSetHolding& fileSet : holding.fileSets)
+    for (const HeldFile* file : {&fileSet.dat, &fileSet.fresh, &fileSet.old})
       unreadable = unreadable || file->held == Held::kUnreadable;
   lines.push_back("VORKEL has changed nothing.");
   if (unreadable) {
@@ -146,17 +146,17 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
 
   // A journal of the second form is followed only where what the files hold says how
   // far its swap got; one of the first form, by the names that exist, as it always was.
-  std::vector<FamilyState> states;
+  std::vector<FileSetState> states;
   if (plan->contents) {
     const SwapHolding holding = JudgeSwapFiles(fs, dir, *plan);
-    for (const FamilyHolding& family : holding.families) states.push_back(StateByContent(family));
+    for (const FileSetHolding& fileSet : holding.fileSets) states.push_back(StateByContent(fileSet));
     if (!StatesFitOneSwap(states) || !DictionaryFits(holding, states)) {
       if (HoldsNothingRecorded(holding))
         return RecoverBesideDamagedJournal(fs, dir, read.name, "None of the files it names holds what it records.");
       return RefuseUnexplained(read.name, holding);
     }
   } else {
-    for (const FamilyNames& names : plan->families) states.push_back(StateOf(fs, dir, names));
+    for (const FileSetNames& names : plan->fileSets) states.push_back(StateOf(fs, dir, names));
     if (!StatesFitOneSwap(states))
       return RecoverBesideDamagedJournal(fs, dir, read.name,
                                          "The files it names are not as an interrupted replacement leaves them.");
@@ -164,7 +164,7 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
 
   std::string error;
   bool replaced = true;
-  for (const FamilyState state : states) replaced = replaced && state == FamilyState::kReplaced;
+  for (const FileSetState state : states) replaced = replaced && state == FileSetState::kReplaced;
   if (replaced) {
     // An undo record is put in place only as the journal records it; one that holds
     // other bytes is deleted, and the directory then has none that could match.
@@ -211,7 +211,7 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
       "INDIV2.DAT and MARR2.DAT and their .OLD files are as they were before that run."};
   if (plan->dictionary) lines.push_back(plan->dictionary->datName + " is as it was before that run too.");
   std::vector<std::string> newNames;
-  for (const FamilyNames& names : plan->families) newNames.push_back(names.newName);
+  for (const FileSetNames& names : plan->fileSets) newNames.push_back(names.newName);
   if (plan->dictionary && !plan->dictionary->removes) newNames.push_back(plan->dictionary->newName);
   for (std::string& line : RemoveUnneededNewFiles(fs, dir, newNames)) lines.push_back(std::move(line));
   if (plan->undoRecord) RemoveNewUndoRecord(fs, dir, plan->undoRecord->newName);

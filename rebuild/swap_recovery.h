@@ -13,8 +13,8 @@ namespace vorkel {
 
 enum class RecoveryOutcome {
   kNothingToDo,  // no interrupted swap: the directory is left as it is
-  kCompleted,    // every family had been replaced; the tidying is finished
-  kRolledBack,   // the swap had not replaced every family; its steps are undone, its
+  kCompleted,    // every file set had been replaced; the tidying is finished
+  kRolledBack,   // the swap had not replaced every file set; its steps are undone, its
                  // .NEW files deleted, and the database and its .OLD files are as they
                  // were before that run
   kJournalSetAside,  // the journal could not be used, but the database files are a whole
@@ -37,7 +37,7 @@ struct RecoveryResult {
 RecoveryResult RecoverInterruptedSwap(FileSystem& fs, const std::string& databaseDirectory);
 
 // Without a journal, answers kNothingToDo. With one, a swap was interrupted: when all
-// three families had been replaced the swap is completed (the new dictionary it names
+// three file sets had been replaced the swap is completed (the new dictionary it names
 // put in place, the .OLD files of the run before it deleted, the journal removed);
 // otherwise its steps are undone, so that NAME2, INDIV2 and MARR2 (and VORKEL.DCT) are
 // always of one generation, and the .NEW files and new dictionary it names are

@@ -35,36 +35,36 @@ bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error
 
 }  // namespace
 
-FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names) {
+FileSetState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names) {
   const bool dat = Exists(fs, databaseDirectory, names.datName);
   const bool fresh = Exists(fs, databaseDirectory, names.newName);
   const bool old = Exists(fs, databaseDirectory, names.oldName);
   const bool stash = Exists(fs, databaseDirectory, names.stashName);
   if (dat && fresh) {
-    if (!stash) return FamilyState::kUntouched;
-    return old ? FamilyState::kUnknown : FamilyState::kOldSetAside;
+    if (!stash) return FileSetState::kUntouched;
+    return old ? FileSetState::kUnknown : FileSetState::kOldSetAside;
   }
-  if (!dat && fresh && old) return FamilyState::kRetired;
-  if (dat && !fresh && old) return FamilyState::kReplaced;
-  return FamilyState::kUnknown;
+  if (!dat && fresh && old) return FileSetState::kRetired;
+  if (dat && !fresh && old) return FileSetState::kReplaced;
+  return FileSetState::kUnknown;
 }
 
-bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names,
+bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names,
                    std::string& error) {
   const std::string& dir = databaseDirectory;
   switch (StateOf(fs, dir, names)) {
-    case FamilyState::kUntouched:
+    case FileSetState::kUntouched:
       if (Exists(fs, dir, names.oldName) && !RenameAndFlush(fs, dir, names.oldName, names.stashName, error))
         return false;
       [[fallthrough]];
-    case FamilyState::kOldSetAside:
+    case FileSetState::kOldSetAside:
       if (!RenameAndFlush(fs, dir, names.datName, names.oldName, error)) return false;
       [[fallthrough]];
-    case FamilyState::kRetired:
+    case FileSetState::kRetired:
       return RenameAndFlush(fs, dir, names.newName, names.datName, error);
-    case FamilyState::kReplaced:
+    case FileSetState::kReplaced:
       return true;
-    case FamilyState::kUnknown:
+    case FileSetState::kUnknown:
       break;
   }
   error = "The files of " + names.datName + " are not in a state the replacement passes through.";
@@ -73,22 +73,22 @@ bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const F
 
 bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error) {
   const std::string& dir = databaseDirectory;
-  for (auto family = plan.families.rbegin(); family != plan.families.rend(); ++family) {
-    const FamilyNames& names = *family;
+  for (auto fileSet = plan.fileSets.rbegin(); fileSet != plan.fileSets.rend(); ++fileSet) {
+    const FileSetNames& names = *fileSet;
     switch (StateOf(fs, dir, names)) {
-      case FamilyState::kReplaced:
+      case FileSetState::kReplaced:
         if (!RenameAndFlush(fs, dir, names.datName, names.newName, error)) return false;
         [[fallthrough]];
-      case FamilyState::kRetired:
+      case FileSetState::kRetired:
         if (!RenameAndFlush(fs, dir, names.oldName, names.datName, error)) return false;
         [[fallthrough]];
-      case FamilyState::kOldSetAside:
+      case FileSetState::kOldSetAside:
         if (Exists(fs, dir, names.stashName) && !RenameAndFlush(fs, dir, names.stashName, names.oldName, error))
           return false;
         [[fallthrough]];
-      case FamilyState::kUntouched:
+      case FileSetState::kUntouched:
         break;
-      case FamilyState::kUnknown:
+      case FileSetState::kUnknown:
         error = "The files of " + names.datName + " are not in a state the replacement passes through.";
         return false;
     }
@@ -120,7 +120,7 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
     if (notes)
       notes->push_back("The undo record " + plan.undoRecord->datName + " cannot be replaced: " + reason + ".");
   }
-  for (const FamilyNames& names : plan.families)
+  for (const FileSetNames& names : plan.fileSets)
     if (Exists(fs, databaseDirectory, names.stashName) &&
         !RemoveAndReport(fs, databaseDirectory + names.stashName, error))
       return false;
@@ -159,23 +159,23 @@ std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::strin
 std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
                                            const SwapPlan& plan) {
   std::vector<std::string> lines;
-  for (const FamilyNames& n : plan.families) {
+  for (const FileSetNames& n : plan.fileSets) {
     const bool stash = Exists(fs, databaseDirectory, n.stashName);
     switch (StateOf(fs, databaseDirectory, n)) {
-      case FamilyState::kUntouched:
+      case FileSetState::kUntouched:
         lines.push_back(n.datName + " is as it was before this run.");
         break;
-      case FamilyState::kOldSetAside:
+      case FileSetState::kOldSetAside:
         lines.push_back(n.datName + " is as it was; the earlier " + n.oldName + " is now named " + n.stashName + ".");
         break;
-      case FamilyState::kRetired:
+      case FileSetState::kRetired:
         lines.push_back(n.datName + " is missing: the one of before this run is now " + n.oldName + ",");
         lines.push_back("  the new one is " + n.newName + ".");
         break;
-      case FamilyState::kReplaced:
+      case FileSetState::kReplaced:
         lines.push_back(n.datName + " is the new file; the one of before this run is now " + n.oldName + ".");
         break;
-      case FamilyState::kUnknown: {
+      case FileSetState::kUnknown: {
         std::string found;
         for (const std::string* name : {&n.datName, &n.newName, &n.oldName, &n.stashName})
           if (Exists(fs, databaseDirectory, *name)) found += (found.empty() ? "" : ", ") + *name;
@@ -183,7 +183,7 @@ std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& da
         continue;
       }
     }
-    if (stash && StateOf(fs, databaseDirectory, n) != FamilyState::kOldSetAside)
+    if (stash && StateOf(fs, databaseDirectory, n) != FileSetState::kOldSetAside)
       lines.push_back("  The earlier " + n.oldName + " is now named " + n.stashName + ".");
   }
   if (plan.dictionary && !plan.dictionary->removes && Exists(fs, databaseDirectory, plan.dictionary->newName))

@@ -1,6 +1,6 @@
 #pragma once
 // The steps of a swap, shared by the swap itself and by the recovery of an interrupted
-// one. Each family (NAME2, then INDIV2, then MARR2) goes through three renames, each
+// one. Each file set (NAME2, then INDIV2, then MARR2) goes through three renames, each
 // followed by a flush of the directory so that the steps reach the disk in order:
 //
 //   1. X.OLD -> X.PRV   (only when an X.OLD of an earlier run exists)
@@ -8,7 +8,7 @@
 //   3. X.NEW -> X.DAT
 //
 // No rename replaces an existing file, so nothing is lost on the way, and the files
-// that exist tell how far a family got. Only when every family has reached step 3 are
+// that exist tell how far a file set got. Only when every file set has reached step 3 are
 // the X.PRV files deleted: until then every step can be undone.
 
 #include <string>
@@ -19,7 +19,7 @@
 
 namespace vorkel {
 
-enum class FamilyState {
+enum class FileSetState {
   kUntouched,    // X.DAT and X.NEW, no X.PRV
   kOldSetAside,  // step 1 done: X.DAT, X.NEW and X.PRV, no X.OLD
   kRetired,      // step 2 done: X.OLD and X.NEW, no X.DAT
@@ -27,20 +27,20 @@ enum class FamilyState {
   kUnknown,      // any other combination: not a state a swap passes through
 };
 
-// The state of one family, from the files that exist in the database directory.
-FamilyState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names);
+// The state of one file set, from the files that exist in the database directory.
+FileSetState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names);
 
-// Takes one family from its present state to kReplaced. Stops at the first failing
+// Takes one file set from its present state to kReplaced. Stops at the first failing
 // rename or flush, answering false with `error` set to one line.
-bool AdvanceFamily(FileSystem& fs, const std::string& databaseDirectory, const FamilyNames& names,
+bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names,
                    std::string& error);
 
-// Undoes the steps of every family, MARR2 first, back to kUntouched with the earlier
+// Undoes the steps of every file set, MARR2 first, back to kUntouched with the earlier
 // X.OLD under its own name again. Stops at the first failure, answering false with
 // `error` set to one line.
 bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error);
 
-// After every family is replaced: renames the new dictionary over VORKEL.DCT when the
+// After every file set is replaced: renames the new dictionary over VORKEL.DCT when the
 // plan replaces it and it is still there (deletes VORKEL.DCT when the plan removes it),
 // renames the new undo record over VORKEL.UND in the same way, deletes the X.PRV files,
 // flushes the directory, deletes the journal and flushes again. Stops at the first
@@ -58,7 +58,7 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
 std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::string& databaseDirectory,
                                                 const std::vector<std::string>& newNames);
 
-// Lines telling where each family's files stand, for a user who has to act on them.
+// Lines telling where each file set's files stand, for a user who has to act on them.
 std::vector<std::string> DescribeSwapState(FileSystem& fs, const std::string& databaseDirectory,
                                            const SwapPlan& plan);
 

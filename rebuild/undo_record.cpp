@@ -18,7 +18,7 @@ constexpr std::string_view kNone = "none";
 
 // The label of each file's line, in the order of the lines.
 std::string Label(std::size_t line) {
-  return std::string(kFamilyStems[line % 3]) + (line < 3 ? kOldExtension : kDatExtension);
+  return std::string(kDatabaseFileStems[line % 3]) + (line < 3 ? kOldExtension : kDatExtension);
 }
 
 // A decimal number of 64 bits without leading zeros, as the record writes it.

@@ -7,7 +7,7 @@
 // puts VORKEL.DCT back as it was.
 //
 // It is written as VORKEL.UNN (created anew and flushed) before the swap's journal,
-// which names it, and renamed over VORKEL.UND once every family is replaced, as the new
+// which names it, and renamed over VORKEL.UND once every file set is replaced, as the new
 // dictionary is (swap.h); so a power cut leaves the record of the generation the
 // database files are of, or, where the rename could not be made, none that matches
 // them. Its text (lines ended by CR LF):

@@ -282,8 +282,8 @@ void CheckUnchanged(const Database& db, const std::map<std::string, std::string>
                     bool newFilesMayStay) {
   const std::string* originals[3] = {&db.files.names, &db.files.individuals, &db.files.marriages};
   for (int f = 0; f < 3; ++f) {
-    const auto it = after.find(kDirectory + FileName(kFamilyStems[f], ".DAT", lower));
-    Require(it != after.end() && it->second == *originals[f], std::string(kFamilyStems[f]) + ".DAT was changed");
+    const auto it = after.find(kDirectory + FileName(kDatabaseFileStems[f], ".DAT", lower));
+    Require(it != after.end() && it->second == *originals[f], std::string(kDatabaseFileStems[f]) + ".DAT was changed");
   }
   for (const auto& [path, content] : after) {
     if (path.compare(0, kDirectory.size(), kDirectory) != 0) continue;
@@ -310,11 +310,11 @@ void CheckAfterFault(const Database& db, MemoryFileSystem& fs, int status, bool 
   }
   const std::string* originals[3] = {&db.files.names, &db.files.individuals, &db.files.marriages};
   for (int f = 0; f < 3; ++f) {
-    const auto it = after.find(kDirectory + FileName(kFamilyStems[f], ".DAT", lower));
+    const auto it = after.find(kDirectory + FileName(kDatabaseFileStems[f], ".DAT", lower));
     Require(it != after.end() && it->second == *originals[f],
-            std::string(kFamilyStems[f]) + ".DAT is neither the original nor rebuilt after a failing call");
+            std::string(kDatabaseFileStems[f]) + ".DAT is neither the original nor rebuilt after a failing call");
   }
-  for (const char* stem : kFamilyStems)
+  for (const char* stem : kDatabaseFileStems)
     Require(after.count(kDirectory + FileName(stem, ".OLD", lower)) == 0,
             std::string("a run that did not rebuild left ") + stem + ".OLD");
 }

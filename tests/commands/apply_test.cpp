@@ -426,7 +426,7 @@ TEST(Apply, ADatabaseInUseOrAFailingWriteChangesNothing) {
 
 // Changes of letter case alone reach VORKEL.DCT in the order of the file, all at once
 // and within the swap: the new dictionary is written once, as VORKEL.DCN, before the
-// journal, and renamed over VORKEL.DCT once the three families are replaced, before
+// journal, and renamed over VORKEL.DCT once the three file sets are replaced, before
 // the journal goes. When it cannot be written, nothing is changed.
 TEST(Apply, TheDictionaryTakesAllItsLinesAtOnceWithinTheSwap) {
   const char* const edits = "respell 1 \"ackroyd\" ACKROYD\nrespell 3 \"Albert\" ALBERT\nrespell 4 \"Aldanski\" aldanski\n"

@@ -18,7 +18,7 @@ namespace {
 
 // Words, alphabetised with the rules off: 1 Jones (1), 2 Name (0), 3 Smith (2),
 // 4 Smyth (4), 5 Unused (0).
-DatabaseBuilder Family() {
+DatabaseBuilder FileSet() {
   DatabaseBuilder db;
   db.words = {"NAME", "SMITH", "SMYTH", "JONES", "UNUSED"};
   db.individuals = {PersonWith({3, 3, 2}), PersonWith({3, 4}), PersonWith({3, 2})};
@@ -31,7 +31,7 @@ struct Session {
   std::map<std::string, std::string> before;
   std::string dir;
 
-  explicit Session(const DatabaseBuilder& db = Family()) {
+  explicit Session(const DatabaseBuilder& db = FileSet()) {
     dir = db.WriteTo(data);
     before = data.Snapshot();
     TypeDirectory(run.console, dir);
@@ -94,7 +94,7 @@ TEST(EditingSession, MergeSmythIntoSmithByEditName) {
   // New numbers: NAME 1, Smith 2, Jones 3; Smyth's references name Smith.
   EXPECT_EQ(all.data.Read("paf/NAME2.DAT"),
             NameHeader(3) + Entry(3, "Name", 2) + Entry(0, "Smith", 0) + Entry(0, "Jones", 0));
-  DatabaseBuilder rewritten = Family();
+  DatabaseBuilder rewritten = FileSet();
   rewritten.individuals = {PersonWith({2, 2, 2}), PersonWith({2, 3}), PersonWith({2, 2})};
   EXPECT_EQ(all.data.Read("paf/INDIV2.DAT"), rewritten.IndividualFile());
   EXPECT_FALSE(all.data.Exists("paf/CHANGES.LST"));
@@ -123,7 +123,7 @@ TEST(EditingSession, DeleteNameOnUsedAndUnusedWords) {
   // Jones's reference became 0; Jones and Unused are gone.
   EXPECT_EQ(done.data.Read("paf/NAME2.DAT"),
             NameHeader(3) + Entry(0, "Name", 2) + Entry(0, "Smith", 3) + Entry(0, "Smyth", 0));
-  DatabaseBuilder rewritten = Family();
+  DatabaseBuilder rewritten = FileSet();
   rewritten.individuals = {PersonWith({3, 3, 2}), PersonWith({3, 0}), PersonWith({3, 2})};
   EXPECT_EQ(done.data.Read("paf/INDIV2.DAT"), rewritten.IndividualFile());
 }

@@ -1,4 +1,4 @@
-// A database directory another account can write (a shared family-history folder, a
+// A database directory another account can write (a shared file set-history folder, a
 // mounted disk) may hold a link, planted under the name of a file the program writes,
 // to a file outside it. Whatever the run, that file is never written: a file the program
 // writes is created anew under its name, and the files it opens as they stand (the lock

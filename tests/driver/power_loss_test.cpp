@@ -21,7 +21,7 @@ namespace vorkel::testing {
 namespace {
 
 // Whether VORKEL.DCT is held to the generation of the database files too: --apply
-// replaces it within the swap, so a cut between the last family's rename and the
+// replaces it within the swap, so a cut between the last file set's rename and the
 // dictionary's must not leave the new database with the dictionary of before.
 constexpr bool kDictionaryInCommit = true;
 // The same for the undo record VORKEL.UND, which every swap replaces: it must always

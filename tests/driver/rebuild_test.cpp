@@ -65,8 +65,8 @@ struct RebuildRun {
     EXPECT_EQ(data.Read("paf/NAME2.DAT"), name2);
     EXPECT_EQ(data.Read("paf/INDIV2.DAT"), rewritten.IndividualFile());
     EXPECT_EQ(data.Read("paf/MARR2.DAT"), rewritten.MarriageFile());
-    for (const char* family : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"})
-      EXPECT_EQ(data.Read(std::string(family) + ".OLD"), before.at(std::string(family) + ".DAT")) << family;
+    for (const char* fileSet : {"paf/NAME2", "paf/INDIV2", "paf/MARR2"})
+      EXPECT_EQ(data.Read(std::string(fileSet) + ".OLD"), before.at(std::string(fileSet) + ".DAT")) << fileSet;
     // Nothing else is left behind but the undo record: no .NEW, no change list, no journal.
     std::set<std::string> names;
     for (const auto& [name, bytes] : data.Snapshot()) names.insert(name);

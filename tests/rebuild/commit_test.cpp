@@ -644,15 +644,15 @@ TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
 
 TEST(SwapJournal, RoundTripsAndRefusesACutOrForeignJournal) {
   SwapPlan plan;
-  plan.families = {FamilyNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
-                   FamilyNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
-                   FamilyNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
+  plan.fileSets = {FileSetNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
+                   FileSetNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
+                   FileSetNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
   const std::string text = JournalText(plan);
   const std::optional<SwapPlan> parsed = ParseJournal(text);
   ASSERT_TRUE(parsed);
   for (std::size_t f = 0; f < 3; ++f) {
-    EXPECT_EQ(parsed->families[f].datName, plan.families[f].datName);
-    EXPECT_EQ(parsed->families[f].stashName, plan.families[f].stashName);
+    EXPECT_EQ(parsed->fileSets[f].datName, plan.fileSets[f].datName);
+    EXPECT_EQ(parsed->fileSets[f].stashName, plan.fileSets[f].stashName);
   }
   for (std::size_t cut = 0; cut < text.size(); ++cut) EXPECT_FALSE(ParseJournal(text.substr(0, cut))) << cut;
 

@@ -153,7 +153,7 @@ TEST(ContentJournal, FilesThatDoNotHoldWhatTheJournalRecordsAreRefusedEachNamed)
       {"INDIV2.DAT retired, INDIV2.OLD then replaced by another file", "rename INDIV2.NEW INDIV2.DAT",
        write("INDIV2.OLD", "another INDIV2.OLD"),
        {"  INDIV2.DAT: missing; INDIV2.NEW: the new file; INDIV2.OLD: other bytes"}},
-      {"every family replaced, the new dictionary then lost", "rename VORKEL.DCN VORKEL.DCT",
+      {"every file set replaced, the new dictionary then lost", "rename VORKEL.DCN VORKEL.DCT",
        [](const TempDir& dir) { std::remove((dir.Path() + "VORKEL.DCN").c_str()); },
        {"  VORKEL.DCN: missing; VORKEL.DCT: other bytes",
         "NAME2.DAT, INDIV2.DAT and MARR2.DAT all hold the new files of that run:"}},
@@ -194,7 +194,7 @@ TEST(ContentJournal, AJournalThatRecordsWhatNoFileHoldsIsSetAside) {
   KillBefore(d, "rename NAME2.OLD NAME2.PRV");
   std::optional<SwapPlan> plan = ParseJournal(d.dir.Read("VORKEL.SWP"));
   ASSERT_TRUE(plan);
-  for (FamilyContents& contents : *plan->contents) ++contents.fresh.checksum, ++contents.replaced.checksum;
+  for (FileSetContents& contents : *plan->contents) ++contents.fresh.checksum, ++contents.replaced.checksum;
   ++plan->dictionary->fresh.checksum;
   d.dir.Write("VORKEL.SWP", JournalText(*plan));
   PosixFileSystem fs;
@@ -268,9 +268,9 @@ TEST(ContentJournal, AnUndoRecordThatIsNotAsRecordedIsDeletedAndHoldsNothingBack
 
 TEST(SwapJournal, TheSecondFormRoundTripsAndEveryStartOfItIsCut) {
   SwapPlan plan;
-  plan.families = {FamilyNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
-                   FamilyNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
-                   FamilyNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
+  plan.fileSets = {FileSetNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
+                   FileSetNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
+                   FileSetNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
   plan.contents = {{{{1460, 1460, 0x9f0c2a77d1e3b4c5}, {1500, 1480, 0}},
                     {{0, 0, 1}, {18446744073709551615u, 18446744073709551615u, 0xffffffffffffffff}},
                     {{92, 92, 7}, {93, 92, 8}}}};

@@ -157,7 +157,7 @@ TEST(DamagedJournal, AHeaderThatIsNotWholeOrCannotBeReadIsNamed) {
 }
 
 TEST(DamagedJournal, AJournalThatIsNoFileOfItsOwnOrCannotBeReadIsNeverTaken) {
-  // On disk a complete journal whose swap had replaced all three families: taken as
+  // On disk a complete journal whose swap had replaced all three file sets: taken as
   // it stands, it would be completed. Read through a link, or not read, it decides
   // nothing; the database files are whole, so it is set aside.
   struct Case {
@@ -240,7 +240,7 @@ TEST(Recovery, ARollbackDeletesTheNewFilesOfTheInterruptedRun) {
   const Case cases[] = {
       {"an empty journal", kAllNew, ""},
       {"a journal cut in its title", kAllNew, "VORKEL fi"},
-      {"a journal cut in a family's line", kAllNew, kJournal.substr(0, 70)},
+      {"a journal cut in a file set's line", kAllNew, kJournal.substr(0, 70)},
       {"NAME2 replaced, INDIV2 and MARR2 untouched", Union(kAllOld, {"INDIV2.NEW", "MARR2.NEW"}), kJournal},
   };
   for (const bool failingRemoval : {false, true}) {
@@ -272,9 +272,9 @@ TEST(Recovery, ARollbackDeletesTheNewFilesOfTheInterruptedRun) {
 
 TEST(SwapJournal, ACutJournalIsTheStartOfOneAndNothingElse) {
   SwapPlan plan;
-  plan.families = {FamilyNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
-                   FamilyNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
-                   FamilyNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
+  plan.fileSets = {FileSetNames{"name2.dat", "name2.new", "name2.old", "name2.pr3"},
+                   FileSetNames{"INDIV2.DAT", "INDIV2.NEW", "INDIV2.OLD", "INDIV2.PRV"},
+                   FileSetNames{"MARR2.DAT", "MARR2.NEW", "MARR2.OLD", "MARR2.PRV"}};
   const std::string text = JournalText(plan);
   for (std::size_t cut = 0; cut < text.size(); ++cut) EXPECT_TRUE(IsCutJournal(text.substr(0, cut))) << cut;
   for (const std::string& other : {text, text + "x", std::string("junk"), std::string("VORKEL file swap\n"),

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   }
 
   const std::string oldNames = Read(oldDir + "NAME2.DAT"), newNames = Read(newDir + "NAME2.DAT");
-  for (const char* family : {"NAME2", "INDIV2", "MARR2"})
-    if (Read(newDir + family + ".OLD") != Read(oldDir + family + ".DAT")) Fail(std::string(family) + ".OLD differs from the original");
+  for (const char* fileSet : {"NAME2", "INDIV2", "MARR2"})
+    if (Read(newDir + fileSet + ".OLD") != Read(oldDir + fileSet + ".DAT")) Fail(std::string(fileSet) + ".OLD differs from the original");
   std::string error;
   if (!VerifyNameFileContent(newNames, error)) Fail("NAME2.DAT: " + error);
   const std::int64_t oldCount = ReadHeaderCount(oldNames), newCount = ReadHeaderCount(newNames);

@@ -1,4 +1,4 @@
-#include "rebuild/family_survey.h"
+#include "rebuild/directory_survey.h"
 
 #include "common/text_rules.h"
 #include "database/file_names.h"
@@ -31,12 +31,12 @@ bool HeaderWhole(FileSystem& fs, const std::string& path, const std::string& can
   return verdict.problem.empty();
 }
 
-// Families 0 to k-1 replaced (no X.NEW, an X.OLD), families k to 2 with their X.NEW.
+// File sets 0 to k-1 replaced (no X.NEW, an X.OLD), file sets k to 2 with their X.NEW.
 bool LooksStoppedAfter(const DirectorySurvey& survey, std::size_t k) {
-  for (std::size_t f = 0; f < survey.families.size(); ++f) {
-    const FamilySurvey& family = survey.families[f];
-    const bool replaced = family.fresh.empty() && !family.old.empty();
-    if (f < k ? !replaced : family.fresh.empty()) return false;
+  for (std::size_t f = 0; f < survey.fileSets.size(); ++f) {
+    const FileSetSurvey& fileSet = survey.fileSets[f];
+    const bool replaced = fileSet.fresh.empty() && !fileSet.old.empty();
+    if (f < k ? !replaced : fileSet.fresh.empty()) return false;
   }
   return true;
 }
@@ -49,34 +49,34 @@ std::string Shown(const std::string& found, const char* stem, const char* extens
 
 }  // namespace
 
-DirectorySurvey SurveyFamilies(FileSystem& fs, const std::string& databaseDirectory) {
+DirectorySurvey SurveyFileSets(FileSystem& fs, const std::string& databaseDirectory) {
   const std::string& dir = databaseDirectory;
   DirectorySurvey survey;
   bool notWhole = false;    // an X.DAT missing, or read and its header not whole
   bool unreadable = false;  // an X.DAT that could not be read
-  for (std::size_t f = 0; f < kFamilyStems.size(); ++f) {
-    FamilySurvey& family = survey.families[f];
-    family.stem = kFamilyStems[f];
-    const std::string stem = family.stem;
-    family.dat = FindFileIgnoringCase(fs, dir, stem + kDatExtension);
-    family.fresh = FindFileIgnoringCase(fs, dir, stem + kNewExtension);
-    family.old = FindFileIgnoringCase(fs, dir, stem + kOldExtension);
+  for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
+    FileSetSurvey& fileSet = survey.fileSets[f];
+    fileSet.stem = kDatabaseFileStems[f];
+    const std::string stem = fileSet.stem;
+    fileSet.dat = FindFileIgnoringCase(fs, dir, stem + kDatExtension);
+    fileSet.fresh = FindFileIgnoringCase(fs, dir, stem + kNewExtension);
+    fileSet.old = FindFileIgnoringCase(fs, dir, stem + kOldExtension);
     for (const char* extension : kStashExtensions)
       if (std::string found = FindFileIgnoringCase(fs, dir, stem + "." + extension); !found.empty())
-        family.stashes.push_back(std::move(found));
-    family.headerWhole =
-        !family.dat.empty() && HeaderWhole(fs, dir + family.dat, stem + kDatExtension, stem, family.readError);
-    notWhole = notWhole || (!family.headerWhole && family.readError.empty());
-    unreadable = unreadable || !family.readError.empty();
+        fileSet.stashes.push_back(std::move(found));
+    fileSet.headerWhole =
+        !fileSet.dat.empty() && HeaderWhole(fs, dir + fileSet.dat, stem + kDatExtension, stem, fileSet.readError);
+    notWhole = notWhole || (!fileSet.headerWhole && fileSet.readError.empty());
+    unreadable = unreadable || !fileSet.readError.empty();
   }
   if (notWhole || unreadable) {
     survey.verdict = notWhole ? SurveyVerdict::kDatabaseNotWhole : SurveyVerdict::kUnreadable;
     return survey;
   }
-  for (std::size_t k = 1; k < survey.families.size(); ++k)
+  for (std::size_t k = 1; k < survey.fileSets.size(); ++k)
     if (LooksStoppedAfter(survey, k)) {
       survey.verdict = SurveyVerdict::kMaybeHalfSwap;
-      survey.replacedFamilies = k;
+      survey.replacedFileSets = k;
       return survey;
     }
   survey.verdict = SurveyVerdict::kWhole;
@@ -84,20 +84,20 @@ DirectorySurvey SurveyFamilies(FileSystem& fs, const std::string& databaseDirect
 }
 
 std::vector<std::string> DescribeSurvey(const DirectorySurvey& survey) {
-  const std::string& names = survey.families[0].dat;
+  const std::string& names = survey.fileSets[0].dat;
   const bool lowerCase = !names.empty() && names == LowerAscii(names);
   std::vector<std::string> lines;
   std::string stashes;
-  for (const FamilySurvey& family : survey.families) {
+  for (const FileSetSurvey& fileSet : survey.fileSets) {
     const auto state = [](const std::string& found) { return found.empty() ? " missing" : " present"; };
-    lines.push_back(Shown(family.dat, family.stem, kDatExtension, lowerCase) + state(family.dat) +
-                    (family.dat.empty()          ? ""
-                     : family.headerWhole        ? ", header whole"
-                     : family.readError.empty() ? ", header not whole"
+    lines.push_back(Shown(fileSet.dat, fileSet.stem, kDatExtension, lowerCase) + state(fileSet.dat) +
+                    (fileSet.dat.empty()          ? ""
+                     : fileSet.headerWhole        ? ", header whole"
+                     : fileSet.readError.empty() ? ", header not whole"
                                                  : ", unreadable") +
-                    "; " + Shown(family.fresh, family.stem, kNewExtension, lowerCase) + state(family.fresh) +
-                    "; " + Shown(family.old, family.stem, kOldExtension, lowerCase) + state(family.old));
-    for (const std::string& stash : family.stashes) stashes += (stashes.empty() ? "" : ", ") + stash;
+                    "; " + Shown(fileSet.fresh, fileSet.stem, kNewExtension, lowerCase) + state(fileSet.fresh) +
+                    "; " + Shown(fileSet.old, fileSet.stem, kOldExtension, lowerCase) + state(fileSet.old));
+    for (const std::string& stash : fileSet.stashes) stashes += (stashes.empty() ? "" : ", ") + stash;
   }
   if (!stashes.empty())
     lines.push_back("Also present: " + stashes + " (where a replacement keeps an earlier .OLD file).");
