@@ -7,6 +7,7 @@
 #include "commands/command_steps.h"
 #include "commands/list_command.h"
 #include "commands/undo_command.h"
+#include "commands/uses_command.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
@@ -18,6 +19,7 @@ int Run(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) 
     case Command::kList: return RunList(request, fs, streams);
     case Command::kUndo: return RunUndo(request, fs, streams);
     case Command::kApply: return RunApply(request, fs, streams);
+    case Command::kUses: return RunUses(request, fs, streams);
   }
   return kExitUsage;
 }

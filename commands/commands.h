@@ -7,13 +7,14 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "names/capitalisation.h"
 #include "platform/file_system.h"
 
 namespace vorkel {
 
-enum class Command { kCheck, kList, kApply, kUndo };
+enum class Command { kCheck, kList, kApply, kUndo, kUses };
 
 // The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
 enum class ListFormat { kTsv, kCsv, kJson };
@@ -28,6 +29,7 @@ struct CommandRequest {
   bool editsTemplate = false;  // --list --edits: the words as commented lines of a file of edits
   bool byNumber = false;       // --apply --by-number: edit lines may name words by number alone
   bool dryRun = false;         // --apply --dry-run: the plan in place of the rebuild
+  std::vector<std::string> words;  // --uses: the words' numbers as --list prints them, as given
 };
 
 // Where a command writes: its report or listing to `out` (for --apply and --undo, what

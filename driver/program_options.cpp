@@ -15,6 +15,7 @@ constexpr std::string_view kIntroduction =
     "       vorkel --list --edits [--rules RULES] DIRECTORY\n"
     "       vorkel --apply FILE [--rules RULES] [--by-number] [--dry-run] DIRECTORY\n"
     "       vorkel --undo DIRECTORY\n"
+    "       vorkel --uses [--rules RULES] DIRECTORY NUMBER...\n"
     "Clean up the name dictionary of a version-2 Personal Ancestral File database\n"
     "(a directory holding NAME2.DAT, INDIV2.DAT and MARR2.DAT).\n"
     "\n"
@@ -87,10 +88,11 @@ constexpr std::string_view kApplyHelp =
 
 constexpr std::string_view kRulesHelp =
     "  --rules RULES\n"
-    "      With --list and --apply: capitalisation rules to switch on, separated by\n"
-    "      commas: first (the first character of a word of three or more characters,\n"
-    "      when a letter, becomes a capital), mc (the letter after Mc), mac (the\n"
-    "      letter after Mac). Without it all are off, as in the rules menu.\n";
+    "      With --list, --apply and --uses: capitalisation rules to switch on,\n"
+    "      separated by commas: first (the first character of a word of three or\n"
+    "      more characters, when a letter, becomes a capital), mc (the letter after\n"
+    "      Mc), mac (the letter after Mac). Without it all are off, as in the rules\n"
+    "      menu.\n";
 
 constexpr std::string_view kUndoHelp =
     "  --undo DIRECTORY\n"
@@ -101,6 +103,15 @@ constexpr std::string_view kUndoHelp =
     "      them (one line says how many), and VORKEL.DCT as it was with them. Other\n"
     "      .OLD files are refused, changing nothing, when they have problems by\n"
     "      --check; so is a missing one. Running it again redoes.\n";
+
+constexpr std::string_view kUsesHelp =
+    "  --uses DIRECTORY NUMBER...\n"
+    "      For each word, given by the number --list prints for it (with the same\n"
+    "      --rules), print who uses it: a line with the word, its number in NAME2.DAT\n"
+    "      and its use count, then one line for each individual and marriage that\n"
+    "      refers to it, with the file, the entry number, the columns that hold the\n"
+    "      word and every word of that record in column order. Records with the D\n"
+    "      mark are left out, as the count leaves them out. Changes nothing.\n";
 
 constexpr std::string_view kClosing =
     "\n"
@@ -135,7 +146,7 @@ struct Parser {
   }
   void SetCommand(std::string_view name, Command command) {
     if (commandName) {
-      Fail("only one of --check, --list, --apply and --undo can be given");
+      Fail("only one of --check, --list, --apply, --undo and --uses can be given");
       return;
     }
     commandName = std::string(name);
@@ -184,6 +195,7 @@ constexpr OptionSpec kOptions[] = {
     {"--check", "", [](Parser& p, std::string_view) { p.SetCommand("--check", Command::kCheck); }},
     {"--list", "", [](Parser& p, std::string_view) { p.SetCommand("--list", Command::kList); }},
     {"--undo", "", [](Parser& p, std::string_view) { p.SetCommand("--undo", Command::kUndo); }},
+    {"--uses", "", [](Parser& p, std::string_view) { p.SetCommand("--uses", Command::kUses); }},
     {"--apply", "the file of edits",
      [](Parser& p, std::string_view file) {
        p.SetCommand("--apply", Command::kApply);
@@ -195,6 +207,18 @@ constexpr OptionSpec kOptions[] = {
     {"--by-number", "", [](Parser& p, std::string_view) { p.request.command.byNumber = true; }},
     {"--dry-run", "", [](Parser& p, std::string_view) { p.request.command.dryRun = true; }},
 };
+
+// --uses DIRECTORY NUMBER...: the directory, then one or more word numbers.
+void CheckUsesOperands(Parser& parser, const std::vector<std::string_view>& operands) {
+  if (operands.empty() || operands.front().empty())
+    return parser.Fail("--uses needs the database directory; try 'vorkel --uses --help'");
+  if (operands.size() < 2)
+    return parser.Fail("--uses needs the number of a word, as --list prints it; try 'vorkel --uses --help'");
+  for (std::size_t i = 1; i < operands.size(); ++i)
+    if (operands[i].empty() || operands[i].find_first_not_of("0123456789") != std::string_view::npos)
+      return parser.Fail("--uses takes the numbers --list prints for the words, not '" + std::string(operands[i]) +
+                         "'; try 'vorkel --uses --help'");
+}
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& option : kOptions)
@@ -259,8 +283,9 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
   if (request.action == ProgramRequest::Action::kVersion && request.error.empty()) return request;
   if (request.error.empty()) {
     if (parser.rulesGiven && (!parser.commandName || (*parser.commandName != "--list" &&
-                                                      *parser.commandName != "--apply")))
-      parser.Fail("--rules goes with --list or --apply; try 'vorkel --help'");
+                                                      *parser.commandName != "--apply" &&
+                                                      *parser.commandName != "--uses")))
+      parser.Fail("--rules goes with --list, --apply or --uses; try 'vorkel --help'");
     else if (parser.formatGiven && parser.commandName != "--list")
       parser.Fail("--format goes with --list; try 'vorkel --help'");
     else if (parser.formatGiven && request.command.editsTemplate)
@@ -270,6 +295,8 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
     else if ((request.command.byNumber || request.command.dryRun) && parser.commandName.value_or("") != "--apply")
       parser.Fail(std::string(request.command.dryRun ? "--dry-run" : "--by-number") +
                   " goes with --apply; try 'vorkel --apply --help'");
+    else if (request.command.command == Command::kUses && parser.commandName)
+      CheckUsesOperands(parser, operands);
     else if (operands.size() > 1)
       parser.Fail("only one database directory can be given; try 'vorkel --help'");
     else if (parser.commandName && (operands.empty() || operands.front().empty()))
@@ -284,6 +311,8 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
     return request;
   }
   if (!operands.empty()) request.directory = std::string(operands.front());
+  if (request.command.command == Command::kUses)
+    request.command.words.assign(operands.begin() + (operands.empty() ? 0 : 1), operands.end());
   if (parser.commandName) {
     request.action = ProgramRequest::Action::kCommand;
     request.command.directory = request.directory;
@@ -298,9 +327,10 @@ std::string HelpText(std::string_view topic) {
     return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kEditsHelp) + std::string(kRulesHelp);
   if (topic == "--apply") return std::string(kApplyHelp) + std::string(kRulesHelp);
   if (topic == "--undo") return std::string(kUndoHelp);
+  if (topic == "--uses") return std::string(kUsesHelp) + std::string(kRulesHelp);
   return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kFormatHelp) +
          std::string(kEditsHelp) + std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) +
-         std::string(kClosing);
+         std::string(kUsesHelp) + std::string(kClosing);
 }
 
 std::optional<int> RunWithoutTerminal(const ProgramRequest& request, FileSystem& fs, CommandStreams& streams) {

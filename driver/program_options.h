@@ -34,7 +34,7 @@ struct ProgramRequest {
 ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments);
 
 // The help: the whole of it, or one command's part (topic "--check", "--list",
-// "--apply" or "--undo").
+// "--apply", "--undo" or "--uses").
 std::string HelpText(std::string_view topic = {});
 
 // Everything but the interactive run: the help and the version on `out`, a wrong use
