@@ -22,10 +22,13 @@ WindowDescriptor UsesWindow() {
                           .footerFg = 14, .footerBg = 1, .choice = 0};
 }
 
-// Each line padded or cut to the window's width, so that the window keeps its size as
-// it scrolls.
-std::string Fitted(const std::string& line) {
-  std::string fitted = line.substr(0, kUsesWindowWidth);
+// Left and Right move the lines sideways by this many columns.
+constexpr int kSideStep = 8;
+
+// The part of a line from `column` (0-based) on, padded or cut to the window's width, so
+// that the window keeps its size as it scrolls.
+std::string Fitted(const std::string& line, int column) {
+  std::string fitted = line.substr(std::min(line.size(), static_cast<std::size_t>(column)), kUsesWindowWidth);
   fitted.resize(kUsesWindowWidth, ' ');
   return fitted;
 }
@@ -34,37 +37,49 @@ class UsesView {
  public:
   UsesView(Ui& ui, std::vector<std::string> lines, std::string title)
       : ui_(ui), lines_(std::move(lines)), title_(std::move(title)),
-        shown_(std::min<int>(static_cast<int>(lines_.size()), kUsesWindowLines)) {}
+        shown_(std::min<int>(static_cast<int>(lines_.size()), kUsesWindowLines)) {
+    std::size_t widest = 0;
+    for (const std::string& line : lines_) widest = std::max(widest, line.size());
+    lastColumn_ = std::max(0, static_cast<int>(widest) - kUsesWindowWidth);
+  }
 
   int Shown() const { return shown_; }
   int LastFirst() const { return static_cast<int>(lines_.size()) - shown_; }
 
   void Draw() {
     std::vector<std::string> page;
-    for (int i = 0; i < shown_; ++i) page.push_back(Fitted(lines_[static_cast<std::size_t>(first_ + i)]));
-    std::string footer = " Esc closes ";
+    for (int i = 0; i < shown_; ++i) page.push_back(Fitted(lines_[static_cast<std::size_t>(first_ + i)], column_));
+    std::string footer = " ";
     if (LastFirst() > 0)
-      footer = " " + std::to_string(first_ + 1) + "-" + std::to_string(first_ + shown_) + " of " +
-               std::to_string(lines_.size()) + "  \x18 \x19 PgUp PgDn  Esc closes ";
+      footer += std::to_string(first_ + 1) + "-" + std::to_string(first_ + shown_) + " of " +
+                std::to_string(lines_.size()) + "  \x18 \x19 PgUp PgDn  ";
+    if (lastColumn_ > 0) footer += "\x1B \x1A  ";
+    footer += "Esc closes ";
     WindowDescriptor window = UsesWindow();
     ShowWindow(ui_, window, page, title_, footer);
   }
 
-  // Moves the first line shown to `first`, kept in range; false when it stays.
-  bool ScrollTo(int first) {
+  // Moves the first line shown to `first` and the first column to `column`, each kept
+  // in range; false when the view stays.
+  bool ScrollTo(int first, int column) {
     first = std::clamp(first, 0, LastFirst());
-    if (first == first_) return false;
+    column = std::clamp(column, 0, lastColumn_);
+    if (first == first_ && column == column_) return false;
     first_ = first;
+    column_ = column;
     return true;
   }
   int First() const { return first_; }
+  int Column() const { return column_; }
 
  private:
   Ui& ui_;
   std::vector<std::string> lines_;
   std::string title_;
   int shown_;
+  int lastColumn_ = 0;  // the first column shown when the widest line's end is in view
   int first_ = 0;
+  int column_ = 0;
 };
 
 }  // namespace
@@ -101,7 +116,7 @@ void ShowUsesWindow(Ui& ui, const ScreenContext& ctx, const NameTable& table, co
   for (;;) {
     const KeyCode key = WaitKeyCode(ui);
     if (key == key_char::kEsc) break;
-    int first = view.First();
+    int first = view.First(), column = view.Column();
     if (key == ExtendedKeyCode(scan::kUp))
       --first;
     else if (key == ExtendedKeyCode(scan::kDown))
@@ -114,11 +129,15 @@ void ShowUsesWindow(Ui& ui, const ScreenContext& ctx, const NameTable& table, co
       first = 0;
     else if (key == ExtendedKeyCode(scan::kEnd))
       first = view.LastFirst();
+    else if (key == ExtendedKeyCode(scan::kLeft))
+      column -= kSideStep;
+    else if (key == ExtendedKeyCode(scan::kRight))
+      column += kSideStep;
     else {
       if (ctx.quiet == 0) PlaySound(ui, errorSound);
       continue;
     }
-    if (view.ScrollTo(first)) view.Draw();
+    if (view.ScrollTo(first, column)) view.Draw();
   }
   RestoreRect(ui, static_cast<std::uint16_t>(saved));
   if (pointerWasVisible) ShowPointer(ui);

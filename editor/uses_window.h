@@ -1,7 +1,8 @@
 #pragma once
 // The window of the name list that shows who uses the highlighted word: the lines of
 // names/name_uses.h, as many as fit over the list, scrolled with Up, Down, PgUp, PgDn,
-// Home and End; Esc closes it and puts back every cell it covered.
+// Home and End, and sideways with Left and Right where lines are wider than the window;
+// Esc closes it and puts back every cell it covered.
 
 #include <cstdint>
 #include <string>
