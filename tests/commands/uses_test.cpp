@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "commands/command_run.h"
+#include "commands/limited_run.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "platform/program_exit.h"
@@ -148,6 +149,26 @@ TEST(Uses, TotalsAreTheUseCountsOverGeneratedDatabases) {
     EXPECT_GT(lines, options.individuals / 2);
     EXPECT_EQ(totals, counts);
   }
+}
+
+// About 20 MB of individuals and marriages, which --uses holding the files whole could not
+// have within 16 MB more address space; read in blocks, they fit.
+TEST(Uses, ALargeDatabaseIsReadWithinASmallAddressSpace) {
+  TempDir dir;
+  PosixFileSystem fs;
+  std::string error;
+  ASSERT_TRUE(WriteSampleDatabase(fs, dir.Path() + "paf/", {.names = 3000, .individuals = 200'000, .marriages = 60'000},
+                                  error))
+      << error;
+  const std::string db = dir.Path() + "paf/";
+  const CommandResult unlimited = RunProgram({"--uses", db, "100", "2000"});
+  ASSERT_EQ(unlimited.status, kExitOk) << unlimited.err;
+  ASSERT_GT(Lines(unlimited.out).size(), 20u);
+  const std::optional<CommandResult> limited =
+      RunWithAddressSpaceGrowth(16 << 20, [&] { return RunProgram({"--uses", db, "100", "2000"}); });
+  ASSERT_TRUE(limited.has_value()) << "--uses did not finish within the limit";
+  EXPECT_EQ(limited->status, unlimited.status);
+  EXPECT_EQ(limited->out, unlimited.out);
 }
 
 TEST(Uses, WrongUsesAndNumbersThatAreNoWords) {
