@@ -4,6 +4,7 @@
 #include "commands/check_command.h"
 #include "commands/list_command.h"
 #include "commands/undo_command.h"
+#include "commands/uses_command.h"
 #include "platform/program_exit.h"
 
 namespace vorkel {
@@ -69,12 +70,22 @@ constexpr std::string_view kUndoHelp =
     "      .OLD files are refused, changing nothing, when they have problems by\n"
     "      --check; so is a missing one. Running it again redoes.\n";
 
+constexpr std::string_view kUsesHelp =
+    "  --uses DIRECTORY NUMBER...\n"
+    "      For each word, given by the number --list prints for it (with the same\n"
+    "      --rules), print who uses it: a line with the word, its number in NAME2.DAT\n"
+    "      and its use count, then one line for each individual and marriage that\n"
+    "      refers to it, with the file, the entry number, the columns that hold the\n"
+    "      word and every word of that record in column order. Records with the D\n"
+    "      mark are left out, as the count leaves them out. Changes nothing.\n";
+
 constexpr std::string_view kRulesHelp =
     "  --rules RULES\n"
-    "      With --list and --apply: capitalisation rules to switch on, separated by\n"
-    "      commas: first (the first character of a word of three or more characters,\n"
-    "      when a letter, becomes a capital), mc (the letter after Mc), mac (the\n"
-    "      letter after Mac). Without it all are off, as in the rules menu.\n";
+    "      With --list, --apply and --uses: capitalisation rules to switch on,\n"
+    "      separated by commas: first (the first character of a word of three or\n"
+    "      more characters, when a letter, becomes a capital), mc (the letter after\n"
+    "      Mc), mac (the letter after Mac). Without it all are off, as in the rules\n"
+    "      menu.\n";
 
 // The commands, in the order of the usage and the help.
 constexpr CommandSpec kCommands[] = {
@@ -108,6 +119,15 @@ constexpr CommandSpec kCommands[] = {
      .opening = DirectoryOpening::kToWrite,
      .failedStatus = kExitFatal,
      .run = RunUndo},
+    {.name = "--uses",
+     .operandsField = &CommandRequest::words,
+     .checkOperands = CheckUsesOperands,
+     .usage = "--uses [--rules RULES] DIRECTORY NUMBER...",
+     .help = kUsesHelp,
+     .options = kRulesOption,
+     .opening = DirectoryOpening::kSettled,
+     .failedStatus = kExitFatal,
+     .run = RunUses},
 };
 
 std::string ParseRules(CommandRequest& request, std::string_view value) {

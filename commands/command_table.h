@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/commands.h"
 #include "commands/directory_opening.h"
@@ -29,6 +30,11 @@ struct CommandSpec {
   // is missing, and the field of the request that holds it. Empty and null otherwise.
   std::string_view value = {};
   std::string CommandRequest::*valueField = nullptr;
+  // A command that takes operands after the directory ("--uses DIRECTORY NUMBER..."):
+  // the field of the request that holds them, and its check of them (what is wrong, or
+  // empty). Null for a command that takes the directory alone.
+  std::vector<std::string> CommandRequest::*operandsField = nullptr;
+  std::string (*checkOperands)(std::span<const std::string_view> operands) = nullptr;
   // Its lines of the usage, each as it follows "vorkel ", separated by line ends.
   std::string_view usage = {};
   // Its part of the help, which tells the options that only it takes as well.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "names/capitalisation.h"
 #include "platform/file_system.h"
@@ -28,6 +29,7 @@ struct CommandRequest {
   bool editsTemplate = false;  // --list --edits: the words as commented lines of a file of edits
   bool byNumber = false;       // --apply --by-number: edit lines may name words by number alone
   bool dryRun = false;         // --apply --dry-run: the plan in place of the rebuild
+  std::vector<std::string> words;  // --uses: the words' numbers as --list prints them, as given
 };
 
 // Where a command writes: its report or listing to `out` (for --apply and --undo, what

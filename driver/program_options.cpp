@@ -136,11 +136,14 @@ std::string WrongCombination(const Parser& parser, const std::vector<std::string
     return std::string(option.name) + " goes with " + takers + "; try 'vorkel " +
            (option.pointsToCommandHelp ? takers + " " : std::string()) + "--help'";
   }
-  if (operands.size() > 1) return "only one database directory can be given; try 'vorkel --help'";
+  if (operands.size() > 1 && !(command && command->operandsField))
+    return "only one database directory can be given; try 'vorkel --help'";
   if (!command) return {};
   const std::string name(command->name);
   if (operands.empty() || operands.front().empty())
     return name + " needs the database directory; try 'vorkel " + name + " --help'";
+  if (command->operandsField)
+    if (std::string wrong = command->checkOperands(std::span(operands).subspan(1)); !wrong.empty()) return wrong;
   if (command->valueField && (parser.request.command.*(command->valueField)).empty())
     return name + " needs " + std::string(command->value) + "; try 'vorkel " + name + " --help'";
   return {};
@@ -226,6 +229,8 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
   if (parser.command) {
     request.action = ProgramRequest::Action::kCommand;
     request.command.directory = request.directory;
+    if (parser.command->operandsField && !operands.empty())
+      (request.command.*(parser.command->operandsField)).assign(operands.begin() + 1, operands.end());
     request.command.quiet = request.quiet;
   }
   return request;

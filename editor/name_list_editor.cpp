@@ -1,8 +1,11 @@
 #include "editor/name_list_editor.h"
 
+#include <optional>
+
 #include "editor/change_list_file.h"
 #include "editor/message_area.h"
 #include "editor/name_find.h"
+#include "editor/uses_window.h"
 #include "names/dictionary_append.h"
 #include "names/name_edits.h"
 #include "platform/us_keyboard.h"
@@ -92,6 +95,10 @@ class NameListEditor {
       FindName(ui_, list_, table_);
       return true;
     }
+    if (action.IsExtendedKey(scan::kF2)) {
+      ShowUses(list_.Highlighted());
+      return true;
+    }
     const int choice = ChosenMenuItem(action, kKeys);
     if (choice == 0) {
       list_.ErrorSound();
@@ -121,6 +128,14 @@ class NameListEditor {
     }
     if (!ok) result_ = EditingResult::Quit;
     return ok;
+  }
+
+  // F2: who uses the word, in a window over the list that puts the list back as it was.
+  void ShowUses(std::int32_t p) {
+    // The words by their numbers in NAME2.DAT: positions do not change while the list
+    // runs, so one look-up serves every window.
+    if (!words_) words_.emplace(table_);
+    ShowUsesWindow(ui_, ctx_, table_, *words_, fs_, directory_, p, kErrorSound);
   }
 
   bool RecordChange(std::int32_t p, std::int32_t q) {
@@ -220,6 +235,7 @@ class NameListEditor {
   std::string& error_;
   ChangeListFile changes_;
   ListScreen list_;
+  std::optional<WordsByNumber> words_;
 };
 
 }  // namespace

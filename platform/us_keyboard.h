@@ -13,6 +13,7 @@ namespace vorkel {
 namespace scan {
 inline constexpr std::uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28, kSpace = 57;
 inline constexpr std::uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr std::uint8_t kF2 = 60;
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlPgUp = 132;
