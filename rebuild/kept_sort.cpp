@@ -24,17 +24,8 @@ std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
-// A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
-// numbers, so that comparing the pairs compares the 16 bytes in order, and the position
-// it was read from.
-struct SortEntry {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::uint32_t from = 0;
-
-  bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
-  bool SameSpelling(const SortEntry& other) const { return high == other.high && low == other.low; }
-};
+// A word as the sort moves it: the key and the position it was read from.
+using SortEntry = KeptKey;
 
 // Whether two of the words have the same capitalised spelling, by a hash table of
 // positions (twice as many slots as words, so probes stay short). Answers as soon as
@@ -63,7 +54,7 @@ bool HasEqualSpellings(const std::vector<SortEntry>& entries) {
 
 KeptKey KeyOf(const NameTable::Spelling& spelling) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(spelling.data());
-  return {BigEndianCapitals(bytes), BigEndianCapitals(bytes + 8)};
+  return {BigEndianCapitals(bytes), BigEndianCapitals(bytes + 8), 0};
 }
 
 }  // namespace
@@ -79,7 +70,10 @@ bool CapitalisedGreater(std::string_view a, std::string_view b) {
 
 std::vector<KeptKey> ReadSortKeys(const NameTable& table, std::int32_t count) {
   std::vector<KeptKey> keys(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = KeyOf(table.GetSpelling(static_cast<std::int32_t>(k) + 1));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    keys[k] = KeyOf(table.GetSpelling(static_cast<std::int32_t>(k) + 1));
+    keys[k].from = static_cast<std::uint32_t>(k);
+  }
   return keys;
 }
 
@@ -87,7 +81,10 @@ std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total) {
   std::vector<KeptKey> keys;
   keys.reserve(static_cast<std::size_t>(std::max(total, 0)));
   for (std::int32_t i = 1; i <= total; ++i)
-    if (table.GetNumber(i, kNameUseCountOffset) > 0) keys.push_back(KeyOf(table.GetSpelling(i)));
+    if (table.GetNumber(i, kNameUseCountOffset) > 0) {
+      keys.push_back(KeyOf(table.GetSpelling(i)));
+      keys.back().from = static_cast<std::uint32_t>(keys.size() - 1);
+    }
   return keys;
 }
 
@@ -95,9 +92,7 @@ KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* can
   const std::size_t count = keys.size();
   const auto n = static_cast<std::int32_t>(count);
   // entries[j - 1] is the word at position j; it starts as the word read from there.
-  std::vector<SortEntry> entries(count);
-  for (std::size_t k = 0; k < count; ++k) entries[k] = {keys[k].high, keys[k].low, static_cast<std::uint32_t>(k)};
-  keys = {};  // the entries hold them now
+  std::vector<SortEntry>& entries = keys;
   const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
   // With no two spellings equal there is one sorted order, which the passes reach

@@ -33,22 +33,28 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& pr
 
 // SortKeptNames in its two halves, so that the first can be worked out ahead of time.
 //
-// A word's capitalised spelling as two numbers whose first byte is the most significant:
-// comparing the pairs compares the spellings as CapitalisedGreater does.
+// A word's capitalised spelling as two numbers whose first byte is the most significant
+// (comparing the pairs compares the spellings as CapitalisedGreater does), and the
+// 0-based position it was read from.
 struct KeptKey {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
+  std::uint32_t from = 0;
+
+  bool operator>(const KeptKey& other) const { return high != other.high ? high > other.high : low > other.low; }
+  bool SameSpelling(const KeptKey& other) const { return high == other.high && low == other.low; }
 };
 // Where the sort leaves each word: order[j] is the 0-based position of the word that
 // ends at position j + 1.
 using KeptOrder = std::vector<std::uint32_t>;
 
-// The keys of elements 1 to count, in order.
+// The keys of elements 1 to count, in order, each with its position.
 std::vector<KeptKey> ReadSortKeys(const NameTable& table, std::int32_t count);
 // The keys of the words among elements 1 to total with a use count of 1 or more, in
-// order: the words DropUnusedNames keeps, as it leaves them.
+// order, numbered from 0 as DropUnusedNames leaves them.
 std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total);
-// The order SortKeptNames leaves words with these keys in. Touches nothing but `keys`,
+// The order SortKeptNames leaves words with these keys in (sorted in place). Touches
+// nothing but `keys`,
 // so any thread may work it out. With `cancel` set meanwhile it may stop early and
 // answer an empty order.
 KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* cancel = nullptr);
