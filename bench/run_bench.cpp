@@ -13,7 +13,8 @@
 //
 // WORK holds the database in WORK/paf/ (a fresh copy: a run replaces its files); the
 // program's recent-directories file goes to WORK/bin/. Prints one line of name=value
-// pairs: seconds for the phases, peak_kb the peak resident memory of this process.
+// pairs: seconds for the phases, cpu_s the CPU time (user and system, every thread) the
+// process spent in those same phases, peak_kb the peak resident memory of this process.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -46,6 +47,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+// CPU time of the process so far, user and system, all threads.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -59,6 +68,7 @@ class TimedConsole : public HeadlessConsole {
  public:
   struct Input {
     Clock::time_point taken, answered;
+    double cpuTaken = 0;  // CpuSeconds() when the input was taken
   };
   std::vector<Input> inputs;
   // Called whenever the program waits for input.
@@ -90,7 +100,7 @@ class TimedConsole : public HeadlessConsole {
  private:
   void Took() {
     Answered();  // input taken straight after input: the earlier one was answered
-    inputs.push_back({Clock::now(), {}});
+    inputs.push_back({Clock::now(), {}, CpuSeconds()});
     waiting_ = true;
   }
   void Answered() {
@@ -134,9 +144,12 @@ int WholeRun(const Work& work) {
   console.Esc();
   // Loading ends when the program first waits with the name list on the screen.
   Clock::time_point listShown{};
+  double cpuListShown = 0;
   console.onIdle = [&] {
-    if (listShown == Clock::time_point{} && console.Screen().RowText(25).find("Delete Name") != std::string::npos)
+    if (listShown == Clock::time_point{} && console.Screen().RowText(25).find("Delete Name") != std::string::npos) {
       listShown = Clock::now();
+      cpuListShown = CpuSeconds();
+    }
   };
   // With VORKEL_BENCH_PHASES set: when each status window first reaches the screen.
   std::vector<std::pair<std::string, Clock::time_point>> phases;
@@ -150,6 +163,7 @@ int WholeRun(const Work& work) {
   }
   const int status = RunVorkel(console, fs, RunOptions{});
   const Clock::time_point end = Clock::now();
+  const double cpuEnd = CpuSeconds();
   for (std::size_t k = 0; k < phases.size(); ++k)
     std::fprintf(stderr, "%8.2f ms  %s\n",
                  1000 * Seconds(phases[k].second, k + 1 < phases.size() ? phases[k + 1].second : end),
@@ -158,7 +172,8 @@ int WholeRun(const Work& work) {
   if (listShown == Clock::time_point{}) return Fail("the name list was never on the screen");
   const double load = Seconds(console.inputs[proceed].taken, listShown);
   const double rebuild = Seconds(console.inputs[proceed + 1].taken, end);
-  std::printf("load_s=%.6f rebuild_s=%.6f whole_s=%.6f peak_kb=%ld\n", load, rebuild, load + rebuild,
+  const double cpu = cpuListShown - console.inputs[proceed].cpuTaken + cpuEnd - console.inputs[proceed + 1].cpuTaken;
+  std::printf("load_s=%.6f rebuild_s=%.6f whole_s=%.6f cpu_s=%.6f peak_kb=%ld\n", load, rebuild, load + rebuild, cpu,
               PeakKilobytes());
   return 0;
 }
@@ -193,18 +208,22 @@ int ChangedRun(const Work& work, int count) {
   TimedConsole console;
   const std::size_t proceed = ScriptToLoading(console, work.database);
   Clock::time_point ready, edited;
+  double cpuReady = 0, cpuEdited = 0;
   RunOptions options;
   options.onNamesReady = [&](RunState& run) {
     ready = Clock::now();
+    cpuReady = CpuSeconds();
     if (count > 0) RecordChanges(run, count);
     edited = Clock::now();
+    cpuEdited = CpuSeconds();
   };
   const int status = RunVorkel(console, fs, options);
   const Clock::time_point end = Clock::now();
+  const double cpu = cpuReady - console.inputs[proceed].cpuTaken + CpuSeconds() - cpuEdited;
   if (status != 0 || !Finished(console)) return Fail("the run did not complete");
   const double load = Seconds(console.inputs[proceed].taken, ready);
   const double rebuild = Seconds(edited, end);
-  std::printf("load_s=%.6f rebuild_s=%.6f whole_s=%.6f peak_kb=%ld\n", load, rebuild, load + rebuild,
+  std::printf("load_s=%.6f rebuild_s=%.6f whole_s=%.6f cpu_s=%.6f peak_kb=%ld\n", load, rebuild, load + rebuild, cpu,
               PeakKilobytes());
   return 0;
 }
@@ -261,9 +280,10 @@ bool CopyFlushed(const std::string& from, const std::string& to) {
 
 int CopyFloor(const Work& work) {
   const Clock::time_point start = Clock::now();
+  const double cpuStart = CpuSeconds();
   for (const char* name : kDatabaseFileStems)
     if (!CopyFlushed(work.database + name + kDatExtension, work.database + name + ".CPY")) return Fail("copy failed");
-  std::printf("floor_s=%.6f\n", Seconds(start, Clock::now()));
+  std::printf("floor_s=%.6f floor_cpu_s=%.6f\n", Seconds(start, Clock::now()), CpuSeconds() - cpuStart);
   return 0;
 }
 

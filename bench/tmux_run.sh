@@ -6,8 +6,11 @@
 #                                  the title screen's F1, the rules menu's Proceed, a
 #                                  click on Proceed in the name list editor, the rebuild.
 #                                  Prints "load_s=... rebuild_s=... whole_s=... peak_kb=..."
-#                                  and, with CPU set, "idle_cpu=..." (percent of a core
-#                                  while the name list waits for a key, over three seconds).
+#                                  and "cpu_s=..." (the CPU time of the whole process, user
+#                                  and system, start-up and screens included, to 10 ms);
+#                                  with CPU set, "idle_cpu=..." (percent of a core while
+#                                  the name list waits for a key, over three seconds) in
+#                                  place of cpu_s, which the three seconds would swell.
 #
 # Load is the time from the Proceed key to the name list on the screen (polled, a few
 # milliseconds late at worst); rebuild from the click to the program's exit. Both start
@@ -35,7 +38,7 @@ vb_tmux_run() {
   local program=$1 dir=$2 cpu=${3:-}
   local run="$VT_DIR/run.$RANDOM"
   mkdir -p "$run"
-  vt_shell "sh -c 'echo \$\$ > $run/pid; exec /usr/bin/time -f %M -o $run/peak $program --quiet $dir';" \
+  vt_shell "sh -c 'echo \$\$ > $run/pid; exec /usr/bin/time -f \"%M %U %S\" -o $run/peak $program --quiet $dir';" \
     "echo \${EPOCHREALTIME/./} > $run/end; echo EXIT-\"RUN\""
   vb_wait_screen "Brindlecart for Personal Ancestral File (tm)"
   vt_keys F1
@@ -58,9 +61,12 @@ vb_tmux_run() {
   vb_wait_screen "EXIT-RUN" 600
   end=$(cat "$run/end")
   grep -q "VORKEL has finished." <(vt_screen) || fail "the run did not finish"
-  awk -v s="$start" -v l="$listed" -v c="$clicked" -v e="$end" -v p="$(tail -1 "$run/peak")" -v i="$idle" 'BEGIN {
+  local peak user system
+  read -r peak user system < <(tail -1 "$run/peak")
+  awk -v s="$start" -v l="$listed" -v c="$clicked" -v e="$end" -v p="$peak" -v u="$user" -v y="$system" -v i="$idle" 'BEGIN {
     printf "load_s=%.6f rebuild_s=%.6f whole_s=%.6f peak_kb=%d", (l - s) / 1e6, (e - c) / 1e6, (l - s + e - c) / 1e6, p
     if (i != "") printf " idle_cpu=%s", i
+    else printf " cpu_s=%.2f", u + y
     printf "\n" }'
   vt_shell clear
   rm -rf "$run"

@@ -50,6 +50,8 @@ class Rebuild {
     if (auto stop = Phase("Establishing the new order of names", false)) return *stop;
     RebuildFailure failure;
     if (!NameNumbersFit(AssignNewNumbers(table_, changes), failure)) return Failed(std::move(failure));
+    // The words that stay are known now: their order is worked out beside the rewrites.
+    keptOrder_.Start(table_);
 
     if (auto stop = Phase("Establishing the new INDIV2.DAT", true)) return *stop;
     if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
@@ -146,7 +148,10 @@ class Rebuild {
   std::optional<RebuildOutcome> BuildNameTree(std::int32_t& kept) {
     for (;;) {
       if (auto stop = Phase("Alphabetizing the names", false)) return *stop;
-      SortKeptNames(table_, kept, progress_);
+      if (std::optional<KeptOrder> order = keptOrder_.Take(kept))
+        PlaceKeptNames(table_, *order, progress_);
+      else
+        SortKeptNames(table_, kept, progress_);
       if (auto stop = Phase("Developing new left and right links", false)) return *stop;
       const RootPlacement placement = PlaceRootWord(table_, table_.Total(), kept);
       progress_.RootWordSearched(placement);
@@ -206,6 +211,7 @@ class Rebuild {
   const LoadedFile* changedFile_ = nullptr;
   std::string how_;
   const std::optional<std::string>* dictionary_ = nullptr;
+  KeptOrderAhead keptOrder_;
 };
 
 }  // namespace

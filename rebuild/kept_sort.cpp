@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -23,17 +24,8 @@ std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
-// A word as the sort moves it: its capitalised spelling as two big-endian 64-bit
-// numbers, so that comparing the pairs compares the 16 bytes in order, and the
-// position it was read from.
-struct SortEntry {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  std::uint32_t from = 0;
-
-  bool operator>(const SortEntry& other) const { return high != other.high ? high > other.high : low > other.low; }
-  bool SameSpelling(const SortEntry& other) const { return high == other.high && low == other.low; }
-};
+// A word as the sort moves it: the key and the position it was read from.
+using SortEntry = KeptKey;
 
 // Whether two of the words have the same capitalised spelling, by a hash table of
 // positions (twice as many slots as words, so probes stay short). Answers as soon as
@@ -60,6 +52,11 @@ bool HasEqualSpellings(const std::vector<SortEntry>& entries) {
   return false;
 }
 
+KeptKey KeyOf(const NameTable::Spelling& spelling) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(spelling.data());
+  return {BigEndianCapitals(bytes), BigEndianCapitals(bytes + 8), 0};
+}
+
 }  // namespace
 
 bool CapitalisedGreater(std::string_view a, std::string_view b) {
@@ -71,61 +68,80 @@ bool CapitalisedGreater(std::string_view a, std::string_view b) {
   return false;
 }
 
-void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress) {
-  const std::int32_t n = keptCount;
-  if (n < 2) return;
-  RecordArrayStore& store = table.Store();
-  const std::int16_t handle = table.Handle();
-  const auto count = static_cast<std::size_t>(n);
-
-  // entries[j - 1] is the word at position j; it starts as the word read from there.
-  std::vector<SortEntry> entries(count);
-  {
-    PackedNameRecord record{};
-    for (std::size_t k = 0; k < count; ++k) {
-      store.GetElement(handle, static_cast<std::int32_t>(k) + 1, record);
-      const std::uint8_t* spelling = record.data() + kNameSpellingOffset;
-      entries[k] = {BigEndianCapitals(spelling), BigEndianCapitals(spelling + 8), static_cast<std::uint32_t>(k)};
-    }
+std::vector<KeptKey> ReadSortKeys(const NameTable& table, std::int32_t count) {
+  std::vector<KeptKey> keys(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    keys[k] = KeyOf(table.GetSpelling(static_cast<std::int32_t>(k) + 1));
+    keys[k].from = static_cast<std::uint32_t>(k);
   }
+  return keys;
+}
+
+std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total) {
+  std::vector<KeptKey> keys;
+  keys.reserve(static_cast<std::size_t>(std::max(total, 0)));
+  for (std::int32_t i = 1; i <= total; ++i)
+    if (table.GetNumber(i, kNameUseCountOffset) > 0) {
+      keys.push_back(KeyOf(table.GetSpelling(i)));
+      keys.back().from = static_cast<std::uint32_t>(keys.size() - 1);
+    }
+  return keys;
+}
+
+KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* cancel) {
+  const std::size_t count = keys.size();
+  const auto n = static_cast<std::int32_t>(count);
+  // entries[j - 1] is the word at position j; it starts as the word read from there.
+  std::vector<SortEntry>& entries = keys;
   const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
 
   // With no two spellings equal there is one sorted order, which the passes reach
-  // whatever they compare on the way: the words are sorted at once, and the passes
-  // are shown just the same. Equal spellings end where the passes leave them, so then
-  // the passes run as they read.
-  const bool distinct = !HasEqualSpellings(entries);
-  if (distinct) std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return b > a; });
-  progress.BeginSortPasses(n);
-  for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
-    progress.SortPass();
-    if (distinct) continue;
-    for (std::int32_t p = gap; p <= n - 1; ++p) {
-      // The exchanges that carry the word at p + 1 down its chain, done as one shift:
-      // every greater word it passes moves up one gap, and it lands where the exchanges
-      // would leave it, after the same comparisons.
-      const SortEntry word = at(p + 1);
-      std::int32_t j = p - gap + 1;
-      while (j >= 1 && at(j) > word) {
-        at(j + gap) = at(j);
-        j -= gap;
+  // whatever they compare on the way: the words are sorted at once. Equal spellings end
+  // where the passes leave them, so then the passes run as they read.
+  if (!HasEqualSpellings(entries)) {
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return b > a; });
+  } else {
+    for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
+      for (std::int32_t p = gap; p <= n - 1; ++p) {
+        // The exchanges that carry the word at p + 1 down its chain, done as one shift:
+        // every greater word it passes moves up one gap, and it lands where the
+        // exchanges would leave it, after the same comparisons.
+        const SortEntry word = at(p + 1);
+        std::int32_t j = p - gap + 1;
+        while (j >= 1 && at(j) > word) {
+          at(j + gap) = at(j);
+          j -= gap;
+        }
+        at(j + gap) = word;
       }
-      at(j + gap) = word;
     }
   }
+  KeptOrder order(count);
+  for (std::size_t k = 0; k < count; ++k) order[k] = entries[k].from;
+  return order;
+}
+
+void PlaceKeptNames(NameTable& table, const KeptOrder& order, RebuildProgress& progress) {
+  const std::size_t count = order.size();
+  const auto n = static_cast<std::int32_t>(count);
+  if (n < 2) return;
+  progress.BeginSortPasses(n);
+  for (std::int32_t gap = n / 2; gap > 0; gap /= 2) progress.SortPass();
 
   // Every word to its place, one cycle of the permutation at a time: each element is
   // read and written once, with one record held aside per cycle.
+  RecordArrayStore& store = table.Store();
+  const std::int16_t handle = table.Handle();
   std::vector<bool> placed(count, false);
   PackedNameRecord held{}, moving{};
   for (std::size_t start = 0; start < count; ++start) {
-    const auto from = [&](std::size_t k) { return static_cast<std::size_t>(entries[k].from); };
-    if (placed[start] || from(start) == start) continue;
+    if (placed[start] || order[start] == start) continue;
     store.GetElement(handle, static_cast<std::int32_t>(start) + 1, held);
     std::size_t k = start;
     for (;;) {
       placed[k] = true;
-      const std::size_t source = from(k);
+      const std::size_t source = order[k];
       if (source == start) {
         store.PutElement(handle, static_cast<std::int32_t>(k) + 1, held);
         break;
@@ -135,6 +151,34 @@ void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& pr
       k = source;
     }
   }
+}
+
+void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress) {
+  if (keptCount < 2) return;
+  PlaceKeptNames(table, ExactKeptOrder(ReadSortKeys(table, keptCount)), progress);
+}
+
+KeptOrderAhead::~KeptOrderAhead() {
+  cancel_.store(true, std::memory_order_relaxed);
+  if (order_.valid()) order_.wait();
+}
+
+void KeptOrderAhead::Start(const NameTable& table) {
+  std::vector<KeptKey> keys = ReadKeptKeys(table, table.Total());
+  count_ = static_cast<std::int32_t>(keys.size());
+  try {
+    order_ = std::async(std::launch::async,
+                        [this, keys = std::move(keys)]() mutable { return ExactKeptOrder(std::move(keys), &cancel_); });
+  } catch (const std::system_error&) {
+    order_ = {};  // no thread to be had: the sort is worked out when it is wanted
+  }
+}
+
+std::optional<KeptOrder> KeptOrderAhead::Take(std::int32_t kept) {
+  if (!order_.valid()) return std::nullopt;
+  KeptOrder order = order_.get();
+  if (kept != count_ || order.size() != static_cast<std::size_t>(kept)) return std::nullopt;
+  return order;
 }
 
 }  // namespace vorkel

@@ -17,6 +17,7 @@
 #include "support/faulty_file_system.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
 namespace {
@@ -236,6 +237,45 @@ TEST(StopBeforeSwap, AStopAskedForInAnyPhaseOfTheRebuildDeletesItsNewFiles) {
     EXPECT_NE(screen.find("\n\n" + said + kDatabaseUnchanged + "\n"), std::string::npos) << screen;
     EXPECT_EQ(stopped.data.Snapshot(), stopped.before);
   }
+}
+
+// The order of the kept words is worked out on a thread of its own while INDIV2.NEW is
+// written. With 65,535 words, case twins among them, that work takes far longer than
+// the first write of INDIV2.NEW, which fails here: the run stops with the write's
+// message while the other thread still sorts, deletes what it wrote, and a second run
+// in the same process, with nothing failing, rebuilds the database.
+TEST(StopBeforeSwap, AFailedWriteOfIndividualsWhileTheKeptWordsSortStopsCleanly) {
+  TempDir data;
+  SampleOptions sample;
+  sample.names = 65535;
+  sample.individuals = 20000;
+  sample.marriages = 5000;
+  std::string error;
+  PosixFileSystem files(data.Path() + "make_sample_db");
+  ASSERT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", sample, error)) << error;
+  const auto before = data.Snapshot();
+  const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
+    TypeDirectory(run.console, data.Path() + "paf");
+    run.console.Char('0');
+    ProceedFromEditor(run.console);
+    run.console.Pause(1000);
+    run.console.Char(' ');
+    return RunVorkel(run.console, fs, RunOptions{});
+  };
+
+  ProgramRun failing;
+  FaultyFileSystem full(failing.fs);
+  full.FailPath(FileOperation::kWrite, "/INDIV2.NEW", "No space left on device", true);
+  EXPECT_EQ(runOnce(full, failing), 1);
+  const std::string screen = failing.Frame();
+  EXPECT_NE(screen.find("INDIV2.NEW cannot be written: No space left on device."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("The new file INDIV2.NEW has been deleted."), std::string::npos) << screen;
+  EXPECT_EQ(data.Snapshot(), before);
+
+  ProgramRun again;
+  EXPECT_EQ(runOnce(again.fs, again), 0);
+  EXPECT_NE(again.Frame().find("VORKEL has finished."), std::string::npos) << again.Frame();
+  EXPECT_TRUE(data.Exists("paf/NAME2.OLD"));
 }
 
 }  // namespace
