@@ -6,6 +6,7 @@
 #include "commands/check_command.h"
 #include "commands/command_steps.h"
 #include "commands/list_command.h"
+#include "commands/suggest_command.h"
 #include "commands/undo_command.h"
 #include "platform/program_exit.h"
 
@@ -18,6 +19,7 @@ int Run(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) 
     case Command::kList: return RunList(request, fs, streams);
     case Command::kUndo: return RunUndo(request, fs, streams);
     case Command::kApply: return RunApply(request, fs, streams);
+    case Command::kSuggest: return RunSuggest(request, fs, streams);
   }
   return kExitUsage;
 }

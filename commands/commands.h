@@ -1,6 +1,6 @@
 #pragma once
-// The commands that work on a database without the screens: --check, --list, --apply
-// and --undo. They write to standard output and standard error only, so they work in
+// The commands that work on a database without the screens: --check, --list, --apply,
+// --undo and --suggest. They write to standard output and standard error only, so they work in
 // scripts and pipes, and they share the program's readers, capitalisation rules,
 // dictionary, change list, rebuild and commit with the interactive run.
 
@@ -13,7 +13,7 @@
 
 namespace vorkel {
 
-enum class Command { kCheck, kList, kApply, kUndo };
+enum class Command { kCheck, kList, kApply, kUndo, kSuggest };
 
 // The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
 enum class ListFormat { kTsv, kCsv, kJson };

@@ -15,6 +15,7 @@ constexpr std::string_view kIntroduction =
     "       vorkel --list --edits [--rules RULES] DIRECTORY\n"
     "       vorkel --apply FILE [--rules RULES] [--by-number] [--dry-run] DIRECTORY\n"
     "       vorkel --undo DIRECTORY\n"
+    "       vorkel --suggest [--rules RULES] DIRECTORY\n"
     "Clean up the name dictionary of a version-2 Personal Ancestral File database\n"
     "(a directory holding NAME2.DAT, INDIV2.DAT and MARR2.DAT).\n"
     "\n"
@@ -87,7 +88,7 @@ constexpr std::string_view kApplyHelp =
 
 constexpr std::string_view kRulesHelp =
     "  --rules RULES\n"
-    "      With --list and --apply: capitalisation rules to switch on, separated by\n"
+    "      With --list, --apply and --suggest: capitalisation rules to switch on, separated by\n"
     "      commas: first (the first character of a word of three or more characters,\n"
     "      when a letter, becomes a capital), mc (the letter after Mc), mac (the\n"
     "      letter after Mac). Without it all are off, as in the rules menu.\n";
@@ -101,6 +102,20 @@ constexpr std::string_view kUndoHelp =
     "      them (one line says how many), and VORKEL.DCT as it was with them. Other\n"
     "      .OLD files are refused, changing nothing, when they have problems by\n"
     "      --check; so is a missing one. Running it again redoes.\n";
+
+constexpr std::string_view kSuggestHelp =
+    "  --suggest DIRECTORY\n"
+    "      Print a file of edits for --apply with the merges of words that look like\n"
+    "      one name written two ways, in groups, strongest evidence first: spelled\n"
+    "      exactly alike, alike but for letter case, blanks or punctuation, one edit\n"
+    "      apart (words of 4 or more letters; an edit is a letter inserted, dropped,\n"
+    "      changed, or two neighbours swapped), two edits apart (8 or more), and\n"
+    "      alike in sound (American Soundex or Daitch-Mokotoff) and at most two edits\n"
+    "      apart. Each group has a comment line with its reason, spellings and use\n"
+    "      counts, then one merge a word into the group's most used word. Merges of\n"
+    "      words spelled exactly alike are edits as written; every other merge is\n"
+    "      commented out: take the # off to make it. The root word and unused words\n"
+    "      are never merged into. Loads as --list does; changes nothing.\n";
 
 constexpr std::string_view kClosing =
     "\n"
@@ -135,7 +150,7 @@ struct Parser {
   }
   void SetCommand(std::string_view name, Command command) {
     if (commandName) {
-      Fail("only one of --check, --list, --apply and --undo can be given");
+      Fail("only one of --check, --list, --apply, --undo and --suggest can be given");
       return;
     }
     commandName = std::string(name);
@@ -184,6 +199,7 @@ constexpr OptionSpec kOptions[] = {
     {"--check", "", [](Parser& p, std::string_view) { p.SetCommand("--check", Command::kCheck); }},
     {"--list", "", [](Parser& p, std::string_view) { p.SetCommand("--list", Command::kList); }},
     {"--undo", "", [](Parser& p, std::string_view) { p.SetCommand("--undo", Command::kUndo); }},
+    {"--suggest", "", [](Parser& p, std::string_view) { p.SetCommand("--suggest", Command::kSuggest); }},
     {"--apply", "the file of edits",
      [](Parser& p, std::string_view file) {
        p.SetCommand("--apply", Command::kApply);
@@ -259,8 +275,9 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
   if (request.action == ProgramRequest::Action::kVersion && request.error.empty()) return request;
   if (request.error.empty()) {
     if (parser.rulesGiven && (!parser.commandName || (*parser.commandName != "--list" &&
-                                                      *parser.commandName != "--apply")))
-      parser.Fail("--rules goes with --list or --apply; try 'vorkel --help'");
+                                                      *parser.commandName != "--apply" &&
+                                                      *parser.commandName != "--suggest")))
+      parser.Fail("--rules goes with --list, --apply or --suggest; try 'vorkel --help'");
     else if (parser.formatGiven && parser.commandName != "--list")
       parser.Fail("--format goes with --list; try 'vorkel --help'");
     else if (parser.formatGiven && request.command.editsTemplate)
@@ -298,9 +315,10 @@ std::string HelpText(std::string_view topic) {
     return std::string(kListHelp) + std::string(kFormatHelp) + std::string(kEditsHelp) + std::string(kRulesHelp);
   if (topic == "--apply") return std::string(kApplyHelp) + std::string(kRulesHelp);
   if (topic == "--undo") return std::string(kUndoHelp);
+  if (topic == "--suggest") return std::string(kSuggestHelp) + std::string(kRulesHelp);
   return std::string(kIntroduction) + std::string(kCheckHelp) + std::string(kListHelp) + std::string(kFormatHelp) +
          std::string(kEditsHelp) + std::string(kApplyHelp) + std::string(kRulesHelp) + std::string(kUndoHelp) +
-         std::string(kClosing);
+         std::string(kSuggestHelp) + std::string(kClosing);
 }
 
 std::optional<int> RunWithoutTerminal(const ProgramRequest& request, FileSystem& fs, CommandStreams& streams) {

@@ -126,9 +126,48 @@ std::string LikenessKey(std::string_view cp437) {
   return key;
 }
 
+namespace {
+
+// The edit distance of texts of at most 64 characters, a column of the table of
+// distances at a time as bits (Hyyrö's bit-vector form, with the swaps of neighbours):
+// a few word operations a character of `b`.
+int ShortEditDistance(std::string_view a, std::string_view b) {
+  if (a.empty()) return static_cast<int>(b.size());
+  // Where each character stands in `a`, as bits; all zeros between calls, so that a
+  // call sets and clears only the characters of `a` (the comparisons come by the million).
+  thread_local std::array<std::uint64_t, 256> match{};
+  struct Clear {
+    std::string_view a;
+    ~Clear() {
+      for (const char c : a) match[static_cast<unsigned char>(c)] = 0;
+    }
+  } clear{a};
+  for (std::size_t i = 0; i < a.size(); ++i) match[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
+  const std::uint64_t top = std::uint64_t{1} << (a.size() - 1);
+  std::uint64_t vp = ~std::uint64_t{0}, vn = 0, d0 = 0, pm = 0;
+  int distance = static_cast<int>(a.size());
+  for (const char c : b) {
+    const std::uint64_t previous = pm;
+    pm = match[static_cast<unsigned char>(c)];
+    const std::uint64_t swapped = (((~d0) & pm) << 1) & previous;
+    d0 = (((pm & vp) + vp) ^ vp) | pm | vn | swapped;
+    const std::uint64_t hp = vn | ~(d0 | vp);
+    const std::uint64_t hn = d0 & vp;
+    if (hp & top) ++distance;
+    else if (hn & top) --distance;
+    const std::uint64_t x = (hp << 1) | 1;
+    vn = x & d0;
+    vp = (hn << 1) | ~(x | d0);
+  }
+  return distance;
+}
+
+}  // namespace
+
 int EditDistance(std::string_view a, std::string_view b, int limit) {
   const int la = static_cast<int>(a.size()), lb = static_cast<int>(b.size());
   if (std::abs(la - lb) > limit) return limit + 1;
+  if (la <= 64) return std::min(ShortEditDistance(a, b), limit + 1);
   // Three rows of the table of distances between the prefixes: the one before the last,
   // the last and the current (on the stack for spellings, which are short).
   constexpr int kShort = 32;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorkel {
@@ -83,6 +85,46 @@ TEST(SpellingLikenessTest, EditDistanceCountsInsertDropChangeAndSwapOfNeighbours
   }
   EXPECT_EQ(EditDistance("kitten", "sitting", 5), 3);
   EXPECT_EQ(EditDistance(std::string(40, 'a'), std::string(39, 'a') + "b", 2), 1);
+}
+
+// The distance by the table of all prefixes, as the textbooks give it.
+int TableDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+      if (i == 0 || j == 0) {
+        d[i][j] = static_cast<int>(i + j);
+        continue;
+      }
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+TEST(SpellingLikenessTest, EditDistanceAgreesWithTheTableOfPrefixes) {
+  // Texts of few letters, so that swaps and repeats are frequent; short ones and ones
+  // past 64 characters, which take the other way of counting.
+  std::uint32_t state = 12345;
+  const auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = round % 10 == 0 ? 60 + next() % 10 : next() % 12;
+    std::string a, b;
+    for (std::size_t i = 0; i < length; ++i) a += static_cast<char>('a' + next() % 3);
+    b = a;
+    for (int edits = static_cast<int>(next() % 4); edits > 0; --edits) {
+      const std::size_t at = b.empty() ? 0 : next() % b.size();
+      switch (next() % 4) {
+        case 0: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<char>('a' + next() % 3)); break;
+        case 1: if (!b.empty()) b.erase(at, 1); break;
+        case 2: if (!b.empty()) b[at] = static_cast<char>('a' + next() % 3); break;
+        default: if (at + 1 < b.size()) std::swap(b[at], b[at + 1]); break;
+      }
+    }
+    const int expected = TableDistance(a, b);
+    ASSERT_EQ(EditDistance(a, b, 80), expected) << a << " / " << b;
+    ASSERT_EQ(EditDistance(a, b, 2), std::min(expected, 3)) << a << " / " << b;
+  }
 }
 
 TEST(SpellingLikenessTest, LikenessKeyKeepsLettersAndDigitsInSmallLetters) {
