@@ -10,6 +10,11 @@
 //   vorkel_run_bench keys WORK           keys in the name list editor, then Quit
 //   vorkel_run_bench floor WORK          the copy floor: the three database files read
 //                                        and written anew, each flushed to disk
+//   vorkel_run_bench suggest WORK        vorkel --suggest, and what it found of the
+//                                        misspellings the generator planted (MISSPELT.TXT):
+//                                        planted, used (the others nobody uses: the
+//                                        command leaves unused words alone), found among
+//                                        the merges by edits and sound, and those merges
 //
 // WORK holds the database in WORK/paf/ (a fresh copy: a run replaces its files); the
 // program's recent-directories file goes to WORK/bin/. Prints one line of name=value
@@ -22,6 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
+#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +40,11 @@
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/records.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/us_keyboard.h"
 
@@ -287,6 +297,72 @@ int CopyFloor(const Work& work) {
   return 0;
 }
 
+// The spelling of a quoted part at `at` of a line of edits, its doubled quotes undone;
+// `at` moves past it.
+std::string Quoted(const std::string& line, std::size_t& at) {
+  std::string text;
+  at = line.find('"', at) + 1;
+  for (; at < line.size(); ++at) {
+    if (line[at] == '"' && (at + 1 >= line.size() || line[at + 1] != '"')) break;
+    if (line[at] == '"') ++at;
+    text += line[at];
+  }
+  ++at;
+  return text;
+}
+
+int Suggest(const Work& work) {
+  PosixFileSystem fs;
+  std::ostringstream out, err, listed;
+  CommandRequest request;
+  request.command = Command::kSuggest;
+  request.directory = work.database;
+  CommandStreams streams{out, err, false, [] { return 0; }};
+  const Clock::time_point start = Clock::now();
+  if (RunCommand(request, fs, streams) != 0) return Fail(("vorkel --suggest failed: " + err.str()).c_str());
+  const double seconds = Seconds(start, Clock::now());
+  request.command = Command::kList;
+  CommandStreams listStreams{listed, err, false, [] { return 0; }};
+  if (RunCommand(request, fs, listStreams) != 0) return Fail(("vorkel --list failed: " + err.str()).c_str());
+  // Spellings compared without letter case: the load recapitalises words in capitals.
+  std::map<std::string, long> uses;
+  std::istringstream listLines(listed.str());
+  for (std::string line; std::getline(listLines, line);) {
+    const std::vector<std::string_view> parts = SplitOn(line, '\t');
+    if (parts.size() == 3 && parts[1] != "count") uses[LowerAscii(parts[2])] += std::stol(std::string(parts[1]));
+  }
+  std::string planted, error;
+  if (!fs.ReadFile(work.database + "MISSPELT.TXT", planted, error)) return Fail(("no MISSPELT.TXT: " + error).c_str());
+  std::set<std::pair<std::string, std::string>> misspellings;
+  long used = 0;
+  std::istringstream plantedLines(planted);
+  for (std::string line; std::getline(plantedLines, line);) {
+    const std::vector<std::string_view> parts = SplitOn(line, '\t');
+    if (parts.size() != 2) continue;
+    const std::string misspelt = LowerAscii(Cp437ToUtf8(parts[0])), word = LowerAscii(Cp437ToUtf8(parts[1]));
+    misspellings.insert({misspelt, word});
+    if (uses[misspelt] > 0) ++used;
+  }
+  long merges = 0, found = 0;
+  bool byEdits = false;
+  std::istringstream suggested(out.str());
+  for (std::string line; std::getline(suggested, line);) {
+    const std::size_t merge = line.find("merge ");
+    if (merge == 0 || merge == 2) {
+      if (!byEdits) continue;
+      std::size_t at = merge;
+      const std::string from = LowerAscii(Quoted(line, at)), into = LowerAscii(Quoted(line, at));
+      ++merges;
+      if (misspellings.count({from, into})) ++found;
+    } else if (line.starts_with("# ")) {
+      byEdits = line.starts_with("# one edit") || line.starts_with("# two edits") || line.starts_with("# alike in sound");
+    }
+  }
+  std::printf("suggest_s=%.6f planted=%zu used=%ld found=%ld edit_merges=%ld peak_kb=%ld\n", seconds,
+              misspellings.size(), used, found, merges, PeakKilobytes());
+  return 0;
+}
+
 }  // namespace
 }  // namespace vorkel
 
@@ -302,6 +378,7 @@ int main(int argc, char** argv) {
   if (args[0] == "changes" && args.size() == 3) return ChangedRun(work, std::stoi(args[2]));
   if (args[0] == "keys") return EditorKeys(work);
   if (args[0] == "floor") return CopyFloor(work);
+  if (args[0] == "suggest") return Suggest(work);
   std::fprintf(stderr, "vorkel_run_bench: unknown measurement %s\n", args[0].c_str());
   return 2;
 }

@@ -3,6 +3,7 @@
 #include "commands/apply_command.h"
 #include "commands/check_command.h"
 #include "commands/list_command.h"
+#include "commands/suggest_command.h"
 #include "commands/undo_command.h"
 #include "commands/uses_command.h"
 #include "platform/program_exit.h"
@@ -70,6 +71,20 @@ constexpr std::string_view kUndoHelp =
     "      .OLD files are refused, changing nothing, when they have problems by\n"
     "      --check; so is a missing one. Running it again redoes.\n";
 
+constexpr std::string_view kSuggestHelp =
+    "  --suggest DIRECTORY\n"
+    "      Print a file of edits for --apply with the merges of words that look like\n"
+    "      one name written two ways, in groups, strongest evidence first: spelled\n"
+    "      exactly alike, alike but for letter case, blanks or punctuation, one edit\n"
+    "      apart (words of 4 or more letters; an edit is a letter inserted, dropped,\n"
+    "      changed, or two neighbours swapped), two edits apart (8 or more), and\n"
+    "      alike in sound (American Soundex or Daitch-Mokotoff) and at most two edits\n"
+    "      apart. Each group has a comment line with its reason, spellings and use\n"
+    "      counts, then one merge a word into the group's most used word. Merges of\n"
+    "      words spelled exactly alike are edits as written; every other merge is\n"
+    "      commented out: take the # off to make it. The root word and unused words\n"
+    "      are never merged into. Loads as --list does; changes nothing.\n";
+
 constexpr std::string_view kUsesHelp =
     "  --uses DIRECTORY NUMBER...\n"
     "      For each word, given by the number --list prints for it (with the same\n"
@@ -81,8 +96,8 @@ constexpr std::string_view kUsesHelp =
 
 constexpr std::string_view kRulesHelp =
     "  --rules RULES\n"
-    "      With --list, --apply and --uses: capitalisation rules to switch on,\n"
-    "      separated by commas: first (the first character of a word of three or\n"
+    "      With --list, --apply, --suggest and --uses: capitalisation rules to switch\n"
+    "      on, separated by commas: first (the first character of a word of three or\n"
     "      more characters, when a letter, becomes a capital), mc (the letter after\n"
     "      Mc), mac (the letter after Mac). Without it all are off, as in the rules\n"
     "      menu.\n";
@@ -119,6 +134,13 @@ constexpr CommandSpec kCommands[] = {
      .opening = DirectoryOpening::kToWrite,
      .failedStatus = kExitFatal,
      .run = RunUndo},
+    {.name = "--suggest",
+     .usage = "--suggest [--rules RULES] DIRECTORY",
+     .help = kSuggestHelp,
+     .options = kRulesOption,
+     .opening = DirectoryOpening::kSettled,
+     .failedStatus = kExitFatal,
+     .run = RunSuggest},
     {.name = "--uses",
      .operandsField = &CommandRequest::words,
      .checkOperands = CheckUsesOperands,

@@ -17,6 +17,8 @@ std::size_t Width(std::string_view utf8) {
       std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+}  // namespace
+
 std::string RulesOption(const CapitalisationRules& rules) {
   std::string names;
   for (const auto& [on, name] : {std::pair{rules.first, "first"}, std::pair{rules.afterMc, "mc"},
@@ -24,8 +26,6 @@ std::string RulesOption(const CapitalisationRules& rules) {
     if (on) names += (names.empty() ? "" : ",") + std::string(name);
   return names;
 }
-
-}  // namespace
 
 std::string EditsTemplate(const NameTable& table, const CapitalisationRules& rules) {
   const std::string option = RulesOption(rules);

@@ -13,6 +13,9 @@ namespace vorkel {
 // The text of the template for the table as loaded with `rules`: a few lines saying how
 // to use it, then one line a word, such as
 //   # delete 17 "Smyth"     # 3 uses
+// The rules switched on as --rules takes them ("first,mc"), empty for none.
+std::string RulesOption(const CapitalisationRules& rules);
+
 std::string EditsTemplate(const NameTable& table, const CapitalisationRules& rules);
 
 }  // namespace vorkel

@@ -11,7 +11,7 @@ namespace {
 TEST(Options, EachCommandHasItsHelpAndTheWholeHelpHasThemAll) {
   const CommandResult whole = RunProgram({"--help"});
   EXPECT_EQ(whole.status, 0);
-  for (const char* command : {"--check", "--list", "--apply", "--undo", "--uses"}) {
+  for (const char* command : {"--check", "--list", "--apply", "--undo", "--suggest", "--uses"}) {
     SCOPED_TRACE(command);
     const CommandResult one = RunProgram({command, "--help"});
     EXPECT_EQ(one.status, 0);
@@ -35,7 +35,7 @@ TEST(Options, TheWholeHelpTellsEachCommandAndOptionOnce) {
     return found;
   };
   const std::string rules = "  --rules RULES\n";
-  for (const char* command : {"--check", "--list", "--apply", "--undo", "--uses"}) {
+  for (const char* command : {"--check", "--list", "--apply", "--undo", "--suggest", "--uses"}) {
     SCOPED_TRACE(command);
     const std::string one = RunProgram({command, "--help"}).out;
     const std::size_t shared = one.find(rules);
@@ -58,9 +58,9 @@ TEST(Options, WrongUseIsOneLineAndStatusTwo) {
       {{"--apply", "edits.txt"}, "--apply needs the database directory; try 'vorkel --apply --help'"},
       {{"--apply"}, "--apply needs the file of edits; try 'vorkel --help'"},
       {{"--undo", "/a", "/b"}, "only one database directory can be given; try 'vorkel --help'"},
-      {{"--check", "--undo", "/a"}, "only one of --check, --list, --apply, --undo and --uses can be given"},
+      {{"--check", "--undo", "/a"}, "only one of --check, --list, --apply, --undo, --suggest and --uses can be given"},
       {{"--list", "--rules", "first,macc", "/a"}, "unknown capitalisation rule 'macc' (the rules are first, mc and mac)"},
-      {{"--rules=mc", "/a"}, "--rules goes with --list, --apply or --uses; try 'vorkel --help'"},
+      {{"--rules=mc", "/a"}, "--rules goes with --list, --apply, --suggest or --uses; try 'vorkel --help'"},
       {{"--list", "--format", "xml", "/a"}, "unknown list format 'xml' (the formats are tsv, csv and json)"},
       {{"--list", "--format"}, "--format needs the format of the list (tsv, csv or json); try 'vorkel --help'"},
       {{"--check", "--format=csv", "/a"}, "--format goes with --list; try 'vorkel --help'"},

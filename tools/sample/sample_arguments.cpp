@@ -51,6 +51,8 @@ bool ParseSampleArguments(std::span<const std::string_view> arguments, SampleCom
       good = ParseCount(value, kMaxSampleRecords, command.options.marriages);
     else if (option == "--dictionary")
       good = ParseCount(value, kMaxSampleDictionaryLines, command.options.dictionaryLines);
+    else if (option == "--misspellings")
+      good = ParseCount(value, 65535, command.options.misspellings);
     else if (option == "--seed")
       good = ParseWhole(value, command.options.seed);
     else if (option == "--output")
@@ -75,6 +77,8 @@ std::string SampleUsage() {
          "  --individuals N  individuals, 0 to 2000000 (default 1000)\n"
          "  --marriages N    marriages, 0 to 2000000 (default 400)\n"
          "  --dictionary N   also write a VORKEL.DCT of N lines (default 0: none)\n"
+         "  --misspellings N plant N misspellings of given names and surnames (at most a\n"
+         "                   tenth of the words), listed in MISSPELT.TXT (default 0)\n"
          "  --seed N         random seed (default 1)\n"
          "  --lower-case     name the files name2.dat, indiv2.dat, marr2.dat\n"
          "  --stray-references  a few name numbers past the last word in records in use\n"

@@ -3,7 +3,7 @@
 // exact command the demo database was made with.
 //
 //   make_sample_db [--names N] [--individuals N] [--marriages N] [--dictionary N] [--seed N]
-//                  [--lower-case] [--stray-references] [--output DIR] [--help]
+//                  [--misspellings N] [--lower-case] [--stray-references] [--output DIR] [--help]
 
 #include <span>
 #include <string>

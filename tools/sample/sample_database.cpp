@@ -7,6 +7,7 @@
 
 #include "common/text_rules.h"
 #include "database/file_names.h"
+#include "database/name_entry.h"
 #include "database/records.h"
 #include "database/reference_record.h"
 #include "tools/sample/sample_names.h"
@@ -47,7 +48,11 @@ class RecordMaker {
       const int stray = names_.total + 1 + random_.Below(kMaxNameNumber - names_.total);
       return strayReferences_ ? stray : 0;
     }
-    if (!kind.empty()) return kind[random_.Below(static_cast<int>(kind.size()))];
+    if (!kind.empty()) {
+      const int k = kind[random_.Below(static_cast<int>(kind.size()))];
+      if (!names_.misspeltAs.empty() && names_.misspeltAs[k] != 0 && random_.Chance(170)) return names_.misspeltAs[k];
+      return k;
+    }
     return names_.total == 0 ? 0 : 1 + random_.Below(names_.total);
   }
   int Maybe(int perMille, const std::vector<int>& kind) {
@@ -254,7 +259,7 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
   const int marriages = std::clamp(options.marriages, 0, kMaxSampleRecords);
 
   SampleRandom nameRandom(options.seed ^ kNameStream);
-  const SampleNames names = BuildSampleNames(options.names, nameRandom);
+  const SampleNames names = BuildSampleNames(options.names, nameRandom, options.misspellings);
   SampleRandom individualRandom(options.seed ^ kIndividualStream);
   SampleRandom marriageRandom(options.seed ^ kMarriageStream);
   SampleRandom dictionaryRandom(options.seed ^ kDictionaryStream);
@@ -267,6 +272,14 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
                                       options.strayReferences);
   database.dictionary = BuildDictionary(
       names, std::clamp(options.dictionaryLines, 0, kMaxSampleDictionaryLines), dictionaryRandom);
+  for (const auto& [misspelt, word] : names.misspellings) {
+    const auto wordAt = [&](int k) {
+      std::string field = names.file.substr(static_cast<std::size_t>(k) * kNameRecordLength + kNameWordColumn - 1,
+                                            kNameWordWidth);
+      return field.substr(0, field.find('\0'));
+    };
+    database.misspellings += wordAt(misspelt) + "\t" + wordAt(word) + "\n";
+  }
   return database;
 }
 
@@ -289,7 +302,9 @@ bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
                                    error) &&
          files.WriteFileAtomically(Joined(directory, names.marriages), database.marriages, error) &&
          (database.dictionary.empty() ||
-          files.WriteFileAtomically(Joined(directory, names.dictionary), database.dictionary, error));
+          files.WriteFileAtomically(Joined(directory, names.dictionary), database.dictionary, error)) &&
+         (database.misspellings.empty() ||
+          files.WriteFileAtomically(Joined(directory, kSampleMisspellingsFile), database.misspellings, error));
 }
 
 }  // namespace vorkel

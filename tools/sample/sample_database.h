@@ -38,6 +38,11 @@ struct SampleOptions {
   // Lines of a VORKEL.DCT beside the database, 0 for none: spellings of words of the
   // name file with their letter case changed, and now and then a word it lacks.
   int dictionaryLines = 0;
+  // Misspellings planted among the words (at most a tenth of them), 0 for none: words one
+  // edit from a given name or surname of 5 or more letters, standing in for it in about
+  // one reference of its in six, so that they are rare beside it. Their list is written
+  // as MISSPELT.TXT, for measuring what vorkel --suggest finds.
+  int misspellings = 0;
 };
 
 // The complete contents of the three files.
@@ -46,6 +51,9 @@ struct SampleDatabase {
   std::string individuals;
   std::string marriages;
   std::string dictionary;  // the lines of VORKEL.DCT, each ended by CR LF; empty for none
+  // One line for each planted misspelling, "MISSPELT<TAB>WORD" in code page 437, each
+  // ended by LF; empty for none.
+  std::string misspellings;
 };
 
 struct SampleFileNames {
@@ -64,8 +72,10 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options);
 
 SampleFileNames SampleFileNamesFor(bool lowerCase);
 
-// Builds the database and writes its three files, and VORKEL.DCT when it has lines,
-// into `directory` (created when missing), replacing files of the same names. On failure answers false with the
+inline constexpr const char* kSampleMisspellingsFile = "MISSPELT.TXT";
+
+// Builds the database and writes its three files, VORKEL.DCT when it has lines, and
+// MISSPELT.TXT when misspellings are planted, into `directory` (created when missing), replacing files of the same names. On failure answers false with the
 // reason in `error`.
 bool WriteSampleDatabase(FileSystem& files, const std::string& directory,
                          const SampleOptions& options, std::string& error);

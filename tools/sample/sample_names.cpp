@@ -173,6 +173,75 @@ std::vector<Word> DrawWords(int total, SampleRandom& random) {
   return words;
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A letter in the case of `like`.
+char LetterLike(char like, SampleRandom& random) {
+  const char small = static_cast<char>('a' + random.Below(26));
+  return like >= 'A' && like <= 'Z' ? UpperAscii(small) : small;
+}
+
+// The word with one edit, never of its first letter: a letter inserted, dropped, changed
+// (into another letter, not only another case), or two different neighbours swapped.
+std::string Misspelt(const std::string& word, SampleRandom& random) {
+  std::string spelt = word;
+  const int length = static_cast<int>(word.size());
+  switch (random.Below(4)) {
+    case 0: {
+      const int at = 1 + random.Below(length);
+      spelt.insert(spelt.begin() + at, LetterLike(word[at - 1], random));
+      break;
+    }
+    case 1: spelt.erase(spelt.begin() + 1 + random.Below(length - 1)); break;
+    case 2: {
+      const int at = 1 + random.Below(length - 1);
+      do spelt[at] = LetterLike(word[at], random);
+      while (LowerAscii(spelt[at]) == LowerAscii(word[at]));
+      break;
+    }
+    default: {
+      const int at = 1 + random.Below(length - 2);
+      std::swap(spelt[at], spelt[at + 1]);
+      break;
+    }
+  }
+  return spelt;
+}
+
+bool IsShowcase(const Word& word) {
+  return std::any_of(std::begin(kShowcase), std::end(kShowcase),
+                     [&](const ShowcaseWord& showcase) { return FieldOf(showcase.field) == word.field; });
+}
+
+// Makes `count` of the last words (not the showcase's) misspellings of given names and
+// surnames of 5 or more letters drawn from the words before them: spellings no other
+// word has, whatever the letter case.
+void PlantMisspellings(std::vector<Word>& words, int count, SampleRandom& random,
+                       std::vector<std::pair<int, int>>& planted) {
+  const int total = static_cast<int>(words.size()) - 1;
+  count = std::min(count, (total - 1) / 10);
+  std::unordered_set<std::string> taken;
+  for (int k = 1; k <= total; ++k) taken.insert(LowerAscii(WordOf(words[k].field)));
+  std::vector<bool> used(total + 1);
+  const int first = total - 2 * count;  // the words misspelt come from 2 to first
+  for (int slot = total; slot > first && static_cast<int>(planted.size()) < count; --slot) {
+    if (IsShowcase(words[slot])) continue;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const int k = 2 + random.Below(first - 1);
+      const std::string word(WordOf(words[k].field));
+      if (used[k] || words[k].kind == Kind::kPlace || word.size() < 5 || word.size() > 15 ||
+          !std::all_of(word.begin(), word.end(), IsAsciiLetter))
+        continue;
+      const std::string spelt = Misspelt(word, random);
+      if (!taken.insert(LowerAscii(spelt)).second) continue;
+      used[k] = true;
+      words[slot] = {FieldOf(spelt), words[k].kind};
+      planted.emplace_back(slot, k);
+      break;
+    }
+  }
+}
+
 struct TreeLinks {
   std::vector<std::uint16_t> left, right;
 };
@@ -199,12 +268,19 @@ TreeLinks GrowTree(const std::vector<Word>& words, int total) {
 
 }  // namespace
 
-SampleNames BuildSampleNames(int total, SampleRandom& random) {
+SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings) {
   total = std::clamp(total, 0, kMaxNameNumber);
-  const std::vector<Word> words = DrawWords(total, random);
-  const TreeLinks links = GrowTree(words, total);
-
+  std::vector<Word> words = DrawWords(total, random);
   SampleNames names;
+  if (misspellings > 0 && total > 10) {
+    PlantMisspellings(words, misspellings, random, names.misspellings);
+    names.misspeltAs.assign(total + 1, 0);
+    for (const auto& [misspelt, word] : names.misspellings) names.misspeltAs[word] = misspelt;
+  }
+  const TreeLinks links = GrowTree(words, total);
+  std::vector<bool> misspelt(total + 1);
+  for (const auto& planted : names.misspellings) misspelt[planted.first] = true;
+
   names.total = total;
   names.file = BuildNameFileHeader(total);
   names.file.resize(static_cast<std::size_t>(total + 1) * kNameRecordLength, '\0');
@@ -214,7 +290,7 @@ SampleNames BuildSampleNames(int total, SampleRandom& random) {
     WriteNameNumber(record, kNameLeftLinkColumn, links.left[k]);
     std::copy(words[k].field.begin(), words[k].field.end(), record.begin() + kNameWordColumn - 1);
     WriteNameNumber(record, kNameRightLinkColumn, links.right[k]);
-    if (k == 1) continue;
+    if (k == 1 || misspelt[k]) continue;
     switch (words[k].kind) {
       case Kind::kGiven:
         names.givenNames.push_back(k);

@@ -4,6 +4,7 @@
 // word kinds, so that surnames sit in surname fields and places in place fields.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/sample/sample_random.h"
@@ -16,9 +17,15 @@ struct SampleNames {
   std::vector<int> givenNames;  // name numbers by kind
   std::vector<int> surnames;
   std::vector<int> places;
+  // Planted misspellings: for name number k, the number of a word one edit away from it
+  // (a letter inserted, dropped, changed, or two neighbours swapped), 0 for none. Empty
+  // when none are planted. The misspelt words are in none of the lists by kind.
+  std::vector<int> misspeltAs;
+  std::vector<std::pair<int, int>> misspellings;  // (misspelt word, the word it misspells)
 };
 
-// `total` entries (0 to 65535): NAME as entry 1, then distinct words in random order.
-SampleNames BuildSampleNames(int total, SampleRandom& random);
+// `total` entries (0 to 65535): NAME as entry 1, then distinct words in random order;
+// the last `misspellings` of them (at most a tenth of the words) misspellings of others.
+SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings = 0);
 
 }  // namespace vorkel
