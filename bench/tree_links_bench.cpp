@@ -13,7 +13,7 @@
 #include "names/record_array.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 #include "rebuild/root_placement.h"
 #include "rebuild/tree_links.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The names of a database loaded as the screens load them (the shared load of
-// rebuild/database_load.h), with the commands' messages for what stops it. The commands
+// load/database_load.h), with the commands' messages for what stops it. The commands
 // see the very list the name list editor shows.
 
 #include <string>
@@ -10,7 +10,7 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
-#include "rebuild/database_load.h"
+#include "load/database_load.h"
 
 namespace vorkel {
 

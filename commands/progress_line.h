@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
-class ProgressLine final : public RebuildProgress {
+class ProgressLine final : public RunProgress {
  public:
   // Without `shown` nothing is written. `pendingStop` answers the signal of a stop asked
   // for, or 0 (none: never).

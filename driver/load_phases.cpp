@@ -5,7 +5,7 @@
 #include "driver/screen_progress.h"
 #include "driver/stop_screen.h"
 #include "platform/program_exit.h"
-#include "rebuild/database_load.h"
+#include "load/database_load.h"
 #include "ui/input.h"
 
 namespace vorkel {

@@ -13,7 +13,7 @@
 #include "names/name_table.h"
 #include "names/record_array.h"
 #include "platform/file_system.h"
-#include "rebuild/database_load.h"
+#include "load/database_load.h"
 #include "rebuild/new_file_ledger.h"
 #include "ui/screen_context.h"
 #include "ui/ui.h"

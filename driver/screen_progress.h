@@ -7,7 +7,7 @@
 
 #include "driver/run_state.h"
 
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 #include "rebuild/root_placement.h"
 #include "ui/progress.h"
 #include "ui/ui.h"
@@ -18,7 +18,7 @@ namespace vorkel {
 // found; nothing when the store's search found it.
 void ShowRootSearch(Ui& ui, const RootPlacement& placement);
 
-class ScreenProgress final : public RebuildProgress {
+class ScreenProgress final : public RunProgress {
  public:
   // The meter alone: the phases are announced by whoever runs them.
   explicit ScreenProgress(Ui& ui) : ui_(ui) {}

@@ -27,7 +27,7 @@ RebuildOutcome Ended(RebuildEnd end, std::vector<std::string> lines = {}) {
 class Rebuild {
  public:
   Rebuild(FileSystem& fs, const std::string& directory, NameTable& table, const LoadedDatabase& loaded,
-          NewFileLedger& newFiles, RebuildProgress& progress)
+          NewFileLedger& newFiles, RunProgress& progress)
       : fs_(fs), directory_(directory), table_(table), loaded_(loaded), newFiles_(newFiles), progress_(progress) {}
 
   RebuildOutcome Run(const PrepareChanges& prepareChanges, const std::optional<std::string>& dictionary) {
@@ -73,7 +73,7 @@ class Rebuild {
   }
 
  private:
-  using RewriteFunction = bool (*)(FileSystem&, RebuildProgress&, const std::string&, const NameTable&, std::int32_t,
+  using RewriteFunction = bool (*)(FileSystem&, RunProgress&, const std::string&, const NameTable&, std::int32_t,
                                    RebuildFailure&, ContentChecksum*);
 
   static RebuildOutcome Unchanged(const std::string& reason) { return Ended(RebuildEnd::kUnchanged, {reason}); }
@@ -207,7 +207,7 @@ class Rebuild {
   NameTable& table_;
   const LoadedDatabase& loaded_;
   NewFileLedger& newFiles_;
-  RebuildProgress& progress_;
+  RunProgress& progress_;
   const LoadedFile* changedFile_ = nullptr;
   std::string how_;
   const std::optional<std::string>* dictionary_ = nullptr;
@@ -218,7 +218,7 @@ class Rebuild {
 
 RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
                           const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
-                          RebuildProgress& progress, const std::optional<std::string>& dictionary) {
+                          RunProgress& progress, const std::optional<std::string>& dictionary) {
   return Rebuild(fs, directory, table, loaded, newFiles, progress).Run(prepareChanges, dictionary);
 }
 

@@ -5,7 +5,7 @@
 // unused words dropped, the kept words sorted and linked into a tree under the root
 // word, NAME2.NEW written and the files swapped, the database files checked to be the
 // very files loaded before the first rename. The phases, the meter, the root word's
-// search and the question of a pending stop go through RebuildProgress; the outcome
+// search and the question of a pending stop go through RunProgress; the outcome
 // comes back typed, for each front end to put in its own words. The .NEW files are
 // noted in `newFiles`; deleting them after a stop is the front end's part.
 
@@ -18,10 +18,10 @@
 #include "database/change_list.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
-#include "rebuild/database_load.h"
+#include "load/database_load.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/rebuild_failure.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
@@ -63,6 +63,6 @@ using PrepareChanges = std::function<bool(std::vector<ChangeRecord>& changes, st
 // undo record too (undo_record.h), with VORKEL.DCT as the load read it.
 RebuildOutcome RunRebuild(FileSystem& fs, const std::string& directory, NameTable& table,
                           const LoadedDatabase& loaded, NewFileLedger& newFiles, const PrepareChanges& prepareChanges,
-                          RebuildProgress& progress, const std::optional<std::string>& dictionary = std::nullopt);
+                          RunProgress& progress, const std::optional<std::string>& dictionary = std::nullopt);
 
 }  // namespace vorkel

@@ -122,7 +122,7 @@ KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* can
   return order;
 }
 
-void PlaceKeptNames(NameTable& table, const KeptOrder& order, RebuildProgress& progress) {
+void PlaceKeptNames(NameTable& table, const KeptOrder& order, RunProgress& progress) {
   const std::size_t count = order.size();
   const auto n = static_cast<std::int32_t>(count);
   if (n < 2) return;
@@ -153,7 +153,7 @@ void PlaceKeptNames(NameTable& table, const KeptOrder& order, RebuildProgress& p
   }
 }
 
-void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress) {
+void SortKeptNames(NameTable& table, std::int32_t keptCount, RunProgress& progress) {
   if (keptCount < 2) return;
   PlaceKeptNames(table, ExactKeptOrder(ReadSortKeys(table, keptCount)), progress);
 }

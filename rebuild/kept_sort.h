@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "names/name_table.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
@@ -29,7 +29,7 @@ bool CapitalisedGreater(std::string_view a, std::string_view b);
 // shift, which leaves every word in the same place), and each word is then moved to
 // its place once. When no two capitalised spellings are equal the one sorted order is
 // reached by sorting the spellings directly, and the passes are still reported.
-void SortKeptNames(NameTable& table, std::int32_t keptCount, RebuildProgress& progress);
+void SortKeptNames(NameTable& table, std::int32_t keptCount, RunProgress& progress);
 
 // SortKeptNames in its two halves, so that the first can be worked out ahead of time.
 //
@@ -60,7 +60,7 @@ std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total);
 KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* cancel = nullptr);
 // Reports the sort's passes to `progress`, as SortKeptNames does, and moves every word
 // of elements 1 to order.size() to its place in `order`, each once.
-void PlaceKeptNames(NameTable& table, const KeptOrder& order, RebuildProgress& progress);
+void PlaceKeptNames(NameTable& table, const KeptOrder& order, RunProgress& progress);
 
 // The order of the kept words worked out on a thread of its own while the rebuild
 // writes INDIV2.NEW and MARR2.NEW: which words are kept is known once the new numbers

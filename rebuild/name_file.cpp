@@ -16,7 +16,7 @@ bool FitsField(std::int32_t link) { return link >= 0 && link <= kMaxNameNumber; 
 
 }  // namespace
 
-bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool WriteNameFile(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                    const NameTable& table, std::int32_t keptCount, RebuildFailure& failure) {
   if (keptCount < 0 || keptCount > table.Total() || keptCount > kMaxNameNumber) {
     failure = {RebuildFailureKind::kKeptCountUnfit, {}, {}, {}, keptCount, table.Total()};

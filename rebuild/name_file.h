@@ -7,7 +7,7 @@
 #include "names/name_table.h"
 #include "platform/file_system.h"
 #include "rebuild/rebuild_failure.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
@@ -20,7 +20,7 @@ namespace vorkel {
 // disk, and the commit flushes it (SwapDatabaseFiles). A new number outside
 // 1..keptCount, or one given to two words, is refused before anything is written. On
 // failure answers false and sets `failure`.
-bool WriteNameFile(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool WriteNameFile(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                    const NameTable& table, std::int32_t keptCount, RebuildFailure& failure);
 
 }  // namespace vorkel

@@ -56,7 +56,7 @@ void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
     ClearEmptyMarkerInPlace(std::span<char>(record + field.column - 1, static_cast<std::size_t>(field.width)));
 }
 
-bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& directory, const NameTable& table,
+bool Rewrite(FileSystem& fs, RunProgress& progress, const std::string& directory, const NameTable& table,
              std::int32_t count, const ReferenceFile& file, RebuildFailure& failure, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
   if (count < 0) {
@@ -151,13 +151,13 @@ bool Rewrite(FileSystem& fs, RebuildProgress& progress, const std::string& direc
 
 }  // namespace
 
-bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool RewriteIndividuals(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                         const NameTable& table, std::int32_t individualsCount, RebuildFailure& failure,
                         ContentChecksum* input) {
   return Rewrite(fs, progress, databaseDirectory, table, individualsCount, kIndividualsFile, failure, input);
 }
 
-bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool RewriteMarriages(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                       const NameTable& table, std::int32_t marriagesCount, RebuildFailure& failure,
                       ContentChecksum* input) {
   return Rewrite(fs, progress, databaseDirectory, table, marriagesCount, kMarriagesFile, failure, input);

@@ -10,7 +10,7 @@
 #include "names/name_table.h"
 #include "platform/file_system.h"
 #include "rebuild/rebuild_failure.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
@@ -27,13 +27,13 @@ namespace vorkel {
 // delete.
 // When `input` is given it is fed the bytes read from INDIV2.DAT (the header and the
 // counted entries), so that the caller can tell they are the bytes it loaded.
-bool RewriteIndividuals(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool RewriteIndividuals(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                         const NameTable& table, std::int32_t individualsCount, RebuildFailure& failure,
                         ContentChecksum* input = nullptr);
 
 // The same for MARR2.DAT and MARR2.NEW: 28-byte entries, the D mark in column 28, five
 // name numbers. Its pass is reported with the scale drawn again before every step.
-bool RewriteMarriages(FileSystem& fs, RebuildProgress& progress, const std::string& databaseDirectory,
+bool RewriteMarriages(FileSystem& fs, RunProgress& progress, const std::string& databaseDirectory,
                       const NameTable& table, std::int32_t marriagesCount, RebuildFailure& failure,
                       ContentChecksum* input = nullptr);
 

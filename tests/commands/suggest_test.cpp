@@ -97,11 +97,12 @@ TEST(Suggest, ApplyTakesTheFileAsItStandsAndWithEveryMergeTakenOff) {
     EXPECT_EQ(RunProgram({"--check", path}).status, 0);
     const std::vector<std::string> after = Lines(RunProgram({"--list", path}).out);
     EXPECT_EQ(after.size(), uncomment ? 12u : 19u);
-    if (uncomment)
+    if (uncomment) {
       EXPECT_EQ(after, (std::vector<std::string>{"number\tcount\tspelling", "1\t8\tAnderson", "2\t9\tAnn",
                                                  "3\t7\tBryce", "4\t10\tCatherine", "5\t6\tHall", "6\t5\tHill",
                                                  "7\t10\tJohnson", "8\t1\tName", "9\t6\tO'brien",
                                                  "10\t9\tSmith", "11\t10\tWilliams"}));
+    }
   }
 }
 

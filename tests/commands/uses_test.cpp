@@ -188,7 +188,7 @@ TEST(Uses, WrongUsesAndNumbersThatAreNoWords) {
        "vorkel: --uses takes the numbers --list prints for the words, not '2x'; try 'vorkel --uses --help'\n"},
       {{"--uses", "--format", "csv", paf, "1"}, kExitUsage, "vorkel: --format goes with --list; try 'vorkel --help'\n"},
       {{"--uses", "--list", paf, "1"}, kExitUsage,
-       "vorkel: only one of --check, --list, --apply, --undo and --uses can be given\n"},
+       "vorkel: only one of --check, --list, --apply, --undo, --suggest and --uses can be given\n"},
       {{"--uses", paf, "0", "4", "5", "000000000000000000003"}, kExitFatal,
        "vorkel: 0 is no word of the list (1 to 4)\nvorkel: 5 is no word of the list (1 to 4)\n"},
       {{"--uses", paf, "99999999999999999999"}, kExitFatal,

@@ -13,10 +13,11 @@ declare -A allowed=(
   [database]="common platform"
   [names]="common platform database"
   [ui]="common platform"
-  [rebuild]="common platform database names"
+  [load]="common platform database names"
+  [rebuild]="common platform database names load"
   [editor]="common platform database names ui"
-  [commands]="common platform database names rebuild"
-  [driver]="common platform database names ui rebuild editor commands"
+  [commands]="common platform database names load rebuild"
+  [driver]="common platform database names ui load rebuild editor commands"
   [tools]="common platform database"
 )
 
@@ -105,7 +106,7 @@ done
 # layers below the screens and the commands, so that it links without them; only the
 # whole-program part (program_run) uses driver/.
 whole_program_tests="commands driver"
-support_core_uses="common platform database names rebuild"
+support_core_uses="common platform database names load rebuild"
 # may_test_use FOLDER USED: whether the tests of FOLDER may use USED (a folder, or
 # program_run for the support's whole-program part).
 may_test_use() {

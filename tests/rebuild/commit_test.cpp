@@ -14,7 +14,7 @@
 #include "names/record_array.h"
 #include "platform/file_system.h"
 #include "rebuild/name_file.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 #include "rebuild/rebuild_failure_print.h"
 #include "rebuild/rewrite_references.h"
 #include "rebuild/swap.h"

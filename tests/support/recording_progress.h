@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 #include "rebuild/root_placement.h"
 
 namespace vorkel::testing {
 
-class RecordingProgress final : public RebuildProgress {
+class RecordingProgress final : public RunProgress {
  public:
   struct Phase {
     std::string title;

@@ -4,7 +4,7 @@
 // recapitalised by the rules, the references of the individuals and marriages counted,
 // the table alphabetised and VORKEL.DCT applied. What was read of each file (its stamp
 // and the checksum of its bytes) is noted, so that the rebuild can tell the files are
-// still those files. The phases and the meter are told through RebuildProgress; a
+// still those files. The phases and the meter are told through RunProgress; a
 // failure comes back typed, for each front end to put in its own words.
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include "names/capitalisation.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
-#include "rebuild/rebuild_progress.h"
+#include "load/run_progress.h"
 
 namespace vorkel {
 
@@ -70,6 +70,6 @@ struct LoadOptions {
 // words), "Search each individual and count the names", "Search the marriages and count
 // the names" and "Alphabetizing the names" (the sort and the dictionary).
 LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const LoadOptions& options, NameTable& table,
-                        LoadedDatabase& loaded, RebuildProgress& progress);
+                        LoadedDatabase& loaded, RunProgress& progress);
 
 }  // namespace vorkel

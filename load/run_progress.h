@@ -8,13 +8,14 @@
 #include <limits>
 #include <string>
 
-#include "rebuild/root_placement.h"
-
 namespace vorkel {
 
-class RebuildProgress {
+// Where the rebuild placed the root word (rebuild/root_placement.h).
+struct RootPlacement;
+
+class RunProgress {
  public:
-  virtual ~RebuildProgress() = default;
+  virtual ~RunProgress() = default;
 
   // A phase of the load or the rebuild begins, under the status text the screens show
   // for it; `meterFollows` when a pass on the meter starts at once.
@@ -50,7 +51,7 @@ class RebuildProgress {
 };
 
 // Progress nobody looks at.
-class SilentProgress final : public RebuildProgress {
+class SilentProgress final : public RunProgress {
  public:
   void BeginPass(std::int32_t, bool) override { nextReport_ = std::numeric_limits<std::int32_t>::max(); }
   void BeginSortPasses(std::int32_t) override {}

@@ -1,4 +1,4 @@
-#include "rebuild/database_load.h"
+#include "load/database_load.h"
 
 #include <cstring>
 #include <optional>
@@ -30,7 +30,7 @@ struct CheckedFile {
 
 class Loader {
  public:
-  Loader(FileSystem& fs, const std::string& directory, const LoadOptions& options, RebuildProgress& progress)
+  Loader(FileSystem& fs, const std::string& directory, const LoadOptions& options, RunProgress& progress)
       : fs_(fs), directory_(directory), options_(options), progress_(progress) {}
 
   LoadResult result;
@@ -135,13 +135,13 @@ class Loader {
   FileSystem& fs_;
   const std::string& directory_;
   const LoadOptions& options_;
-  RebuildProgress& progress_;
+  RunProgress& progress_;
 };
 
 }  // namespace
 
 LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const LoadOptions& options, NameTable& table,
-                        LoadedDatabase& loaded, RebuildProgress& progress) {
+                        LoadedDatabase& loaded, RunProgress& progress) {
   Loader load(fs, directory, options, progress);
   CheckedFile names{kNameDatFile, kNameRecordLength, {}, 0};
   CheckedFile individuals{kIndividualDatFile, kIndividualRecordLength, {}, 0};
