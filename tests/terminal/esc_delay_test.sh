@@ -28,13 +28,8 @@ to_name_list() {
   local before
   before=$(vt_bells)
   vt_launch "$run" env "$@" "$PROGRAM" "$dir"
-  vt_wait_for "W A R N I N G ! ! !"
-  vt_keys F1
-  vt_wait_for "     Rules to follow in capitalizing     "
-  vt_keys 0
-  # The name list: 1 ackroyd, 2 Ackroyd, ... in rows 2 and on. Its opening sound first.
-  vt_wait_for "Delete Name" 30
-  vt_wait_for_bell "$before" || fail "$run: the name list editor played no opening sound"
+  # The name list: 1 ackroyd, 2 Ackroyd, ... in rows 2 and on.
+  vt_title_to_name_list "$before" "$run"
   sleep 0.2
   [ "$(background 2 3)" = 1 ] || fail "$run: item 1 is not highlighted at the start: $(vt_style_at 2 3)"
 }

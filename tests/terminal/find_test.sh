@@ -35,12 +35,7 @@ wait_highlight() {
 
 vt_count_bells
 vt_launch run "$PROGRAM" "$DB"
-vt_wait_for "W A R N I N G ! ! !"
-vt_keys F1
-vt_wait_for "     Rules to follow in capitalizing     "
-vt_keys 0
-vt_wait_for "Delete Name" 30
-vt_wait_for_bell 0 || fail "the name list editor played no opening sound"
+vt_title_to_name_list 0
 wait_highlight 2 3 "the start"
 bells=$(vt_bells)
 before=$(vt_screen)

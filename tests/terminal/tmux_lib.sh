@@ -345,3 +345,16 @@ vt_wait_for_bell() {
   done
   return 1
 }
+
+# From the title screen of a run just launched to its name list: F1, then Proceed (0) in
+# the rules menu, waiting for each screen and for the name list editor's opening sound
+# (its bell after the `bells_before` already rung). Fails, naming `what`, without it.
+vt_title_to_name_list() {
+  local bells_before=$1 what=${2:-$VT_TERM}
+  vt_wait_for "W A R N I N G ! ! !"
+  vt_keys F1
+  vt_wait_for "     Rules to follow in capitalizing     "
+  vt_keys 0
+  vt_wait_for "Delete Name" 30
+  vt_wait_for_bell "$bells_before" || fail "$what: the name list editor played no opening sound"
+}

@@ -77,14 +77,8 @@ unlisted_keys_ring() {
 
 vt_count_bells
 vt_launch run "$PROGRAM" "$DB"
-vt_wait_for "W A R N I N G ! ! !"
-vt_keys F1
-vt_wait_for "     Rules to follow in capitalizing     "
-vt_keys 0
-
-# The name list editor: NAME and SMITH. Its opening sound comes first.
-vt_wait_for "Delete Name" 30
-vt_wait_for_bell 0 || fail "$VT_TERM: the name list editor played no opening sound"
+# The name list editor: NAME and SMITH.
+vt_title_to_name_list 0
 sleep 0.2
 vt_keys End
 vt_keys Home

@@ -15,14 +15,8 @@ mkdir -p "$DB" && cp "$DEMO"/*.DAT "$DB"/
 
 vt_count_bells
 vt_launch run "$PROGRAM" "$DB"
-vt_wait_for "W A R N I N G ! ! !"
-vt_keys F1
-vt_wait_for "     Rules to follow in capitalizing     "
-vt_keys 0
-
 # The name list: 1 ackroyd, 2 Ackroyd, 3 Albert (15 uses).
-vt_wait_for "Delete Name" 30
-vt_wait_for_bell 0 || fail "the name list editor played no opening sound"
+vt_title_to_name_list 0
 vt_keys Down Down
 sleep 0.3
 before=$(vt_screen)

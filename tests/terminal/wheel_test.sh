@@ -32,13 +32,8 @@ vt_wait_for "W A R N I N G ! ! !"
 wheel down 2
 sleep 0.3
 vt_screen | grep -qF "W A R N I N G ! ! !" || fail "a wheel notch left the title screen"
-vt_keys F1
-vt_wait_for "     Rules to follow in capitalizing     "
-vt_keys 0
-
 # The name list: 1 ackroyd, 2 Ackroyd, 3 Albert, 4 Aldanski in rows 2 to 5.
-vt_wait_for "Delete Name" 30
-vt_wait_for_bell 0 || fail "the name list editor played no opening sound"
+vt_title_to_name_list 0
 sleep 0.2
 [ "$(background 2 3)" = 1 ] || fail "item 1 is not highlighted at the start: $(vt_style_at 2 3)"
 wheel down 3
