@@ -107,7 +107,9 @@ TEST(FileLock, LockersRacingWithDeletionNeverHoldItTogether) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       PosixFileSystem fs;
-      for (int i = 0; i < 1500; ++i) {
+      // At least 1,500 attempts each, and on until the lock was taken often enough for
+      // the race to be tried (a loaded machine lets some threads win it seldom).
+      for (int i = 0; i < 1500 || (taken.load() < 200 && i < 200000); ++i) {
         LockResult result = fs.LockFile(path);
         if (!result.lock) {
           if (!result.heldElsewhere) failed.fetch_add(1);
@@ -123,7 +125,7 @@ TEST(FileLock, LockersRacingWithDeletionNeverHoldItTogether) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_EQ(failed.load(), 0);
-  EXPECT_GT(taken.load(), 100);
+  EXPECT_GE(taken.load(), 200);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
