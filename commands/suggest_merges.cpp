@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <tuple>
 #include <numeric>
 #include <optional>
@@ -23,6 +25,13 @@ enum class Role : std::uint8_t { kFree, kTarget, kMerged };
 // A word taken for a misspelling of another by edits or sound has at most this share of
 // its uses.
 constexpr std::int64_t kRarity = 3;
+// Or, one edit from a word of at least kLongWord letters used more, at most kFewUses uses.
+constexpr std::size_t kLongWord = 7;
+constexpr std::int64_t kFewUses = 2;
+// Words whose first letters differ are alike by edits or sound only from this length:
+// misspellings seldom get the first letter wrong, and short names that differ in it are
+// mostly two names (Bryce, Price; Hansen, Jansen), while Catherine and Katharine are one.
+constexpr std::size_t kFirstLetterLength = 8;
 
 // The edit likenesses, in the order their groups are formed and written.
 constexpr std::array kEditLikenesses = {Likeness::kOneEdit, Likeness::kTwoEdits, Likeness::kSound};
@@ -45,13 +54,6 @@ class Finder {
   // The more used of two words; of two used alike, the one first in the list.
   bool MoreUsed(Position a, Position b) const {
     return Word(a).uses != Word(b).uses ? Word(a).uses > Word(b).uses : a < b;
-  }
-
-  // Whether the word at p is rare enough beside the word at `target` to be taken for a
-  // misspelling of it by its likeness in letters or sound: two names that differ by a
-  // letter (Hall, Hill) are both common, a misspelling is the rare one of the two.
-  bool Rarer(Position p, Position target) const {
-    return static_cast<std::int64_t>(Word(p).uses) * kRarity <= Word(target).uses;
   }
 
   // Words with one likeness key: the most used takes the others, its exact twins in a
@@ -107,6 +109,60 @@ class Finder {
     return *c.dm;
   }
 
+  // How often each pair of neighbouring characters comes in the candidates' keys, the
+  // start and the end of a key counting as character 0.
+  void CountLetterPairs(const std::vector<Candidate>& candidates) {
+    letterPairs_.assign(256 * 256, 0);
+    for (const Candidate& c : candidates) {
+      unsigned previous = 0;
+      for (const char ch : c.key) {
+        const auto next = static_cast<unsigned char>(ch);
+        ++letterPairs_[previous << 8 | next];
+        previous = next;
+      }
+      ++letterPairs_[previous << 8];
+    }
+  }
+
+  // The fewest times the dictionary has one of the letter pairs that `key` has and
+  // `other` lacks: a slip of the keyboard makes a pair that few words have ("nh" of
+  // Jonhson), which the right spelling does not.
+  std::int32_t RarestOwnPair(std::string_view key, std::string_view other) const {
+    std::vector<unsigned> pairs, others;
+    const auto collect = [](std::string_view text, std::vector<unsigned>& out) {
+      unsigned previous = 0;
+      for (const char ch : text) {
+        const auto next = static_cast<unsigned char>(ch);
+        out.push_back(previous << 8 | next);
+        previous = next;
+      }
+      out.push_back(previous << 8);
+      std::sort(out.begin(), out.end());
+    };
+    collect(key, pairs);
+    collect(other, others);
+    std::vector<unsigned> own;
+    std::set_difference(pairs.begin(), pairs.end(), others.begin(), others.end(), std::back_inserter(own));
+    std::int32_t rarest = std::numeric_limits<std::int32_t>::max();
+    for (const unsigned pair : own) rarest = std::min(rarest, letterPairs_[pair]);
+    return rarest;
+  }
+
+  // Whether `word` is rare enough beside `target` to be taken for a misspelling of it by
+  // its likeness in letters or sound: two names that differ by a letter (Hall, Hill) are
+  // both common, a misspelling is the rare one of the two. A third of the target's uses
+  // at most; or, one letter from a long word, one or two uses beside a word used more
+  // when its own letter pairs are the rarer: two long names a letter apart are seldom
+  // both real, while a family of few records gives its surname few uses and a
+  // misspelling of it fewer still.
+  bool Rarer(const Candidate& word, const Candidate& target, Likeness likeness) const {
+    const std::int64_t uses = Word(word.position).uses, targetUses = Word(target.position).uses;
+    if (uses >= targetUses) return false;
+    if (uses * kRarity <= targetUses) return true;
+    return likeness == Likeness::kOneEdit && std::min(word.key.size(), target.key.size()) >= kLongWord &&
+           uses <= kFewUses && RarestOwnPair(word.key, target.key) < RarestOwnPair(target.key, word.key);
+  }
+
   // The code two words share, "" for none.
   std::string SharedCode(Candidate& a, Candidate& b) {
     if (!SoundexOf(a).empty() && SoundexOf(a) == SoundexOf(b)) return "Soundex " + SoundexOf(a);
@@ -120,6 +176,7 @@ class Finder {
   // Which edit likeness two candidates have, if any.
   std::optional<Likeness> EditLikeness(Candidate& a, Candidate& b) {
     const int shorter = static_cast<int>(std::min(a.key.size(), b.key.size()));
+    if (a.key.front() != b.key.front() && shorter < static_cast<int>(kFirstLetterLength)) return std::nullopt;
     const int distance = EditDistance(a.key, b.key, 2);
     if (distance == 0 || distance > 2) return std::nullopt;
     if (distance == 1 && shorter >= 4) return Likeness::kOneEdit;
@@ -222,6 +279,7 @@ class Finder {
       if (key.size() >= 3) candidates.push_back({p, std::move(key), {}, {}});
     }
     const std::vector<Pair> pairs = LikePairs(candidates);
+    CountLetterPairs(candidates);
     // Most used first: each word, unless merged already, takes its free neighbours that
     // are used less, so that every word goes into the most used word like it.
     std::vector<std::uint32_t> order(candidates.size());
@@ -246,7 +304,7 @@ class Finder {
         });
         for (const std::uint32_t n : neighbours[c]) {
           const Position p = candidates[n].position;
-          if (RoleOf(p) != Role::kFree || !Rarer(p, target)) continue;
+          if (RoleOf(p) != Role::kFree || !Rarer(candidates[n], candidates[c], likeness)) continue;
           if (likeness == Likeness::kSound) {
             const std::string code = SharedCode(candidates[c], candidates[n]);
             if (group.code.find(code) == std::string::npos) group.code += (group.code.empty() ? "" : ", ") + code;
@@ -271,6 +329,7 @@ class Finder {
 
   const std::vector<SuggestionWord>& words_;
   std::vector<Role> roles_;
+  std::vector<std::int32_t> letterPairs_;
   std::vector<SuggestedGroup> groups_;
 };
 

@@ -16,6 +16,7 @@
 #include "database/reference_record.h"
 #include "tools/sample/sample_arguments.h"
 #include "tools/sample/sample_database.h"
+#include "tools/sample/sample_words.h"
 
 namespace vorkel {
 namespace {
@@ -315,11 +316,66 @@ TEST_F(SampleFiles, DemoDatabaseIsReproducedByTheCommandInItsReadme) {
   EXPECT_TRUE(Read(demo / names.marriages) == db.marriages) << names.marriages << " differs";
 }
 
+// Letters and digits in small letters, of what the name table keeps of a word.
+std::string Letters(std::string_view word) {
+  std::string letters;
+  for (const char c : word.substr(0, 16)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') letters += static_cast<char>(byte + 32);
+    else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte >= 0x80) letters += c;
+  }
+  return letters;
+}
+
+// Edits apart (insert, drop, change, swap of neighbours), counted up to 3.
+int EditsApart(const std::string& a, const std::string& b) {
+  if (a.size() > b.size() + 2 || b.size() > a.size() + 2) return 3;
+  int d[17][17];  // keys have at most 16 characters
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return std::min(d[a.size()][b.size()], 3);
+}
+
+// Spaced, only words of the lists (and the showcase's pair Smith-Jones) are within two
+// edits of another word, letter case and punctuation aside; without, the made-up words
+// have many such neighbours.
+TEST(SampleDatabase, SpacedWordsKeepTheMadeUpWordsThreeEditsApart) {
+  std::set<std::string> listed{"smithjones"};
+  for (const auto list : {sample_words::Surnames(), sample_words::GivenNames(), sample_words::Places(),
+                          sample_words::AccentedWords(), sample_words::LongWords()})
+    for (const std::string_view word : list) listed.insert(Letters(word.substr(0, 17)));
+  for (const bool spaced : {true, false}) {
+    SampleOptions options{.names = 1500, .individuals = 10, .marriages = 0, .seed = 5};
+    options.spacedWords = spaced;
+    const SampleDatabase db = BuildSampleDatabase(options);
+    std::vector<std::string> made;  // the keys of the words not from the lists
+    std::set<std::string> keys;
+    for (int k = 2; k <= options.names; ++k) keys.insert(Letters(ReadNameWord(Entry(db.names, kNameRecordLength, k))));
+    for (const std::string& key : keys)
+      if (!listed.count(key)) made.push_back(key);
+    int near = 0;
+    for (const std::string& word : made)
+      for (const std::string& other : keys)
+        if (other != word && EditsApart(word, other) <= 2) ++near;
+    if (spaced)
+      EXPECT_EQ(near, 0);
+    else
+      EXPECT_GT(near, 100);
+    EXPECT_GT(made.size(), 300u);
+  }
+}
+
 TEST(SampleArguments, OptionsAndMistakes) {
   const std::vector<std::string_view> good{
       "--names",      "65535",    "--individuals", "200000",
       "--marriages",  "0",        "--seed",        "18446744073709551615",
-      "--lower-case", "--output", "out/db",        "--dictionary", "20000", "--stray-references"};
+      "--lower-case", "--output", "out/db",        "--dictionary", "20000", "--stray-references",
+      "--spaced-words"};
   SampleCommand command;
   std::string error;
   ASSERT_TRUE(ParseSampleArguments(good, command, error)) << error;
@@ -329,6 +385,7 @@ TEST(SampleArguments, OptionsAndMistakes) {
   EXPECT_EQ(command.options.seed, 18446744073709551615ull);
   EXPECT_TRUE(command.options.lowerCaseFileNames);
   EXPECT_TRUE(command.options.strayReferences);
+  EXPECT_TRUE(command.options.spacedWords);
   EXPECT_EQ(command.outputDirectory, "out/db");
   EXPECT_EQ(command.options.dictionaryLines, 20000);
 

@@ -37,6 +37,10 @@ bool ParseSampleArguments(std::span<const std::string_view> arguments, SampleCom
       command.options.strayReferences = true;
       continue;
     }
+    if (option == "--spaced-words") {
+      command.options.spacedWords = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) {
       error = "unknown option or missing value: " + std::string(option);
       return false;
@@ -79,6 +83,7 @@ std::string SampleUsage() {
          "  --dictionary N   also write a VORKEL.DCT of N lines (default 0: none)\n"
          "  --misspellings N plant N misspellings of given names and surnames (at most a\n"
          "                   tenth of the words), listed in MISSPELT.TXT (default 0)\n"
+         "  --spaced-words   made-up words at least three edits from every other word\n"
          "  --seed N         random seed (default 1)\n"
          "  --lower-case     name the files name2.dat, indiv2.dat, marr2.dat\n"
          "  --stray-references  a few name numbers past the last word in records in use\n"

@@ -3,7 +3,8 @@
 // exact command the demo database was made with.
 //
 //   make_sample_db [--names N] [--individuals N] [--marriages N] [--dictionary N] [--seed N]
-//                  [--misspellings N] [--lower-case] [--stray-references] [--output DIR] [--help]
+//                  [--misspellings N] [--spaced-words] [--lower-case] [--stray-references]
+//                  [--output DIR] [--help]
 
 #include <span>
 #include <string>

@@ -259,7 +259,7 @@ SampleDatabase BuildSampleDatabase(const SampleOptions& options) {
   const int marriages = std::clamp(options.marriages, 0, kMaxSampleRecords);
 
   SampleRandom nameRandom(options.seed ^ kNameStream);
-  const SampleNames names = BuildSampleNames(options.names, nameRandom, options.misspellings);
+  const SampleNames names = BuildSampleNames(options.names, nameRandom, options.misspellings, options.spacedWords);
   SampleRandom individualRandom(options.seed ^ kIndividualStream);
   SampleRandom marriageRandom(options.seed ^ kMarriageStream);
   SampleRandom dictionaryRandom(options.seed ^ kDictionaryStream);

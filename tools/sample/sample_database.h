@@ -43,6 +43,11 @@ struct SampleOptions {
   // one reference of its in six, so that they are rare beside it. Their list is written
   // as MISSPELT.TXT, for measuring what vorkel --suggest finds.
   int misspellings = 0;
+  // The words the generator makes up (built surnames, pairs of surnames, leftovers) at
+  // least three edits from every other word, so that no two words but the real names of
+  // its lists (Clark, Clarke) look like misspellings of each other by chance: each merge
+  // by edits that vorkel --suggest proposes beyond the planted ones is a false alarm.
+  bool spacedWords = false;
 };
 
 // The complete contents of the three files.

@@ -8,6 +8,7 @@
 #include "common/text_rules.h"
 #include "database/name_entry.h"
 #include "database/records.h"
+#include "tools/sample/sample_spacing.h"
 #include "tools/sample/sample_words.h"
 
 namespace vorkel {
@@ -51,9 +52,19 @@ std::string FieldOf(std::string_view bytes) {
 
 // Draws distinct words: no two share their first 16 bytes (what the name table
 // keeps), none is empty or has blanks at its ends, and none but entry 1 reads NAME.
+// Spaced, the words it makes up (built surnames, pairs, leftovers) are at least three
+// edits from every other word, and from every word of the lists; the lists' real names
+// keep their real near-neighbours (Clark, Clarke).
 class WordMaker {
  public:
-  explicit WordMaker(SampleRandom& random) : random_(random) {}
+  WordMaker(SampleRandom& random, bool spaced) : random_(random), spaced_(spaced) {
+    if (!spaced) return;
+    using namespace sample_words;
+    for (const auto list : {Surnames(), GivenNames(), Places(), AccentedWords()})
+      for (const std::string_view word : list) spacing_.Add(Kept(word));
+    for (const std::string_view word : LongWords()) spacing_.Add(Kept(CutToField(word)));
+    for (const ShowcaseWord& word : kShowcase) spacing_.Add(Kept(WordOf(word.field)));
+  }
 
   bool Claim(std::string_view word) {
     if (word.empty() || word.front() == ' ' || word.back() == ' ') return false;
@@ -62,11 +73,12 @@ class WordMaker {
   }
 
   Word Make() {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      Word word = Candidate();
-      if (Claim(WordOf(word.field))) return word;
+    for (int attempt = 0; attempt < (spaced_ ? 10 : 40); ++attempt) {
+      bool madeUp = false;
+      Word word = Candidate(madeUp);
+      if (madeUp && spaced_ ? ClaimSpaced(WordOf(word.field)) : Claim(WordOf(word.field))) return word;
     }
-    return Enumerated();
+    return spaced_ ? Syllables() : Enumerated();
   }
 
  private:
@@ -87,9 +99,21 @@ class WordMaker {
     return std::string(Pick(Stems())) + std::string(Pick(Links())) + std::string(Pick(Endings()));
   }
 
-  Word Candidate() {
+  // What the name table keeps of a word, and so what the words are compared by.
+  static std::string_view Kept(std::string_view word) { return word.substr(0, 16); }
+
+  // A word far from every word made so far, claimed.
+  bool ClaimSpaced(std::string_view word) {
+    if (spacing_.Near(Kept(word)) || !Claim(word)) return false;
+    spacing_.Add(Kept(word));
+    return true;
+  }
+
+  // `madeUp`: the word is none of the lists' words.
+  Word Candidate(bool& madeUp) {
     using namespace sample_words;
     const int roll = random_.Below(100);
+    madeUp = (roll >= 73 && roll < 91) || roll >= 97;
     if (roll < 25) return {FieldOf(Styled(Pick(GivenNames()))), Kind::kGiven};
     if (roll < 63) return {FieldOf(Styled(Pick(Surnames()))), Kind::kSurname};
     if (roll < 73) return {FieldOf(Styled(Pick(Places()))), Kind::kPlace};
@@ -143,16 +167,35 @@ class WordMaker {
     }
   }
 
+  // A made-up surname of two or three syllables, when the spaced draws keep meeting
+  // words near ones taken.
+  Word Syllables() {
+    static constexpr std::string_view kOnsets[] = {"b", "br", "c", "ch", "d", "dr", "f", "g", "gr", "h",
+                                                   "j", "k", "l", "m", "n", "p", "pr", "r", "s", "sh",
+                                                   "st", "t", "th", "tr", "v", "w", "y", "z"};
+    static constexpr std::string_view kVowels[] = {"a", "e", "i", "o", "u", "ai", "ea", "ou", "ie"};
+    static constexpr std::string_view kCodas[] = {"", "", "", "", "n", "r", "l", "s", "m", "th"};
+    for (;;) {
+      std::string word;
+      for (int syllable = 2 + random_.Below(2); syllable > 0; --syllable)
+        word += std::string(Pick(kOnsets)) + std::string(Pick(kVowels)) + std::string(Pick(kCodas));
+      word = Styled(UpperAscii(word.substr(0, 1)) + word.substr(1, kNameWordWidth - 1));
+      if (ClaimSpaced(word)) return {FieldOf(word), Kind::kSurname};
+    }
+  }
+
   SampleRandom& random_;
+  const bool spaced_;
+  SampleSpacing spacing_;
   std::unordered_set<std::string> used_;
   std::size_t next_ = 0;
 };
 
 // Entry k's words in file order, entry 1 being NAME (index 0 unused).
-std::vector<Word> DrawWords(int total, SampleRandom& random) {
+std::vector<Word> DrawWords(int total, SampleRandom& random, bool spaced) {
   std::vector<Word> words;
   if (total == 0) return words;
-  WordMaker maker(random);
+  WordMaker maker(random, spaced);
   maker.Claim("NAME");
   const int showcase = std::min<int>(std::size(kShowcase), total - 1);
   for (int i = 0; i < showcase; ++i) maker.Claim(WordOf(kShowcase[i].field));
@@ -268,9 +311,9 @@ TreeLinks GrowTree(const std::vector<Word>& words, int total) {
 
 }  // namespace
 
-SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings) {
+SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings, bool spaced) {
   total = std::clamp(total, 0, kMaxNameNumber);
-  std::vector<Word> words = DrawWords(total, random);
+  std::vector<Word> words = DrawWords(total, random, spaced);
   SampleNames names;
   if (misspellings > 0 && total > 10) {
     PlantMisspellings(words, misspellings, random, names.misspellings);

@@ -26,6 +26,7 @@ struct SampleNames {
 
 // `total` entries (0 to 65535): NAME as entry 1, then distinct words in random order;
 // the last `misspellings` of them (at most a tenth of the words) misspellings of others.
-SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings = 0);
+// `spaced`: the made-up words at least three edits from every other word.
+SampleNames BuildSampleNames(int total, SampleRandom& random, int misspellings = 0, bool spaced = false);
 
 }  // namespace vorkel
