@@ -40,6 +40,7 @@
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/records.h"
+#include "commands/command_table.h"
 #include "commands/commands.h"
 #include "driver/driver.h"
 #include "names/name_table.h"
@@ -315,13 +316,13 @@ int Suggest(const Work& work) {
   PosixFileSystem fs;
   std::ostringstream out, err, listed;
   CommandRequest request;
-  request.command = Command::kSuggest;
+  request.command = FindCommand("--suggest");
   request.directory = work.database;
   CommandStreams streams{out, err, false, [] { return 0; }};
   const Clock::time_point start = Clock::now();
   if (RunCommand(request, fs, streams) != 0) return Fail(("vorkel --suggest failed: " + err.str()).c_str());
   const double seconds = Seconds(start, Clock::now());
-  request.command = Command::kList;
+  request.command = FindCommand("--list");
   CommandStreams listStreams{listed, err, false, [] { return 0; }};
   if (RunCommand(request, fs, listStreams) != 0) return Fail(("vorkel --list failed: " + err.str()).c_str());
   // Spellings compared without letter case: the load recapitalises words in capitals.
