@@ -1,33 +1,46 @@
 #include "load/block_tally.h"
 
-#include <algorithm>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace vorkel {
 namespace {
 
-// Two workers keep up with one thread reading and checksumming: counting a block
-// takes about as long as reading it.
+// Two counting workers keep up with one thread reading: counting a block takes longer
+// than reading it.
 int WorkersForThisMachine() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores >= 3 ? 2 : cores == 2 ? 1 : 0;
+  return cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
 }
 
 }  // namespace
 
-BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferBytes, int workers)
-    : count_(std::move(count)) {
+BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferBytes, ContentChecksum* checksum,
+                       int workers)
+    : count_(std::move(count)), checksum_(checksum) {
   tallies_.push_back(std::make_unique<ReferenceTally>(table));
   if (workers < 0) workers = WorkersForThisMachine();
   if (workers <= 0) return;
-  // One buffer more than the workers: the reader fills it while they count.
-  for (int k = 0; k <= workers; ++k) free_.emplace_back(bufferBytes);
+  // Two buffers more than the counting workers: one the checksum's, one the reader fills.
+  for (int k = 0; k <= workers + 1; ++k) free_.emplace_back(bufferBytes);
   for (int k = 0; k < workers; ++k) tallies_.push_back(std::make_unique<ReferenceTally>(table));
   try {
-    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Work(*tallies_[k + 1]); });
+    if (checksum_) threads_.emplace_back([this] { Checksum(); });
+    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(*tallies_[k + 1]); });
   } catch (const std::system_error&) {
-    // The workers that started are enough; with none, the caller counts.
+    // Without a thread of each kind the caller does it all.
+    const std::size_t needed = checksum_ ? 2 : 1;
+    if (threads_.size() < needed) {
+      {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+      }
+      handed_.notify_all();
+      for (std::thread& thread : threads_) thread.join();
+      threads_.clear();
+      stop_ = false;
+    }
   }
 }
 
@@ -40,15 +53,18 @@ BlockTally::~BlockTally() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void BlockTally::Hand(std::vector<char>& buffer, std::size_t from, std::size_t to) {
+void BlockTally::Hand(std::vector<char>& buffer, std::size_t bytes, std::size_t from) {
   if (threads_.empty()) {
-    count_(*tallies_[0], std::span<const char>(buffer.data() + from, to - from));
+    if (checksum_) checksum_->Feed(std::string_view(buffer.data(), bytes));
+    count_(*tallies_[0], std::span<const char>(buffer.data() + from, bytes - from));
     return;
   }
   std::unique_lock lock(mutex_);
-  waiting_.push_back({std::move(buffer), from, to});
-  handed_.notify_one();
-  counted_.wait(lock, [&] { return !free_.empty(); });
+  const auto block = blocks_.insert(blocks_.end(), Block{std::move(buffer), bytes, from, checksum_ ? 2 : 1});
+  toCount_.push_back(block);
+  if (checksum_) toChecksum_.push_back(block);
+  handed_.notify_all();
+  finished_.wait(lock, [&] { return !free_.empty(); });
   buffer = std::move(free_.back());
   free_.pop_back();
 }
@@ -56,27 +72,45 @@ void BlockTally::Hand(std::vector<char>& buffer, std::size_t from, std::size_t t
 void BlockTally::AddToTable() {
   {
     std::unique_lock lock(mutex_);
-    counted_.wait(lock, [&] { return waiting_.empty() && counting_ == 0; });
+    finished_.wait(lock, [&] { return blocks_.empty(); });
   }
-  // Every block is counted and the workers wait for more: their tallies are still.
+  // Every block is done and the workers wait for more: their tallies are still.
   for (std::size_t k = 1; k < tallies_.size(); ++k) tallies_[0]->Absorb(*tallies_[k]);
   tallies_[0]->AddToTable();
 }
 
-void BlockTally::Work(ReferenceTally& tally) {
+void BlockTally::Finished(std::list<Block>::iterator block) {
+  if (--block->unfinished > 0) return;
+  free_.push_back(std::move(block->buffer));
+  blocks_.erase(block);
+  finished_.notify_all();
+}
+
+void BlockTally::Count(ReferenceTally& tally) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    handed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+    handed_.wait(lock, [&] { return stop_ || !toCount_.empty(); });
     if (stop_) return;
-    Block block = std::move(waiting_.front());
-    waiting_.pop_front();
-    ++counting_;
+    const auto block = toCount_.front();
+    toCount_.pop_front();
     lock.unlock();
-    count_(tally, std::span<const char>(block.buffer.data() + block.from, block.to - block.from));
+    count_(tally, std::span<const char>(block->buffer.data() + block->from, block->bytes - block->from));
     lock.lock();
-    --counting_;
-    free_.push_back(std::move(block.buffer));
-    counted_.notify_all();
+    Finished(block);
+  }
+}
+
+void BlockTally::Checksum() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    handed_.wait(lock, [&] { return stop_ || !toChecksum_.empty(); });
+    if (stop_) return;
+    const auto block = toChecksum_.front();
+    toChecksum_.pop_front();
+    lock.unlock();
+    checksum_->Feed(std::string_view(block->buffer.data(), block->bytes));
+    lock.lock();
+    Finished(block);
   }
 }
 

@@ -73,15 +73,18 @@ class Loader {
   }
 
   // ReadCounted a block at a time: `blockFunction(reader, block)` for each block read,
-  // in order.
-  template <typename BlockFunction>
-  bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction) {
+  // in order, then `atEnd()` once every record is read. With `checksumBeside` the
+  // reader leaves the checksum to it, fed elsewhere and complete once atEnd returns.
+  template <typename BlockFunction, typename EndFunction = void (*)()>
+  bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction,
+                         ContentChecksum* checksumBeside = nullptr, EndFunction&& atEnd = [] {}) {
     const std::optional<FileStamp> stamp = fs_.StampOf(file.path);
-    ContentChecksum checksum;
+    ContentChecksum ownChecksum;
+    ContentChecksum& checksum = checksumBeside ? *checksumBeside : ownChecksum;
     RecordBlockReader reader;
     std::string reason;
     const auto length = static_cast<std::size_t>(file.recordLength);
-    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, &checksum))
+    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, checksumBeside ? nullptr : &checksum))
       return Fail(LoadFailure::kFileUnreadable, file, reason);
     std::span<char> block;
     for (;;) {
@@ -91,6 +94,7 @@ class Loader {
       blockFunction(reader, block);
     }
     if (reader.RecordsRead() < file.count + 1) return Fail(LoadFailure::kFileShorter, file, {});
+    atEnd();
     loaded = {file.name, file.path, stamp.value_or(FileStamp{}),
               static_cast<std::uint64_t>(reader.RecordsRead()) * length, checksum.Value()};
     return true;
@@ -127,25 +131,31 @@ class Loader {
         for (std::size_t at = 0; at < records.size(); at += L.length)
           if (!HasDMark(std::string_view(records.data() + at, L.length), L)) tally.CountRecord<L>(records.data() + at);
       };
-      // This thread reads, checksums and steps the meter through each block's records
-      // in order; the counting of each block it has read is done beside it.
+      // This thread reads and steps the meter through each block's records in order;
+      // the checksumming and the counting of each block it has read are done beside it.
+      ContentChecksum checksum;  // before the tally, whose threads may feed it until it ends
       std::optional<BlockTally> tally;
       std::vector<char> spare;
       const auto length = static_cast<std::size_t>(L.length);
-      read = ReadCountedBlocks(file, loaded, [&](RecordBlockReader& reader, std::span<char> block) {
-        if (!tally) {
-          tally.emplace(table, countBlock, reader.BufferBytes(), options_.countingWorkers);
-          spare.resize(reader.BufferBytes());
-        }
-        std::int64_t record = reader.FirstRecord();
-        const std::size_t from = record == 1 ? length : 0;  // record 1 is the header
-        for (const auto last = record + static_cast<std::int64_t>(block.size() / length); record < last; ++record)
-          if (record > 1) progress_.Step(static_cast<std::int32_t>(record - 1));
-        const std::size_t bytes = block.size();
-        reader.ExchangeBuffer(spare);
-        tally->Hand(spare, from, bytes);
-      });
-      if (read && tally) tally->AddToTable();
+      read = ReadCountedBlocks(
+          file, loaded,
+          [&](RecordBlockReader& reader, std::span<char> block) {
+            if (!tally) {
+              tally.emplace(table, countBlock, reader.BufferBytes(), &checksum, options_.countingWorkers);
+              spare.resize(reader.BufferBytes());
+            }
+            std::int64_t record = reader.FirstRecord();
+            const std::size_t from = record == 1 ? length : 0;  // record 1 is the header
+            for (const auto last = record + static_cast<std::int64_t>(block.size() / length); record < last; ++record)
+              if (record > 1) progress_.Step(static_cast<std::int32_t>(record - 1));
+            const std::size_t bytes = block.size();
+            reader.ExchangeBuffer(spare);
+            tally->Hand(spare, bytes, from);
+          },
+          &checksum,
+          [&] {
+            if (tally) tally->AddToTable();
+          });
     });
     return read;
   }
