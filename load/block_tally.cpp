@@ -18,16 +18,16 @@ int WorkersForThisMachine() {
 
 BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferBytes, ContentChecksum* checksum,
                        int workers)
-    : count_(std::move(count)), checksum_(checksum) {
-  tallies_.push_back(std::make_unique<ReferenceTally>(table));
+    : table_(table), count_(std::move(count)), checksum_(checksum), bufferBytes_(bufferBytes) {
   if (workers < 0) workers = WorkersForThisMachine();
   if (workers <= 0) return;
-  // Two buffers more than the counting workers: one the checksum's, one the reader fills.
-  for (int k = 0; k <= workers + 1; ++k) free_.emplace_back(bufferBytes);
-  for (int k = 0; k < workers; ++k) tallies_.push_back(std::make_unique<ReferenceTally>(table));
+  // Each worker makes its own tally and one buffer (the checksum's thread a buffer),
+  // so that the fresh memory is had beside the reading; with the reader's own, one
+  // buffer more than blocks being worked on.
+  tallies_.resize(static_cast<std::size_t>(workers));
   try {
     if (checksum_) threads_.emplace_back([this] { Checksum(); });
-    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(*tallies_[k + 1]); });
+    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(tallies_[static_cast<std::size_t>(k)]); });
   } catch (const std::system_error&) {
     // Without a thread of each kind the caller does it all.
     const std::size_t needed = checksum_ ? 2 : 1;
@@ -39,6 +39,9 @@ BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferByt
       handed_.notify_all();
       for (std::thread& thread : threads_) thread.join();
       threads_.clear();
+      tallies_.clear();
+      free_.clear();
+      ready_ = 0;
       stop_ = false;
     }
   }
@@ -56,6 +59,7 @@ BlockTally::~BlockTally() {
 void BlockTally::Hand(std::vector<char>& buffer, std::size_t bytes, std::size_t from) {
   if (threads_.empty()) {
     if (checksum_) checksum_->Feed(std::string_view(buffer.data(), bytes));
+    if (tallies_.empty()) tallies_.push_back(std::make_unique<ReferenceTally>(table_));
     count_(*tallies_[0], std::span<const char>(buffer.data() + from, bytes - from));
     return;
   }
@@ -72,11 +76,18 @@ void BlockTally::Hand(std::vector<char>& buffer, std::size_t bytes, std::size_t 
 void BlockTally::AddToTable() {
   {
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return blocks_.empty(); });
+    finished_.wait(lock, [&] { return blocks_.empty() && ready_ == threads_.size(); });
   }
   // Every block is done and the workers wait for more: their tallies are still.
-  for (std::size_t k = 1; k < tallies_.size(); ++k) tallies_[0]->Absorb(*tallies_[k]);
-  tallies_[0]->AddToTable();
+  ReferenceTally* sum = nullptr;
+  for (const std::unique_ptr<ReferenceTally>& tally : tallies_) {
+    if (!tally) continue;
+    if (sum)
+      sum->Absorb(*tally);
+    else
+      sum = tally.get();
+  }
+  if (sum) sum->AddToTable();
 }
 
 void BlockTally::Finished(std::list<Block>::iterator block) {
@@ -86,7 +97,17 @@ void BlockTally::Finished(std::list<Block>::iterator block) {
   finished_.notify_all();
 }
 
-void BlockTally::Count(ReferenceTally& tally) {
+void BlockTally::Ready(std::vector<char> buffer) {
+  std::lock_guard lock(mutex_);
+  free_.push_back(std::move(buffer));
+  ++ready_;
+  finished_.notify_all();
+}
+
+void BlockTally::Count(std::unique_ptr<ReferenceTally>& slot) {
+  slot = std::make_unique<ReferenceTally>(table_);
+  ReferenceTally& tally = *slot;
+  Ready(std::vector<char>(bufferBytes_));
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return stop_ || !toCount_.empty(); });
@@ -101,6 +122,7 @@ void BlockTally::Count(ReferenceTally& tally) {
 }
 
 void BlockTally::Checksum() {
+  Ready(std::vector<char>(bufferBytes_));
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return stop_ || !toChecksum_.empty(); });

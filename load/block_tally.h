@@ -60,20 +60,27 @@ class BlockTally {
     std::size_t bytes = 0, from = 0;
     int unfinished = 0;  // of its count and its checksum
   };
-  void Count(ReferenceTally& tally);
+  // The work of a counting thread, which makes its tally in `slot`, and of the
+  // checksum's thread; each first gives a buffer of its making to the free ones.
+  void Count(std::unique_ptr<ReferenceTally>& slot);
   void Checksum();
+  void Ready(std::vector<char> buffer);
   // One of the block's two works is done; frees its buffer after both. Under the lock.
   void Finished(std::list<Block>::iterator block);
 
+  NameTable& table_;
   CountBlock count_;
   ContentChecksum* checksum_;
-  std::vector<std::unique_ptr<ReferenceTally>> tallies_;  // [0] the caller's, then one a worker
+  std::size_t bufferBytes_;
+  // One a counting worker (each made by its worker), or the caller's alone without them.
+  std::vector<std::unique_ptr<ReferenceTally>> tallies_;
   std::mutex mutex_;
   std::condition_variable handed_;   // a block to work on, or the end
   std::condition_variable finished_;  // a buffer free, or the last block done
   std::list<Block> blocks_;          // handed over and not finished, in order
   std::deque<std::list<Block>::iterator> toCount_, toChecksum_;
   std::vector<std::vector<char>> free_;
+  std::size_t ready_ = 0;  // threads that have made their tally and buffer
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
