@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -199,22 +198,6 @@ void Permute(std::uint8_t* data, std::size_t size, std::int64_t first, std::span
   }
 }
 
-// The same result as Permute, reached by gathering the elements in their new order into
-// a copy (reads that do not wait for each other, writes in order) and copying it back;
-// Permute itself when the copy's memory cannot be had.
-template <class Entry>
-void Arrange(std::uint8_t* data, std::size_t size, std::int64_t first, std::span<Entry> entries) {
-  std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[entries.size() * size]);
-  if (!copy) {
-    Permute(data, size, first, entries);
-    return;
-  }
-  const std::uint8_t* from = data + static_cast<std::size_t>(first) * size;
-  for (std::size_t k = 0; k < entries.size(); ++k)
-    std::memcpy(copy.get() + k * size, from + static_cast<std::size_t>(entries[k].from) * size, size);
-  std::memcpy(data + static_cast<std::size_t>(first) * size, copy.get(), entries.size() * size);
-}
-
 // The quicksort and the comb sort above, run on stand-ins of the elements: one entry
 // per element with its key as two numbers and where the element stood. Comparing the
 // numbers decides every step exactly as comparing the elements' keys would, so the
@@ -289,7 +272,7 @@ bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::in
   for (std::size_t k = 0; k < n; ++k)
     entries[k] = {OrderKeyOf(data + (static_cast<std::size_t>(first) + k) * size, key), static_cast<std::uint32_t>(k)};
   if (PlaceDistinctIntegers(entries, key, descending)) {
-    Arrange(data, size, first, std::span<KeyEntry>(entries));
+    Permute(data, size, first, std::span<KeyEntry>(entries));
     return true;
   }
   const auto sort = [&](const auto& e) {
@@ -299,7 +282,7 @@ bool KeyedSort(std::uint8_t* data, std::size_t size, std::int32_t first, std::in
     sort(KeyedEntries<true>{entries.data(), first});
   else
     sort(KeyedEntries<false>{entries.data(), first});
-  Arrange(data, size, first, std::span<KeyEntry>(entries));
+  Permute(data, size, first, std::span<KeyEntry>(entries));
   return true;
 }
 
