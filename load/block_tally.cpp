@@ -21,9 +21,10 @@ BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferByt
     : table_(table), count_(std::move(count)), checksum_(checksum), bufferBytes_(bufferBytes) {
   if (workers < 0) workers = WorkersForThisMachine();
   if (workers <= 0) return;
-  // Each worker makes its own tally and one buffer (the checksum's thread a buffer),
-  // so that the fresh memory is had beside the reading; with the reader's own, one
-  // buffer more than blocks being worked on.
+  // Each counting worker makes its own tally, and the checksum's thread one buffer, so
+  // that the fresh memory is had beside the reading. With the reader's two, two blocks
+  // are worked on while the third is read: enough for the counting to keep up, with
+  // little memory.
   tallies_.resize(static_cast<std::size_t>(workers));
   try {
     if (checksum_) threads_.emplace_back([this] { Checksum(); });
@@ -99,7 +100,7 @@ void BlockTally::Finished(std::list<Block>::iterator block) {
 
 void BlockTally::Ready(std::vector<char> buffer) {
   std::lock_guard lock(mutex_);
-  free_.push_back(std::move(buffer));
+  if (!buffer.empty()) free_.push_back(std::move(buffer));
   ++ready_;
   finished_.notify_all();
 }
@@ -107,7 +108,8 @@ void BlockTally::Ready(std::vector<char> buffer) {
 void BlockTally::Count(std::unique_ptr<ReferenceTally>& slot) {
   slot = std::make_unique<ReferenceTally>(table_);
   ReferenceTally& tally = *slot;
-  Ready(std::vector<char>(bufferBytes_));
+  // Without a checksum's thread the first counting worker gives the buffer.
+  Ready(!checksum_ && &slot == &tallies_.front() ? std::vector<char>(bufferBytes_) : std::vector<char>());
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return stop_ || !toCount_.empty(); });

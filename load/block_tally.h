@@ -61,7 +61,7 @@ class BlockTally {
     int unfinished = 0;  // of its count and its checksum
   };
   // The work of a counting thread, which makes its tally in `slot`, and of the
-  // checksum's thread; each first gives a buffer of its making to the free ones.
+  // checksum's thread, which first gives a buffer of its making to the free ones.
   void Count(std::unique_ptr<ReferenceTally>& slot);
   void Checksum();
   void Ready(std::vector<char> buffer);
