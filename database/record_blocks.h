@@ -42,6 +42,12 @@ class RecordBlockReader {
   // valid until the next call.
   Result Next(std::span<char>& block, std::string& reason);
 
+  // Exchanges the reader's buffer, which holds the block Next last answered, with
+  // `other`, one of the same size (BufferBytes): the block can then be worked on
+  // elsewhere while the reader reads the next into `other`.
+  void ExchangeBuffer(std::vector<char>& other) { buffer_.swap(other); }
+  std::size_t BufferBytes() const { return buffer_.size(); }
+
   // The record number of the block's first record (1 is the header record).
   std::int64_t FirstRecord() const { return firstRecord_; }
   // Whole records read so far, the header record included.

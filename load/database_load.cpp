@@ -14,6 +14,7 @@
 #include "database/records.h"
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
+#include "load/block_tally.h"
 #include "names/dictionary.h"
 
 namespace vorkel {
@@ -61,25 +62,39 @@ class Loader {
   // counted ones are not read.
   template <typename EntryFunction>
   bool ReadCounted(const CheckedFile& file, LoadedFile& loaded, EntryFunction&& entry) {
+    const auto length = static_cast<std::size_t>(file.recordLength);
+    return ReadCountedBlocks(file, loaded, [&](RecordBlockReader& reader, std::span<char> block) {
+      const std::string_view records(block.data(), block.size());
+      // Record r of the file is entry r - 1; record 1 is the header.
+      std::int64_t record = reader.FirstRecord();
+      for (std::size_t at = 0; at < records.size(); at += length, ++record)
+        if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
+    });
+  }
+
+  // ReadCounted a block at a time: `blockFunction(reader, block)` for each block read,
+  // in order, then `atEnd()` once every record is read. With `checksumBeside` the
+  // reader leaves the checksum to it, fed elsewhere and complete once atEnd returns.
+  template <typename BlockFunction, typename EndFunction = void (*)()>
+  bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction,
+                         ContentChecksum* checksumBeside = nullptr, EndFunction&& atEnd = [] {}) {
     const std::optional<FileStamp> stamp = fs_.StampOf(file.path);
-    ContentChecksum checksum;
+    ContentChecksum ownChecksum;
+    ContentChecksum& checksum = checksumBeside ? *checksumBeside : ownChecksum;
     RecordBlockReader reader;
     std::string reason;
     const auto length = static_cast<std::size_t>(file.recordLength);
-    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, &checksum))
+    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, checksumBeside ? nullptr : &checksum))
       return Fail(LoadFailure::kFileUnreadable, file, reason);
     std::span<char> block;
     for (;;) {
       const RecordBlockReader::Result read = reader.Next(block, reason);
       if (read == RecordBlockReader::Result::kFailed) return Fail(LoadFailure::kFileUnreadable, file, reason);
       if (read == RecordBlockReader::Result::kEnd) break;
-      const std::string_view records(block.data(), block.size());
-      // Record r of the file is entry r - 1; record 1 is the header.
-      std::int64_t record = reader.FirstRecord();
-      for (std::size_t at = 0; at < records.size(); at += length, ++record)
-        if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
+      blockFunction(reader, block);
     }
     if (reader.RecordsRead() < file.count + 1) return Fail(LoadFailure::kFileShorter, file, {});
+    atEnd();
     loaded = {file.name, file.path, stamp.value_or(FileStamp{}),
               static_cast<std::uint64_t>(reader.RecordsRead()) * length, checksum.Value()};
     return true;
@@ -110,16 +125,38 @@ class Loader {
   bool CountReferences(const CheckedFile& file, const ReferenceRecordLayout& layout, bool scaleEveryStep,
                        NameTable& table, LoadedFile& loaded) {
     progress_.BeginPass(static_cast<std::int32_t>(file.count), scaleEveryStep);
-    ReferenceTally tally(table);
     bool read = false;
     WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
-      read = ReadCounted(file, loaded, [&](std::int32_t i, std::string_view record) {
-        progress_.Step(i);
-        if (HasDMark(record, L)) return;
-        tally.CountRecord<L>(record.data());
-      });
+      const auto countBlock = [](ReferenceTally& tally, std::span<const char> records) {
+        for (std::size_t at = 0; at < records.size(); at += L.length)
+          if (!HasDMark(std::string_view(records.data() + at, L.length), L)) tally.CountRecord<L>(records.data() + at);
+      };
+      // This thread reads and steps the meter through each block's records in order;
+      // the checksumming and the counting of each block it has read are done beside it.
+      ContentChecksum checksum;  // before the tally, whose threads may feed it until it ends
+      std::optional<BlockTally> tally;
+      std::vector<char> spare;
+      const auto length = static_cast<std::size_t>(L.length);
+      read = ReadCountedBlocks(
+          file, loaded,
+          [&](RecordBlockReader& reader, std::span<char> block) {
+            if (!tally) {
+              tally.emplace(table, countBlock, reader.BufferBytes(), &checksum, options_.countingWorkers);
+              spare.resize(reader.BufferBytes());
+            }
+            std::int64_t record = reader.FirstRecord();
+            const std::size_t from = record == 1 ? length : 0;  // record 1 is the header
+            for (const auto last = record + static_cast<std::int64_t>(block.size() / length); record < last; ++record)
+              if (record > 1) progress_.Step(static_cast<std::int32_t>(record - 1));
+            const std::size_t bytes = block.size();
+            reader.ExchangeBuffer(spare);
+            tally->Hand(spare, bytes, from);
+          },
+          &checksum,
+          [&] {
+            if (tally) tally->AddToTable();
+          });
     });
-    if (read) tally.AddToTable();
     return read;
   }
 

@@ -63,6 +63,9 @@ struct LoadOptions {
   // The screens sort even a table without words, whose sort the store refuses; the
   // commands have nothing to sort then.
   bool sortEmptyTable = false;
+  // Threads that count the references beside the one that reads the files; below 0, as
+  // many as the machine's cores make worth it.
+  int countingWorkers = -1;
 };
 
 // Loads the database in `directory` (ending in "/") into `table` and `loaded`. The

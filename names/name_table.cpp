@@ -29,6 +29,13 @@ void ReferenceTally::AddToTable() {
   }
 }
 
+void ReferenceTally::Absorb(ReferenceTally& other) {
+  for (std::size_t n = 0; n < counts_.size(); ++n) {
+    counts_[n] += other.counts_[n];
+    other.counts_[n] = 0;
+  }
+}
+
 std::int32_t NameTable::NewNumberOf(std::uint32_t n) const {
   if (n > static_cast<std::uint32_t>(total_)) return 0;
   return GetNumber(static_cast<std::int32_t>(n), kNameNewNumberOffset);

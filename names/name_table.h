@@ -147,6 +147,9 @@ class ReferenceTally {
 
   // Adds the counts to the table. Call once, when the pass is complete.
   void AddToTable();
+  // Takes over the counts of another tally of the same table (one counting other records
+  // of the same pass), leaving it empty: AddToTable then adds both.
+  void Absorb(ReferenceTally& other);
 
  private:
   template <const ReferenceRecordLayout& Layout, std::size_t... K>

@@ -1,5 +1,6 @@
 #include "support/faulty_file_system.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -121,9 +122,38 @@ bool FaultyFileSystem::WriteFileDurably(const std::string& path, const std::stri
          inner_.WriteFileDurably(path, content, error);
 }
 
+namespace {
+
+// Reads through another reader until `left` bytes are read, then fails.
+class FailingReader : public FileReader {
+ public:
+  FailingReader(std::unique_ptr<FileReader> inner, std::uint64_t bytes, std::string reason)
+      : inner_(std::move(inner)), left_(bytes), reason_(std::move(reason)) {}
+  bool Read(char* buffer, std::size_t size, std::size_t& got, std::string& error) override {
+    if (left_ == 0) {
+      error = reason_;
+      return false;
+    }
+    if (!inner_->Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, left_)), got, error)) return false;
+    left_ -= got;
+    return true;
+  }
+
+ private:
+  std::unique_ptr<FileReader> inner_;
+  std::uint64_t left_;
+  std::string reason_;
+};
+
+}  // namespace
+
 std::unique_ptr<FileReader> FaultyFileSystem::OpenForReading(const std::string& path, std::string& error) {
   if (!Admit(FileOperation::kRead, path, "read " + BaseName(path), error)) return nullptr;
-  return inner_.OpenForReading(path, error);
+  std::unique_ptr<FileReader> reader = inner_.OpenForReading(path, error);
+  for (const ReadFailure& failure : readFailures_)
+    if (reader && path.ends_with(failure.name))
+      return std::make_unique<FailingReader>(std::move(reader), failure.bytes, failure.reason);
+  return reader;
 }
 
 std::unique_ptr<FileWriter> FaultyFileSystem::CreateForWriting(const std::string& path, std::string& error) {

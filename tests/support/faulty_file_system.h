@@ -55,6 +55,11 @@ class FaultyFileSystem : public FileSystem {
   // fails with `reason`. With `partialWrite`, a failing write first leaves the first half
   // of its content in the file, as a write that runs out of space does.
   void FailPath(FileOperation operation, std::string name, std::string reason, bool partialWrite = false);
+  // A file whose path ends in `name` opens as it is, but its reading fails with `reason`
+  // once `bytes` bytes of it have been read, as a disk that fails in mid-file does.
+  void FailReadingAfter(std::string name, std::uint64_t bytes, std::string reason) {
+    readFailures_.push_back({std::move(name), bytes, std::move(reason)});
+  }
   // LockFile answers that process `pid` holds the lock (0: a holder that recorded none).
   void HoldLocks(long pid) { lockHolder_ = pid; }
   // LockFile answers that the lock file cannot be created, for `reason`.
@@ -118,6 +123,12 @@ class FaultyFileSystem : public FileSystem {
   };
   std::vector<Failure> failures_;
   std::vector<PathFailure> pathFailures_;
+  struct ReadFailure {
+    std::string name;
+    std::uint64_t bytes;
+    std::string reason;
+  };
+  std::vector<ReadFailure> readFailures_;
   std::optional<long> lockHolder_;
   std::optional<std::string> lockFailure_;
   int directoryFlushErrno_ = 0;
