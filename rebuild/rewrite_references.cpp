@@ -1,5 +1,6 @@
 #include "rebuild/rewrite_references.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "database/records.h"
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
+#include "rebuild/blocks_read_ahead.h"
 
 namespace vorkel {
 namespace {
@@ -115,22 +117,24 @@ bool Rewrite(FileSystem& fs, RunProgress& progress, const std::string& directory
     return false;
   };
   progress.BeginPass(count, file.scaleEveryStep);
-  const auto rewriteBlock = [&]<const ReferenceRecordLayout& L>() {
-    // Record r of the file is entry r - 1; record 1, the header, is copied unchanged.
-    std::int64_t record = reader.FirstRecord();
-    for (std::size_t at = 0; at < block.size(); at += length, ++record) {
-      if (record == 1) continue;
-      progress.Step(static_cast<std::int32_t>(record - 1));
-      RewriteEntry<L>(block.data() + at, newNumbers.data());
-    }
+  // The blocks are read and mapped on a thread of their own while this one steps the
+  // meter through each block's entries, in order, and writes it.
+  const auto mapBlock = [&](std::span<char> records, std::int64_t firstRecord) {
+    WithReferenceLayout(file.layout, [&]<const ReferenceRecordLayout& L>() {
+      // Record r of the file is entry r - 1; record 1, the header, is copied unchanged.
+      std::size_t at = firstRecord == 1 ? length : 0;
+      for (; at < records.size(); at += length) RewriteEntry<L>(records.data() + at, newNumbers.data());
+    });
   };
-  while (result == RecordBlockReader::Result::kBlock) {
-    WithReferenceLayout(file.layout, rewriteBlock);
+  BlocksReadAhead ahead(reader, block, mapBlock);
+  while ((result = ahead.Next(block, reason)) == RecordBlockReader::Result::kBlock) {
+    const std::int64_t first = std::max<std::int64_t>(ahead.FirstRecord(), 2);
+    const std::int64_t end = ahead.FirstRecord() + static_cast<std::int64_t>(block.size() / length);
+    for (std::int64_t record = first; record < end; ++record) progress.Step(static_cast<std::int32_t>(record - 1));
     if (!output->Write(std::string_view(block.data(), block.size()), reason)) {
       cannotWrite();
       return abandon();
     }
-    result = reader.Next(block, reason);
   }
   if (result == RecordBlockReader::Result::kFailed) {
     cannotRead();
