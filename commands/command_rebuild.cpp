@@ -16,7 +16,7 @@ std::string Interrupted(int signal) {
 }
 
 std::string Changed(const RebuildOutcome& outcome) {
-  return outcome.changedFile->path + " has changed since it was loaded: " + outcome.how;
+  return outcome.changedFile->path + " has changed since it was loaded: " + FileChangeText(outcome.change);
 }
 
 }  // namespace

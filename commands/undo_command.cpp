@@ -87,14 +87,14 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
     }
     return true;
   };
+  std::vector<std::string> refusal;
   gate.refusal = [&] {
-    std::vector<std::string> lines;
-    for (std::size_t f = 0; f < kDatabaseFileStems.size() && lines.empty(); ++f)
+    for (std::size_t f = 0; f < kDatabaseFileStems.size() && refusal.empty(); ++f)
       if (fs.StampOf(oldPaths[f]) != oldStamps[f])
-        lines = {"The database files could not be exchanged:",
-                 oldPaths[f] + " has changed since it was checked.",
-                 kDatabaseFilesUnchanged};
-    return lines;
+        refusal = {"The database files could not be exchanged:",
+                   oldPaths[f] + " has changed since it was checked.",
+                   kDatabaseFilesUnchanged};
+    return !refusal.empty();
   };
   gate.pendingStop = pendingStop;
   const bool dictionaryBack = PlanUndoSwap(recorded, dictionaryNow, gate);
@@ -120,7 +120,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
       return kExitOk;
     case SwapOutcome::kUnchanged:
       copies.Remove();
-      SayErrors(streams, swap.lines);
+      SayErrors(streams, swap.refused ? refusal : swap.lines);
       return kExitFatal;
     case SwapOutcome::kStopped:
       copies.Remove();

@@ -76,7 +76,7 @@ RunEnd RebuildDatabase(RunState& run) {
     case RebuildEnd::kUnchanged:
     case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, outcome.lines);
     case RebuildEnd::kFailed: return StopBeforeSwap(run, {RebuildFailureLine(outcome.failure)});
-    case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.how));
+    case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.change));
     case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, outcome.lines);
     case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(outcome.lines);
     case RebuildEnd::kNoRootWord: return RunEnd::Normal(kExitFatal);

@@ -87,7 +87,7 @@ class Rebuild {
   RebuildOutcome Changed() {
     RebuildOutcome outcome = Ended(RebuildEnd::kFileChanged);
     outcome.changedFile = changedFile_;
-    outcome.how = how_;
+    outcome.change = change_;
     return outcome;
   }
 
@@ -104,11 +104,11 @@ class Rebuild {
   // stamp afterwards (its change time included) means not written since.
   bool FindChange(bool rereadNames) {
     for (const LoadedFile* file : {&loaded_.names, &loaded_.individuals, &loaded_.marriages}) {
-      std::string how = StampChange(fs_, *file);
-      if (how.empty() && rereadNames && file == &loaded_.names) how = ContentChange(fs_, *file);
-      if (!how.empty()) {
+      FileChange change = StampChange(fs_, *file);
+      if (!change.Changed() && rereadNames && file == &loaded_.names) change = ContentChange(fs_, *file);
+      if (change.Changed()) {
         changedFile_ = file;
-        how_ = std::move(how);
+        change_ = std::move(change);
         return true;
       }
     }
@@ -136,9 +136,9 @@ class Rebuild {
     ContentChecksum read;
     const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, failure, &read); };
     if (!WriteNew(newName, write)) return Failed(std::move(failure));
-    if (std::string how = ChecksumChange(loaded, read.Value()); !how.empty()) {
+    if (FileChange change = ChecksumChange(loaded, read.Value()); change.Changed()) {
       changedFile_ = &loaded;
-      how_ = std::move(how);
+      change_ = std::move(change);
       return Changed();
     }
     return std::nullopt;
@@ -179,11 +179,7 @@ class Rebuild {
     gate.dictionary = *dictionary_;
     gate.recordUndo = true;
     gate.dictionaryBefore = loaded_.dictionary;
-    gate.refusal = [&]() -> std::vector<std::string> {
-      refused = FindChange(true);
-      if (!refused) return {};
-      return {how_};
-    };
+    gate.refusal = [&] { return refused = FindChange(true); };
     gate.pendingStop = [&] { return progress_.PendingStop(); };
     SwapResult swap = SwapDatabaseFiles(fs_, directory_, gate);
     switch (swap.outcome) {
@@ -209,7 +205,7 @@ class Rebuild {
   NewFileLedger& newFiles_;
   RunProgress& progress_;
   const LoadedFile* changedFile_ = nullptr;
-  std::string how_;
+  FileChange change_;
   const std::optional<std::string>* dictionary_ = nullptr;
   KeptOrderAhead keptOrder_;
 };

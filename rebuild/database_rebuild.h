@@ -32,7 +32,7 @@ enum class RebuildEnd {
   kFailed,       // a step before the swap failed, nothing replaced: `failure`
   kSwapRefused,  // the swap held back before its first rename (a new file failed its
                  // check): `lines` say why
-  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`
+  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `change`
   kStopped,      // a stop was asked for before the swap: `signal`; `lines` are the swap's
   kMixed,        // the swap failed and so did its undo: `lines` say where things stand
   kNoRootWord,   // no root word NAME and no free entry for it: `lines` are the search's;
@@ -49,7 +49,7 @@ struct RebuildOutcome {
   int signal = 0;
   int code = 0;
   const LoadedFile* changedFile = nullptr;
-  std::string how;  // what differs, as a sentence
+  FileChange change;  // kFileChanged: what differs
 };
 
 // The changes the editing recorded, as old numbers; false with `error` when they

@@ -113,9 +113,10 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   // for whatever is left of that. The verifying read records what they hold.
   std::array<ContentRecord, 3> fresh;
   if (!(gate.verify ? gate.verify(error, fresh) : VerifyNewFiles(fs, dir, error, &fresh))) return NotStarted({error});
-  if (gate.refusal) {
-    std::vector<std::string> refusal = gate.refusal();
-    if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
+  if (gate.refusal && gate.refusal()) {
+    SwapResult result;
+    result.refused = true;
+    return result;
   }
   for (const FileSetNames& names : plan->fileSets)
     if (!fs.SyncFile(dir + names.newName, reason))

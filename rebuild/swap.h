@@ -33,6 +33,7 @@ struct SwapResult {
   // What to tell the user (empty when the files were simply replaced).
   std::vector<std::string> lines;
   int signal = 0;  // kStopped: the signal of the stop
+  bool refused = false;  // kUnchanged: the gate's refusal held the swap back
 };
 
 // What the swap asks the caller before it commits, any of which holds it back.
@@ -42,9 +43,10 @@ struct SwapGate {
   // MARR2), for the journal. When not set, VerifyNewFiles: the checks of the files a
   // rebuild writes.
   std::function<bool(std::string& error, std::array<ContentRecord, 3>& fresh)> verify;
-  // Asked once the new files are verified: lines saying why the database files must
-  // not be replaced (they are no longer the files the new ones were made from), or none.
-  std::function<std::vector<std::string>()> refusal;
+  // Asked once the new files are verified: true when the database files must not be
+  // replaced (they are no longer the files the new ones were made from). The caller
+  // keeps its own account of why.
+  std::function<bool()> refusal;
   // Asked once the journal is on disk, just before the first rename: the signal of a
   // stop asked for meanwhile, or 0. Past this point the swap runs to its end.
   std::function<int()> pendingStop;

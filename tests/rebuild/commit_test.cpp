@@ -541,14 +541,14 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
 TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
   struct Case {
     const char* what;
-    std::vector<std::string> refusal;
+    bool refusal;
     int stop;
     SwapOutcome outcome;
   };
   const Case cases[] = {
-      {"a database file changed", {"INDIV2.DAT has changed."}, 0, SwapOutcome::kUnchanged},
-      {"a stop asked for", {}, 15, SwapOutcome::kStopped},
-      {"neither", {}, 0, SwapOutcome::kReplaced},
+      {"a database file changed", true, 0, SwapOutcome::kUnchanged},
+      {"a stop asked for", false, 15, SwapOutcome::kStopped},
+      {"neither", false, 0, SwapOutcome::kReplaced},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -575,9 +575,10 @@ TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
       EXPECT_EQ(asked, (std::vector<std::string>{"refusal", "stop"}));
       continue;
     }
-    EXPECT_EQ(asked, c.refusal.empty() ? (std::vector<std::string>{"refusal", "stop"})
-                                       : (std::vector<std::string>{"refusal"}));
-    EXPECT_EQ(swap.lines, c.refusal);
+    EXPECT_EQ(asked, !c.refusal ? (std::vector<std::string>{"refusal", "stop"})
+                                : (std::vector<std::string>{"refusal"}));
+    EXPECT_EQ(swap.refused, c.refusal);
+    EXPECT_TRUE(swap.lines.empty());
     EXPECT_EQ(swap.signal, c.stop);
     EXPECT_EQ(f.dir.Snapshot(), before);
   }
