@@ -1,6 +1,7 @@
 #include "driver/rebuild_phases.h"
 
 #include "commands/rebuild_failure_text.h"
+#include "commands/swap_failure_text.h"
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -71,14 +72,15 @@ RunEnd RebuildDatabase(RunState& run) {
     case RebuildEnd::kReplaced:
       run.report.databaseTouched = true;
       // Leftovers of the swap, or an undo record that could not be written.
-      if (!outcome.lines.empty()) ShowMessageAndWait(run, outcome.lines);
+      if (const std::vector<std::string> lines = SwapLines(outcome.swap); !lines.empty())
+        ShowMessageAndWait(run, lines);
       return ShowFinalMessage(run);
-    case RebuildEnd::kUnchanged:
-    case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, outcome.lines);
+    case RebuildEnd::kUnchanged: return StopBeforeSwap(run, outcome.lines);
+    case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, SwapLines(outcome.swap));
     case RebuildEnd::kFailed: return StopBeforeSwap(run, {RebuildFailureLine(outcome.failure)});
     case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.change));
-    case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, outcome.lines);
-    case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(outcome.lines);
+    case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, SwapLines(outcome.swap));
+    case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(SwapLines(outcome.swap));
     case RebuildEnd::kNoRootWord: return RunEnd::Normal(kExitFatal);
     case RebuildEnd::kOrderLost: return EndForSortFailure(run, outcome.code, false);
   }
@@ -94,8 +96,8 @@ PhaseEnd RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
     case RecoveryOutcome::kNothingToDo: return std::nullopt;
     case RecoveryOutcome::kCompleted:
     case RecoveryOutcome::kRolledBack:
-    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, recovery.lines); return std::nullopt;
-    case RecoveryOutcome::kFailed: return RunEnd::Stop(recovery.lines);
+    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, RecoveryLines(recovery)); return std::nullopt;
+    case RecoveryOutcome::kFailed: return RunEnd::Stop(RecoveryLines(recovery));
   }
   return std::nullopt;
 }

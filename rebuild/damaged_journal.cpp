@@ -103,7 +103,7 @@ RecoveryResult Refuse(const std::string& journal, const std::string& problem, co
                                           : survey.verdict == SurveyVerdict::kUnreadable  ? UnreadableLines(survey)
                                                                                           : NotWholeLines();
   for (const std::string& line : advice) lines.push_back(line);
-  lines.push_back("Do not use the database with other programs until this is put right.");
+  lines.push_back(kDoNotUseDatabase);
   return {RecoveryOutcome::kFailed, std::move(lines)};
 }
 

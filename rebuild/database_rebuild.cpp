@@ -91,8 +91,8 @@ class Rebuild {
     return outcome;
   }
 
-  static RebuildOutcome Stopped(int signal, std::vector<std::string> lines = {}) {
-    RebuildOutcome outcome = Ended(RebuildEnd::kStopped, std::move(lines));
+  static RebuildOutcome Stopped(int signal) {
+    RebuildOutcome outcome = Ended(RebuildEnd::kStopped);
     outcome.signal = signal;
     return outcome;
   }
@@ -181,21 +181,25 @@ class Rebuild {
     gate.dictionaryBefore = loaded_.dictionary;
     gate.refusal = [&] { return refused = FindChange(true); };
     gate.pendingStop = [&] { return progress_.PendingStop(); };
+    const auto ended = [](RebuildOutcome outcome, SwapResult swap) {
+      outcome.swap = std::move(swap);
+      return outcome;
+    };
     SwapResult swap = SwapDatabaseFiles(fs_, directory_, gate);
     switch (swap.outcome) {
-      case SwapOutcome::kReplaced: return Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+      case SwapOutcome::kReplaced: return ended(Ended(RebuildEnd::kReplaced), std::move(swap));
       case SwapOutcome::kReplacedWithLeftovers: {
-        RebuildOutcome outcome = Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+        RebuildOutcome outcome = Ended(RebuildEnd::kReplaced);
         outcome.leftovers = true;
-        return outcome;
+        return ended(std::move(outcome), std::move(swap));
       }
       case SwapOutcome::kUnchanged:
         if (refused) return Changed();
-        return Ended(RebuildEnd::kSwapRefused, std::move(swap.lines));
-      case SwapOutcome::kStopped: return Stopped(swap.signal, std::move(swap.lines));
+        return ended(Ended(RebuildEnd::kSwapRefused), std::move(swap));
+      case SwapOutcome::kStopped: return ended(Stopped(swap.signal), std::move(swap));
       case SwapOutcome::kMixed: break;
     }
-    return Ended(RebuildEnd::kMixed, std::move(swap.lines));
+    return ended(Ended(RebuildEnd::kMixed), std::move(swap));
   }
 
   FileSystem& fs_;

@@ -4,10 +4,12 @@
 // database.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "rebuild/journal_read.h"
+#include "rebuild/swap_failure.h"
 
 namespace vorkel {
 
@@ -26,10 +28,34 @@ enum class RecoveryOutcome {
                  // do; the run should stop
 };
 
+// The step of a recovery that failed, ending it with kFailed.
+enum class RecoveryStep {
+  kNone,
+  kCutJournalKept,     // nothing had been replaced, but the cut journal cannot be deleted
+  kTidying,            // every file set had been replaced, but the tidying failed
+  kUndo,               // undoing the steps failed: `state` says where the files stand
+  kUndoneJournalKept,  // the steps are undone, but the journal cannot be deleted
+};
+
+// The sentences a recovery's report opens and ends with, for the front ends that word
+// a failed step around them.
+inline constexpr const char* kInterruptedSwap =
+    "An earlier run of VORKEL was stopped while it was replacing the database files.";
+inline constexpr const char* kDoNotUseDatabase = "Do not use the database with other programs until this is put right.";
+
 struct RecoveryResult {
+  RecoveryResult() = default;
+  RecoveryResult(RecoveryOutcome outcome, std::vector<std::string> lines = {})
+      : outcome(outcome), lines(std::move(lines)) {}
+
   RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-  // What to tell the user (empty for kNothingToDo).
+  // What was found and done, to tell the user (empty for kNothingToDo, and when a step
+  // failed: then `failedStep`, `failure` and `state` tell it).
   std::vector<std::string> lines;
+  RecoveryStep failedStep = RecoveryStep::kNone;
+  SwapFailure failure;             // the failed step's failure
+  std::vector<std::string> state;  // kUndo: where every file set's files stand
+  std::vector<SwapFailure> notes;  // kCompleted: told after `lines` (the undo record's)
 };
 
 // Looks for the journal VORKEL.SWP in the database directory (ReadJournal) and acts on

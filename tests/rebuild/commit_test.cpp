@@ -151,15 +151,16 @@ TEST(VerifyNewFiles, LongFilesAreCheckedToTheirLastEntry) {
   struct Case {
     const char* what;
     std::string individuals, marriages;
+    const char* file;  // the file that fails its check, with the finding below
     const char* complaint;
   };
   const Case cases[] = {
-      {"sound", sound, db.MarriageFile(), nullptr},
-      {"a reference past the words near the end", late, db.MarriageFile(), "INDIV2.NEW failed its check: entry 6999 refers in column 63 to name number 3"},
-      {"a marriage past the words at the end", sound, lateMarriage, "MARR2.NEW failed its check: entry 19999 refers in column 22 to name number 7"},
-      {"a byte more than the header counts", sound + "x", db.MarriageFile(), "which take 644092 bytes, but it holds 644093 bytes"},
-      {"an entry fewer", sound.substr(0, sound.size() - 92), db.MarriageFile(), "but it holds 644000 bytes"},
-      {"no header record", "abc", db.MarriageFile(), "no complete header record (3 bytes)"},
+      {"sound", sound, db.MarriageFile(), nullptr, nullptr},
+      {"a reference past the words near the end", late, db.MarriageFile(), "INDIV2.NEW", "entry 6999 refers in column 63 to name number 3"},
+      {"a marriage past the words at the end", sound, lateMarriage, "MARR2.NEW", "entry 19999 refers in column 22 to name number 7"},
+      {"a byte more than the header counts", sound + "x", db.MarriageFile(), "INDIV2.NEW", "which take 644092 bytes, but it holds 644093 bytes"},
+      {"an entry fewer", sound.substr(0, sound.size() - 92), db.MarriageFile(), "INDIV2.NEW", "but it holds 644000 bytes"},
+      {"no header record", "abc", db.MarriageFile(), "INDIV2.NEW", "no complete header record (3 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,10 +169,12 @@ TEST(VerifyNewFiles, LongFilesAreCheckedToTheirLastEntry) {
     dir.Write("INDIV2.NEW", c.individuals);
     dir.Write("MARR2.NEW", c.marriages);
     PosixFileSystem fs;
-    std::string error;
-    EXPECT_EQ(VerifyNewFiles(fs, dir.Path(), error), c.complaint == nullptr) << error;
+    SwapFailure error;
+    EXPECT_EQ(VerifyNewFiles(fs, dir.Path(), error), c.complaint == nullptr) << error.reason;
     if (c.complaint != nullptr) {
-      EXPECT_TRUE(Contains(error, c.complaint)) << error;
+      EXPECT_EQ(error.kind, SwapFailureKind::kNewFileUnsound);
+      EXPECT_EQ(error.file, c.file);
+      EXPECT_TRUE(Contains(error.reason, c.complaint)) << error.reason;
     }
   }
 }
@@ -314,7 +317,8 @@ TEST(Commit, ReplacesTheThreeFilesKeepingThePreviousOnesAsOld) {
       const CommitRun run = RunCommit(fs, f.path);
       ASSERT_TRUE(run.swap) << ::testing::PrintToString(run.failure);
       EXPECT_EQ(run.swap->outcome, SwapOutcome::kReplaced);
-      EXPECT_TRUE(run.swap->lines.empty());
+      EXPECT_FALSE(run.swap->failure.Failed());
+      EXPECT_TRUE(run.swap->notes.empty());
 
       // Exactly the new database files and the previous ones as .OLD: nothing else.
       const Files after = f.dir.Snapshot();
@@ -385,12 +389,11 @@ TEST(Commit, AFailingOperationLeavesTheDatabaseAsItWas) {
         // is complete.
         EXPECT_TRUE(operation == FileOperation::kRemove || operation == FileOperation::kFlush);
         EXPECT_EQ(f.Generation(), g.after);
-        EXPECT_TRUE(AnyLineContains(run.swap->lines, "Injected failure"));
+        EXPECT_EQ(run.swap->failure.reason, "Injected failure");
       } else {
         ASSERT_TRUE(!run.swap || run.swap->outcome == SwapOutcome::kUnchanged);
         EXPECT_EQ(f.Generation(), g.before);
-        EXPECT_TRUE(run.swap ? AnyLineContains(run.swap->lines, "Injected failure")
-                             : run.failure.reason == "Injected failure")
+        EXPECT_EQ(run.swap ? run.swap->failure.reason : run.failure.reason, "Injected failure")
             << ::testing::PrintToString(run.failure);
       }
       // The next start finds nothing it cannot put right, and changes no generation.
@@ -440,8 +443,9 @@ TEST(Commit, WhenTheUndoFailsTooTheNextStartRollsBack) {
         continue;
       }
       EXPECT_EQ(run.swap->outcome, SwapOutcome::kMixed);
-      EXPECT_TRUE(AnyLineContains(run.swap->lines, "Undoing the steps already taken failed"));
-      EXPECT_TRUE(AnyLineContains(run.swap->lines, "Start VORKEL again"));
+      EXPECT_EQ(run.swap->failure.reason, "Injected failure");
+      EXPECT_EQ(run.swap->undoFailure.reason, "Injected failure");
+      EXPECT_FALSE(run.swap->state.empty());
 
       const RecoveryResult recovery = RecoverInterruptedSwap(real, f.path);
       EXPECT_EQ(recovery.outcome, RecoveryOutcome::kRolledBack);
@@ -514,12 +518,14 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
     const char* what;
     const char* file;
     std::string bytes;
-    const char* complaint;
+    SwapFailureKind complaint;  // about `file`, unless it is the journal
   };
   const Case cases[] = {
-      {"NAME2.NEW without its root word", "NAME2.NEW", NameFile({Entry(0, "Adams", 0)}), "NAME2.NEW"},
-      {"INDIV2.NEW cut short", "INDIV2.NEW", testing::HeaderRecord(3, 92), "INDIV2.NEW"},
-      {"an interrupted swap not yet recovered", "VORKEL.SWP", "VORKEL file swap\r\n", "VORKEL.SWP"},
+      {"NAME2.NEW without its root word", "NAME2.NEW", NameFile({Entry(0, "Adams", 0)}),
+       SwapFailureKind::kNewFileUnsound},
+      {"INDIV2.NEW cut short", "INDIV2.NEW", testing::HeaderRecord(3, 92), SwapFailureKind::kNewFileUnsound},
+      {"an interrupted swap not yet recovered", "VORKEL.SWP", "VORKEL file swap\r\n",
+       SwapFailureKind::kJournalPresent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -533,7 +539,9 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
     const Files before = f.dir.Snapshot();
     const SwapResult swap = SwapDatabaseFiles(fs, f.path);
     EXPECT_EQ(swap.outcome, SwapOutcome::kUnchanged);
-    EXPECT_TRUE(AnyLineContains(swap.lines, c.complaint));
+    EXPECT_EQ(swap.failure.kind, c.complaint);
+    EXPECT_EQ(swap.failure.file, c.complaint == SwapFailureKind::kJournalPresent ? "" : c.file);
+    EXPECT_FALSE(swap.undone);
     EXPECT_EQ(f.dir.Snapshot(), before);
   }
 }
@@ -578,7 +586,8 @@ TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
     EXPECT_EQ(asked, !c.refusal ? (std::vector<std::string>{"refusal", "stop"})
                                 : (std::vector<std::string>{"refusal"}));
     EXPECT_EQ(swap.refused, c.refusal);
-    EXPECT_TRUE(swap.lines.empty());
+    EXPECT_FALSE(swap.failure.Failed());
+    EXPECT_TRUE(swap.notes.empty());
     EXPECT_EQ(swap.signal, c.stop);
     EXPECT_EQ(f.dir.Snapshot(), before);
   }
