@@ -58,6 +58,9 @@ std::string SwapFailureLine(const SwapFailure& failure) {
     case K::kUndoRecordNotAsRecorded:
       return "That run's undo record " + failure.file + " is not as recorded and has been deleted.";
     case K::kJournalLeft: return "VORKEL.SWP could not be deleted; the next start on this directory deletes it.";
+    case K::kSetAsideUnflushed:
+      return "(The directory cannot be flushed to disk: " + failure.reason + "; the next start may find " +
+             failure.file + " again.)";
   }
   return {};
 }
@@ -95,13 +98,36 @@ std::vector<std::string> SwapLines(const SwapResult& swap) {
   return lines;
 }
 
+std::string JournalProblemLine(JournalProblem problem, const std::string& reason) {
+  switch (problem) {
+    case JournalProblem::kNone: break;
+    case JournalProblem::kNotOwnFile: return "It is not a file of its own: " + reason + ".";
+    case JournalProblem::kUnreadable: return "It cannot be read: " + reason + ".";
+    case JournalProblem::kNotAJournal: return "It does not read as a journal.";
+    case JournalProblem::kNothingRecorded: return "None of the files it names holds what it records.";
+    case JournalProblem::kFilesNotAsLeft: return "The files it names are not as an interrupted replacement leaves them.";
+  }
+  return {};
+}
+
 std::vector<std::string> RecoveryLines(const RecoveryResult& recovery) {
   const std::string failure = SwapFailureLine(recovery.failure);
   std::vector<std::string> lines;
+  if (recovery.journalProblem != JournalProblem::kNone)
+    lines = {"The directory " + std::string(recovery.journalStillThere ? "holds " : "held ") + recovery.journalName +
+                 ", the journal of an interrupted replacement of the",
+             "database files, but it cannot be used:",
+             JournalProblemLine(recovery.journalProblem, recovery.journalReason)};
   switch (recovery.failedStep) {
     case RecoveryStep::kNone:
-      lines = recovery.lines;
+      lines.insert(lines.end(), recovery.lines.begin(), recovery.lines.end());
       Append(lines, recovery.notes);
+      return lines;
+    case RecoveryStep::kJournalNotSetAside:
+      lines.insert(lines.end(), recovery.lines.begin(), recovery.lines.end());
+      lines.push_back("The database is intact, but the journal cannot be renamed to " + recovery.failure.other + ":");
+      lines.push_back(recovery.failure.reason + ".");
+      lines.push_back("Delete " + recovery.failure.file + " or move it elsewhere, then start VORKEL again.");
       return lines;
     case RecoveryStep::kCutJournalKept:
       lines = {kInterruptedSwap, "None of them had been replaced yet, but " + failure};

@@ -22,6 +22,10 @@ std::string SwapFailureLine(const SwapFailure& failure);
 // the gate's refusal, which the caller words, held it back).
 std::vector<std::string> SwapLines(const SwapResult& swap);
 
+// Why a journal that was found cannot be used, as a sentence (`reason`: the file
+// system's, for kNotOwnFile and kUnreadable).
+std::string JournalProblemLine(JournalProblem problem, const std::string& reason = {});
+
 // What to tell the user of a recovery (none for kNothingToDo).
 std::vector<std::string> RecoveryLines(const RecoveryResult& recovery);
 

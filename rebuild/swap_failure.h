@@ -35,6 +35,8 @@ enum class SwapFailureKind {
   kUndoRecordUnreplaced,  // the undo record `file` cannot be put in place: `reason`
   kUndoRecordNotAsRecorded,  // the recovered run's undo record `file` held other bytes; deleted
   kJournalLeft,           // VORKEL.SWP could not be deleted after the swap was given up
+  kSetAsideUnflushed,     // the directory cannot be flushed after the journal `file` was set
+                          // aside: `reason`
 };
 
 struct SwapFailure {

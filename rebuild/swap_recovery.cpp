@@ -123,11 +123,11 @@ RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& director
   return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }
 
-// Why a journal that was found cannot be used, as a sentence; empty when it can.
-std::string Unusable(const JournalRead& journal) {
-  if (!journal.ownFile) return "It is not a file of its own: " + journal.reason + ".";
-  if (!journal.read) return "It cannot be read: " + journal.reason + ".";
-  return {};
+// Why a journal that was found cannot be used; kNone when it can.
+JournalProblem Unusable(const JournalRead& journal) {
+  if (!journal.ownFile) return JournalProblem::kNotOwnFile;
+  if (!journal.read) return JournalProblem::kUnreadable;
+  return JournalProblem::kNone;
 }
 
 }  // namespace
@@ -140,15 +140,15 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   const std::string& dir = databaseDirectory;
   if (read.name.empty()) return {};
   const std::string journal = dir + read.name;
-  if (const std::string unusable = Unusable(read); !unusable.empty())
-    return RecoverBesideDamagedJournal(fs, dir, read.name, unusable);
+  if (const JournalProblem unusable = Unusable(read); unusable != JournalProblem::kNone)
+    return RecoverBesideDamagedJournal(fs, dir, read.name, unusable, read.reason);
 
   const std::optional<SwapPlan> plan = ParseJournal(read.text);
   if (!plan) {
     if (IsCutJournal(read.text))
       if (const auto newNames = NewFilesBesideDatabase(fs, dir))
         return RecoverFromCutJournal(fs, dir, journal, *newNames);
-    return RecoverBesideDamagedJournal(fs, dir, read.name, "It does not read as a journal.");
+    return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kNotAJournal);
   }
 
   // A journal of the second form is followed only where what the files hold says how
@@ -159,14 +159,13 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
     for (const FileSetHolding& fileSet : holding.fileSets) states.push_back(StateByContent(fileSet));
     if (!StatesFitOneSwap(states) || !DictionaryFits(holding, states)) {
       if (HoldsNothingRecorded(holding))
-        return RecoverBesideDamagedJournal(fs, dir, read.name, "None of the files it names holds what it records.");
+        return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kNothingRecorded);
       return RefuseUnexplained(read.name, holding);
     }
   } else {
     for (const FileSetNames& names : plan->fileSets) states.push_back(StateOf(fs, dir, names));
     if (!StatesFitOneSwap(states))
-      return RecoverBesideDamagedJournal(fs, dir, read.name,
-                                         "The files it names are not as an interrupted replacement leaves them.");
+      return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kFilesNotAsLeft);
   }
 
   SwapFailure error;

@@ -35,6 +35,19 @@ enum class RecoveryStep {
   kTidying,            // every file set had been replaced, but the tidying failed
   kUndo,               // undoing the steps failed: `state` says where the files stand
   kUndoneJournalKept,  // the steps are undone, but the journal cannot be deleted
+  kJournalNotSetAside,  // a journal that cannot be used stands beside whole database
+                        // files, but it cannot be renamed: `failure` (kRenameFailed)
+};
+
+// Why a journal that was found cannot be taken as the record of an interrupted swap
+// (damaged_journal.h).
+enum class JournalProblem {
+  kNone,
+  kNotOwnFile,       // it is not a file of its own: `journalReason`
+  kUnreadable,       // it cannot be read: `journalReason`
+  kNotAJournal,      // it does not read as a journal
+  kNothingRecorded,  // none of the files it names holds what it records
+  kFilesNotAsLeft,   // the files it names are not as an interrupted replacement leaves them
 };
 
 // The sentences a recovery's report opens and ends with, for the front ends that word
@@ -55,7 +68,13 @@ struct RecoveryResult {
   RecoveryStep failedStep = RecoveryStep::kNone;
   SwapFailure failure;             // the failed step's failure
   std::vector<std::string> state;  // kUndo: where every file set's files stand
-  std::vector<SwapFailure> notes;  // kCompleted: told after `lines` (the undo record's)
+  std::vector<SwapFailure> notes;  // told after `lines`: the undo record's, a flush
+  // A journal that could not be used: why, its name, and whether it still stands under
+  // that name. The report opens with these, before `lines`.
+  JournalProblem journalProblem = JournalProblem::kNone;
+  std::string journalReason;
+  std::string journalName;
+  bool journalStillThere = false;
 };
 
 // Looks for the journal VORKEL.SWP in the database directory (ReadJournal) and acts on

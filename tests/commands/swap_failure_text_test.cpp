@@ -65,6 +65,18 @@ TEST(SwapFailureText, EachFailureInItsSentence) {
   for (const auto& c : cases) EXPECT_EQ(SwapFailureLine(c.failure), c.line);
 }
 
+TEST(SwapFailureText, EachProblemOfAJournalInItsSentence) {
+  EXPECT_EQ(JournalProblemLine(JournalProblem::kNotOwnFile, "a symbolic link"),
+            "It is not a file of its own: a symbolic link.");
+  EXPECT_EQ(JournalProblemLine(JournalProblem::kUnreadable, "Permission denied"), "It cannot be read: Permission denied.");
+  EXPECT_EQ(JournalProblemLine(JournalProblem::kNotAJournal), "It does not read as a journal.");
+  EXPECT_EQ(JournalProblemLine(JournalProblem::kNothingRecorded), "None of the files it names holds what it records.");
+  EXPECT_EQ(JournalProblemLine(JournalProblem::kFilesNotAsLeft),
+            "The files it names are not as an interrupted replacement leaves them.");
+  EXPECT_EQ(SwapFailureLine(SwapFailure(K::kSetAsideUnflushed, "VORKEL.SWP", {}, "Input/output error")),
+            "(The directory cannot be flushed to disk: Input/output error; the next start may find VORKEL.SWP again.)");
+}
+
 TEST(SwapFailureText, EachChangeOfALoadedFileInItsWords) {
   const struct {
     FileChange change;
@@ -117,6 +129,19 @@ TEST(SwapFailureText, TheReportsTellWhereTheFilesStand) {
                                   mixed.state[0],
                                   "Start VORKEL again on this directory: it finds the interrupted replacement",
                                   "(recorded in VORKEL.SWP) and undoes or completes it."}));
+
+  RecoveryResult setAside(RecoveryOutcome::kFailed, {"NAME2.DAT, INDIV2.DAT and MARR2.DAT are whole: ..."});
+  setAside.journalProblem = JournalProblem::kNotAJournal;
+  setAside.journalName = "vorkel.swp";
+  setAside.journalStillThere = true;
+  setAside.failedStep = RecoveryStep::kJournalNotSetAside;
+  setAside.failure = SwapFailure(K::kRenameFailed, "vorkel.swp", "vorkel.bad", "Is a directory");
+  EXPECT_EQ(RecoveryLines(setAside),
+            (std::vector<std::string>{
+                "The directory holds vorkel.swp, the journal of an interrupted replacement of the",
+                "database files, but it cannot be used:", "It does not read as a journal.", setAside.lines[0],
+                "The database is intact, but the journal cannot be renamed to vorkel.bad:", "Is a directory.",
+                "Delete vorkel.swp or move it elsewhere, then start VORKEL again."}));
 
   RecoveryResult recovery(RecoveryOutcome::kFailed);
   recovery.failedStep = RecoveryStep::kUndo;

@@ -38,12 +38,6 @@ using Files = std::map<std::string, std::string>;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-bool AnyLineContains(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (Contains(line, part)) return true;
-  return false;
-}
-
 // --- verification of the new files -------------------------------------------------
 
 std::string NameFile(const std::vector<std::string>& entries, std::int64_t headerCount = -1) {
@@ -626,14 +620,14 @@ TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
   struct Case {
     const char* what;
     std::string journal;
-    const char* complaint;
+    JournalProblem complaint;
   };
   const Case cases[] = {
       {"complete journal",
        "VORKEL file swap\r\nNAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV\r\nINDIV2.DAT INDIV2.NEW INDIV2.OLD "
        "INDIV2.PRV\r\nMARR2.DAT MARR2.NEW MARR2.OLD MARR2.PRV\r\nend\r\n",
-       "The files it names are not as an interrupted replacement leaves them."},
-      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", "It does not read as a journal."},
+       JournalProblem::kFilesNotAsLeft},
+      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", JournalProblem::kNotAJournal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -647,7 +641,7 @@ TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
     expected.erase("VORKEL.SWP");
     const RecoveryResult result = RecoverInterruptedSwap(fs, f.path);
     EXPECT_EQ(result.outcome, RecoveryOutcome::kJournalSetAside);
-    EXPECT_TRUE(AnyLineContains(result.lines, c.complaint));
+    EXPECT_EQ(result.journalProblem, c.complaint);
     EXPECT_EQ(f.dir.Snapshot(), expected);
   }
 }

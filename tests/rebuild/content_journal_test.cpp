@@ -205,8 +205,9 @@ TEST(ContentJournal, AJournalThatRecordsWhatNoFileHoldsIsSetAside) {
   PosixFileSystem fs;
   const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
   EXPECT_EQ(result.outcome, RecoveryOutcome::kJournalSetAside) << AllLines(result.lines);
-  ASSERT_GE(result.lines.size(), 3u);
-  EXPECT_EQ(result.lines[2], "None of the files it names holds what it records.");
+  EXPECT_EQ(result.journalProblem, JournalProblem::kNothingRecorded);
+  EXPECT_EQ(result.journalName, "VORKEL.SWP");
+  EXPECT_FALSE(result.journalStillThere);
 }
 
 // Killed at any step, the swap and its recovery leave the database files, VORKEL.DCT
