@@ -16,14 +16,14 @@ namespace vorkel {
 
 enum class SwapOutcome {
   kReplaced,                // the new files are the database; the previous ones are the .OLD files
-  kReplacedWithLeftovers,   // replaced, but a file of the swap could not be deleted (the lines say
-                            // which); the next start on the directory deletes it
+  kReplacedWithLeftovers,   // replaced, but the tidying failed (`failure` says where); the next
+                            // start on the directory finishes it
   kUnchanged,               // stopped before the first rename, or every step was undone: the .DAT
                             // and .OLD files are as they were before the run
   kStopped,                 // a stop was asked for before the first rename (signal says which):
                             // nothing was renamed, the .DAT and .OLD files are as they were
-  kMixed,                   // stopped, and the undo failed too: the lines say where every file
-                            // stands and what to do; the journal stays for the next start
+  kMixed,                   // stopped, and the undo failed too: `state` says where every file
+                            // stands; the journal stays for the next start
 };
 
 struct SwapResult {

@@ -24,8 +24,8 @@ enum class RecoveryOutcome {
                      // is changed, and the run goes on
   kFailed,       // the swap could not be completed or undone, its files do not tell
                  // where it stopped, or a journal that could not be used could not be
-                 // set aside: the lines say where things stand and what the user can
-                 // do; the run should stop
+                 // set aside: the lines, or the failed step, say where things stand
+                 // and what the user can do; the run should stop
 };
 
 // The step of a recovery that failed, ending it with kFailed.
