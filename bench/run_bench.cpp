@@ -255,15 +255,29 @@ int EditorKeys(const Work& work) {
   console.Extended(scan::kHome);
   for (int i = 0; i < 20; ++i) console.Click(2 + i % 18, 5 + 20 * (i % 4));
   const std::size_t last = first + 60 + 40 + 1 + 40 + 30 + 20 + 20 + 1 + 40;
+  // Find: letters that match no word (each a pass over every word), Backspace, a prefix,
+  // then the next word holding it, ten times; Esc puts the list back.
+  console.Extended(scan::kF3);
+  console.Type("zqx");
+  for (int i = 0; i < 3; ++i) console.Char(key_char::kBackspace);
+  console.Type("smi");
+  for (int i = 0; i < 10; ++i) console.Extended(scan::kF3);
+  console.Esc();
+  const std::size_t findFirst = last + 1, findLast = last + 1 + 3 + 3 + 3 + 10;
   console.Extended(scan::kAltF5, 8);
   const int status = RunVorkel(console, fs, RunOptions{});
-  if (status != 0 || console.inputs.size() < last) return Fail("the editing session did not complete");
-  std::vector<double> times;
-  for (std::size_t k = first; k < last; ++k)
-    times.push_back(Seconds(console.inputs[k].taken, console.inputs[k].answered));
-  std::sort(times.begin(), times.end());
-  std::printf("keys=%zu key_median_s=%.6f key_max_s=%.6f peak_kb=%ld\n", times.size(), times[times.size() / 2],
-              times.back(), PeakKilobytes());
+  if (status != 0 || console.inputs.size() < findLast + 1) return Fail("the editing session did not complete");
+  const auto sortedTimes = [&](std::size_t from, std::size_t to) {
+    std::vector<double> times;
+    for (std::size_t k = from; k < to; ++k) times.push_back(Seconds(console.inputs[k].taken, console.inputs[k].answered));
+    std::sort(times.begin(), times.end());
+    return times;
+  };
+  const std::vector<double> times = sortedTimes(first, last);
+  const std::vector<double> find = sortedTimes(findFirst, findLast);
+  std::printf("keys=%zu key_median_s=%.6f key_max_s=%.6f find_median_s=%.6f find_max_s=%.6f peak_kb=%ld\n",
+              times.size(), times[times.size() / 2], times.back(), find[find.size() / 2], find.back(),
+              PeakKilobytes());
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "commands/rebuild_failure_text.h"
+#include "commands/swap_failure_text.h"
 #include "rebuild/database_rebuild.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/renumber.h"
@@ -16,7 +17,7 @@ std::string Interrupted(int signal) {
 }
 
 std::string Changed(const RebuildOutcome& outcome) {
-  return outcome.changedFile->path + " has changed since it was loaded: " + outcome.how;
+  return outcome.changedFile->path + " has changed since it was loaded: " + FileChangeText(outcome.change);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
     return stopped(CommandRebuildEnd::kUnchanged, std::move(lines));
   };
   switch (outcome.end) {
-    case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, std::move(outcome.lines), 0, outcome.words};
+    case RebuildEnd::kReplaced: return {CommandRebuildEnd::kReplaced, SwapLines(outcome.swap), 0, outcome.words};
     case RebuildEnd::kUnchanged: return unchanged(std::move(outcome.lines));
     case RebuildEnd::kFailed: return unchanged({RebuildFailureLine(outcome.failure)});
     case RebuildEnd::kOrderLost:
@@ -69,10 +70,12 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
       // Wherever it was seen, the same words: what changed, what to do, and that the
       // database is as the other program left it.
       return unchanged({Changed(outcome), "Run the command again on the database as it is now."});
-    case RebuildEnd::kSwapRefused: return unchanged(std::move(outcome.lines));
-    case RebuildEnd::kStopped:
-      outcome.lines.insert(outcome.lines.begin(), Interrupted(outcome.signal));
-      return stopped(CommandRebuildEnd::kStopped, std::move(outcome.lines), outcome.signal);
+    case RebuildEnd::kSwapRefused: return unchanged(SwapLines(outcome.swap));
+    case RebuildEnd::kStopped: {
+      std::vector<std::string> lines = SwapLines(outcome.swap);
+      lines.insert(lines.begin(), Interrupted(outcome.signal));
+      return stopped(CommandRebuildEnd::kStopped, std::move(lines), outcome.signal);
+    }
     case RebuildEnd::kNoRootWord: {
       // As on the screens, INDIV2.NEW and MARR2.NEW stay for whoever looks into it.
       progress.Finish();
@@ -84,7 +87,7 @@ RebuildResult RebuildDatabase(FileSystem& fs, const std::string& directory, Load
     }
     case RebuildEnd::kMixed: break;
   }
-  return {CommandRebuildEnd::kMixed, std::move(outcome.lines), 0};
+  return {CommandRebuildEnd::kMixed, SwapLines(outcome.swap), 0};
 }
 
 }  // namespace vorkel

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/command_steps.h"
+#include "commands/swap_failure_text.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
 #include "platform/program_exit.h"
@@ -37,7 +38,7 @@ bool LockDatabase(FileSystem& fs, const std::string& directory, std::unique_ptr<
 // failed and the database must not be used.
 bool RecoverDatabase(FileSystem& fs, const std::string& directory, CommandStreams& streams) {
   const RecoveryResult recovery = RecoverInterruptedSwap(fs, directory);
-  SayErrors(streams, recovery.lines);
+  SayErrors(streams, RecoveryLines(recovery));
   return recovery.outcome != RecoveryOutcome::kFailed;
 }
 

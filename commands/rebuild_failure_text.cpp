@@ -34,4 +34,17 @@ std::string RebuildFailureLine(const RebuildFailure& failure) {
   return {};
 }
 
+std::string FileChangeText(const FileChange& change) {
+  switch (change.kind) {
+    case FileChangeKind::kNone: break;
+    case FileChangeKind::kGone: return "it is no longer there.";
+    case FileChangeKind::kReplaced: return "it has been replaced by another file.";
+    case FileChangeKind::kResized: return "its size is not the same.";
+    case FileChangeKind::kWrittenTo: return "it has been written to.";
+    case FileChangeKind::kContent: return "its content is not the same.";
+    case FileChangeKind::kUnreadable: return "it cannot be read: " + change.reason + ".";
+  }
+  return {};
+}
+
 }  // namespace vorkel

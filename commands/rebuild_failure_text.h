@@ -5,11 +5,16 @@
 
 #include <string>
 
+#include "database/loaded_file.h"
 #include "rebuild/rebuild_failure.h"
 
 namespace vorkel {
 
 // The sentence that tells of `failure` (which has failed), ending in a full stop.
 std::string RebuildFailureLine(const RebuildFailure& failure);
+
+// What differs in a database file that is no longer the file loaded (`change` has
+// changed), as the end of a sentence: "it is no longer there." and the like.
+std::string FileChangeText(const FileChange& change);
 
 }  // namespace vorkel

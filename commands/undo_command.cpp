@@ -8,6 +8,7 @@
 #include "commands/command_steps.h"
 #include "commands/directory_opening.h"
 #include "commands/database_check.h"
+#include "commands/swap_failure_text.h"
 #include "commands/undo_record_match.h"
 #include "common/text_rules.h"
 #include "database/checksum.h"
@@ -72,29 +73,29 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
   }
 
   SwapGate gate;
-  gate.verify = [&](std::string& failure, std::array<ContentRecord, 3>& fresh) {
+  gate.verify = [&](SwapFailure& failure, std::array<ContentRecord, 3>& fresh) {
     for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
       const std::string path = copies.PathOf(kDatabaseFileStems[f]);
       std::string reason;
       if (!RecordFileContent(fs, path, fresh[f], reason)) {
-        failure = "The file " + path + " cannot be read back: " + reason + ".";
+        failure = SwapFailure(SwapFailureKind::kCopyUnreadable, path, {}, reason);
         return false;
       }
       if (fresh[f].checksum != copied[f].Value()) {
-        failure = "The file " + path + " does not read back as written.";
+        failure = SwapFailure(SwapFailureKind::kCopyNotAsWritten, path);
         return false;
       }
     }
     return true;
   };
+  std::vector<std::string> refusal;
   gate.refusal = [&] {
-    std::vector<std::string> lines;
-    for (std::size_t f = 0; f < kDatabaseFileStems.size() && lines.empty(); ++f)
+    for (std::size_t f = 0; f < kDatabaseFileStems.size() && refusal.empty(); ++f)
       if (fs.StampOf(oldPaths[f]) != oldStamps[f])
-        lines = {"The database files could not be exchanged:",
-                 oldPaths[f] + " has changed since it was checked.",
-                 kDatabaseFilesUnchanged};
-    return lines;
+        refusal = {"The database files could not be exchanged:",
+                   oldPaths[f] + " has changed since it was checked.",
+                   kDatabaseFilesUnchanged};
+    return !refusal.empty();
   };
   gate.pendingStop = pendingStop;
   const bool dictionaryBack = PlanUndoSwap(recorded, dictionaryNow, gate);
@@ -102,7 +103,7 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
   switch (swap.outcome) {
     case SwapOutcome::kReplaced:
     case SwapOutcome::kReplacedWithLeftovers:
-      SayErrors(streams, swap.lines);
+      SayErrors(streams, SwapLines(swap));
       try {
         for (const std::string& line : UndoClosingLines(fs, directory, check.Report())) streams.out << line << '\n';
         // With leftovers, the lines above say that the next start finishes the tidying.
@@ -120,17 +121,17 @@ int RunUndo(const CommandRequest& request, FileSystem& fs, const std::string& di
       return kExitOk;
     case SwapOutcome::kUnchanged:
       copies.Remove();
-      SayErrors(streams, swap.lines);
+      SayErrors(streams, swap.refused ? refusal : SwapLines(swap));
       return kExitFatal;
     case SwapOutcome::kStopped:
       copies.Remove();
-      SayErrors(streams, swap.lines);
+      SayErrors(streams, SwapLines(swap));
       SayError(streams, "interrupted (signal " + std::to_string(swap.signal) + "); nothing has been changed");
       return 128 + swap.signal;
     case SwapOutcome::kMixed:
       break;
   }
-  SayErrors(streams, swap.lines);
+  SayErrors(streams, SwapLines(swap));
   return kExitFatal;
 }
 

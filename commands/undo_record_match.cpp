@@ -10,6 +10,18 @@ const std::string& Name(const GenerationNames& names, std::size_t f) {
   return f == 0 ? names.names : f == 1 ? names.individuals : names.marriages;
 }
 
+// Why the undo record cannot be used, as the end of a sentence.
+std::string ProblemText(const UndoRecordRead& read) {
+  switch (read.problem) {
+    case UndoRecordProblem::kNone: break;
+    case UndoRecordProblem::kSymbolicLink: return "it is a symbolic link";
+    case UndoRecordProblem::kHardLink: return "it is a file with other names (a hard link)";
+    case UndoRecordProblem::kUnreadable: return "it cannot be read: " + read.reason;
+    case UndoRecordProblem::kNotWhole: return "it is not a whole undo record";
+  }
+  return {};
+}
+
 }  // namespace
 
 RecordedGenerations MatchUndoRecord(FileSystem& fs, const std::string& directory, const GenerationNames& current,
@@ -71,7 +83,7 @@ std::vector<std::string> ProblemRefusal(std::int64_t problems, const std::vector
   const std::string& name = recorded.read.name;
   const std::string why =
       name.empty() ? "No undo record (" + std::string(kUndoRecordFile) + ") says they are the files a rebuild set aside"
-      : !recorded.read.record ? "The undo record " + name + " cannot be used: " + recorded.read.problem
+      : !recorded.read.record ? "The undo record " + name + " cannot be used: " + ProblemText(recorded.read)
                               : "The undo record " + name + " names other files: " + recorded.mismatch;
   lines.push_back(why + "; .OLD files from elsewhere are given back only without problems.");
   return lines;

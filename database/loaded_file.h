@@ -19,17 +19,35 @@ struct LoadedFile {
   std::uint64_t checksum = 0;     // ContentChecksum of those bytes
 };
 
-// Empty when the file at the path still has the stamp it had when it was loaded;
-// otherwise what differs, as a sentence: "it is no longer there.", "it has been
-// replaced by another file.", "its size is not the same." or "it has been written to.".
-std::string StampChange(FileSystem& fs, const LoadedFile& file);
+// How a database file differs from the file loaded, as a value the front ends word.
+enum class FileChangeKind {
+  kNone,        // still the file loaded
+  kGone,        // no file stands at the path any more
+  kReplaced,    // another file stands at the path
+  kResized,     // its size is not the same
+  kWrittenTo,   // it has been written to
+  kContent,     // its checked bytes are not the ones loaded
+  kUnreadable,  // its checked bytes cannot be read again: `reason`
+};
 
-// Empty when `checksum` (of the checked bytes as read again) is the loaded one;
-// otherwise "its content is not the same.".
-std::string ChecksumChange(const LoadedFile& file, std::uint64_t checksum);
+struct FileChange {
+  FileChangeKind kind = FileChangeKind::kNone;
+  std::string reason;  // kUnreadable: the file system's reason
 
-// Reads the checked bytes again: empty when they give the loaded checksum; otherwise
-// the difference, or why they cannot be read, as a sentence.
-std::string ContentChange(FileSystem& fs, const LoadedFile& file);
+  bool Changed() const { return kind != FileChangeKind::kNone; }
+  bool operator==(const FileChange&) const = default;
+};
+
+// kNone when the file at the path still has the stamp it had when it was loaded;
+// otherwise what differs: kGone, kReplaced, kResized or kWrittenTo.
+FileChange StampChange(FileSystem& fs, const LoadedFile& file);
+
+// kNone when `checksum` (of the checked bytes as read again) is the loaded one;
+// otherwise kContent.
+FileChange ChecksumChange(const LoadedFile& file, std::uint64_t checksum);
+
+// Reads the checked bytes again: kNone when they give the loaded checksum; otherwise
+// kContent, kResized (they end early) or kUnreadable.
+FileChange ContentChange(FileSystem& fs, const LoadedFile& file);
 
 }  // namespace vorkel

@@ -7,19 +7,20 @@
 
 namespace vorkel {
 
-void UnlockDatabaseDirectory(RunState& run) {
-  run.database.lock.reset();
+void UnlockDatabaseDirectory(OpenDatabase& database) {
+  database.lock.reset();
   // Without the lock the directory is no longer this run's: its change list there, for
   // one, may be another run's now.
-  run.database.directory.clear();
+  database.directory.clear();
 }
 
-bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vector<std::string>& refusal) {
-  UnlockDatabaseDirectory(run);
-  const std::string path = CompanionPath(run.fs, directory, kLockFile);
-  LockResult result = run.fs.LockFile(path);
+bool LockDatabaseDirectory(FileSystem& fs, OpenDatabase& database, const std::string& directory,
+                           std::vector<std::string>& refusal) {
+  UnlockDatabaseDirectory(database);
+  const std::string path = CompanionPath(fs, directory, kLockFile);
+  LockResult result = fs.LockFile(path);
   if (result.lock) {
-    run.database.lock = std::move(result.lock);
+    database.lock = std::move(result.lock);
     return true;
   }
   if (result.heldElsewhere) {

@@ -18,9 +18,10 @@ namespace vorkel {
 // lines that say why: held by another run (and which process), or a lock file that
 // cannot be created (a read-only directory, where the change list and the new
 // database files could not be written either).
-bool LockDatabaseDirectory(RunState& run, const std::string& directory, std::vector<std::string>& refusal);
+bool LockDatabaseDirectory(FileSystem& fs, OpenDatabase& database, const std::string& directory,
+                           std::vector<std::string>& refusal);
 
 // Gives up the directory chosen before: its lock, and the run's claim on it.
-void UnlockDatabaseDirectory(RunState& run);
+void UnlockDatabaseDirectory(OpenDatabase& database);
 
 }  // namespace vorkel

@@ -76,7 +76,7 @@ PhaseEnd RunEditingScreens(RunState& run) {
                     error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
   run.changes.inUse = true;
-  if (result == EditingResult::Quit) return Abandoned(run);
+  if (result == EditingResult::Quit) return Abandoned(run.ui);
   if (run.changes.count == 0) return std::nullopt;
   run.ui.text.SetColours(7, 1);
   run.ui.text.Clear();
@@ -84,7 +84,7 @@ PhaseEnd RunEditingScreens(RunState& run) {
   if (!ReviewChanges(run.ui, run.screen.ctx, database.table, run.fs, database.directory, run.changes.count, result,
                      error))
     return RunEnd::Stop({error, "", kDatabaseUnchanged});
-  if (result == EditingResult::Quit) return Abandoned(run);
+  if (result == EditingResult::Quit) return Abandoned(run.ui);
   return std::nullopt;
 }
 
@@ -103,21 +103,21 @@ RunEnd RunPhases(RunState& run) {
 
 std::string DisplayPath(const std::string& path) { return Utf8ToCp437(path); }
 
-void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter) {
-  run.screen.statusText = text;
-  run.screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
-  DrawBackground(run.ui);
-  ShowWindow(run.ui, run.screen.statusWindow, std::vector<std::string>{text}, "", "");
+void ShowStatus(Ui& ui, ScreenState& screen, const std::string& text, PhaseMeter meter) {
+  screen.statusText = text;
+  screen.statusWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(text.size()) / 2);
+  DrawBackground(ui);
+  ShowWindow(ui, screen.statusWindow, std::vector<std::string>{text}, "", "");
   // A phase without a meter may be over before the terminal's next frame would come.
-  if (meter == PhaseMeter::kNone) run.ui.console.PresentNow();
+  if (meter == PhaseMeter::kNone) ui.console.PresentNow();
 }
 
-RunEnd Abandoned(RunState& run) {
-  DrawBanner(run.ui);
-  run.ui.text.Locate(7, 1);
-  run.ui.text.PrintLine("VORKEL has stopped processing at your direction.  You will need to");
-  run.ui.text.PrintLine("re-start VORKEL to edit any names in the NAME2.DAT file.  There have");
-  run.ui.text.PrintLine("been no changes made to any of your PAF files.");
+RunEnd Abandoned(Ui& ui) {
+  DrawBanner(ui);
+  ui.text.Locate(7, 1);
+  ui.text.PrintLine("VORKEL has stopped processing at your direction.  You will need to");
+  ui.text.PrintLine("re-start VORKEL to edit any names in the NAME2.DAT file.  There have");
+  ui.text.PrintLine("been no changes made to any of your PAF files.");
   return RunEnd::Normal();
 }
 

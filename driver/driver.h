@@ -17,7 +17,7 @@ namespace vorkel {
 int RunVorkel(Console& console, FileSystem& fs, const RunOptions& options, RunReport* report = nullptr);
 
 // The banner with the three lines saying nothing was changed; the run ends normally.
-RunEnd Abandoned(RunState& run);
+RunEnd Abandoned(Ui& ui);
 // Whether the phase an announcement starts shows a progress meter at once.
 enum class PhaseMeter {
   kNone,     // no meter: the announcement is presented at once
@@ -26,7 +26,7 @@ enum class PhaseMeter {
 };
 
 // Announces a phase in the status window on the background screen.
-void ShowStatus(RunState& run, const std::string& text, PhaseMeter meter = PhaseMeter::kNone);
+void ShowStatus(Ui& ui, ScreenState& screen, const std::string& text, PhaseMeter meter = PhaseMeter::kNone);
 
 // A file-system path (UTF-8) as code page 437 text for the screen.
 std::string DisplayPath(const std::string& path);

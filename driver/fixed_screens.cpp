@@ -111,19 +111,17 @@ TitleChoice ShowTitleScreen(Ui& ui) {
   return choice;
 }
 
-void ShowNotice(RunState& run) {
-  if (run.screen.notice.empty()) return;
-  Ui& ui = run.ui;
+void ShowNotice(Ui& ui, const ScreenState& screen) {
+  if (screen.notice.empty()) return;
   const int fg = ui.text.Foreground(), bg = ui.text.Background();
   ui.text.SetColours(14, 0);
-  PrintAt(ui, kScreenRows, 1, run.screen.notice.substr(0, kScreenColumns - 1));
+  PrintAt(ui, kScreenRows, 1, screen.notice.substr(0, kScreenColumns - 1));
   ui.text.SetColours(fg, bg);
 }
 
-RunEnd ShowFinalMessage(RunState& run) {
-  Ui& ui = run.ui;
+RunEnd ShowFinalMessage(Ui& ui, const std::string& directory) {
   DrawBanner(ui);
-  const std::vector<std::string> lines = FinalMessageLines(run.database.directory);
+  const std::vector<std::string> lines = FinalMessageLines(directory);
   ui.text.Locate(7, 1);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) ui.text.PrintLine(DisplayPath(lines[i]));
   ui.text.Print(lines.back());
@@ -144,7 +142,7 @@ RulesResult RunRulesMenu(RunState& run) {
             run.rules.afterMc ? "The letter following Mc is capitalized" : "The letter following Mc is NOT capitalized");
     PrintAt(ui, 23, 18,
             run.rules.afterMac ? "The letter following Mac is capitalized" : "The letter following Mac is NOT capitalized");
-    ShowNotice(run);
+    ShowNotice(ui, run.screen);
     run.screen.menuWindow.choice = 1;
     run.screen.menuWindow.left = static_cast<std::int16_t>(38 - static_cast<int>(title.size()) / 2);
     ShowWindow(ui, run.screen.menuWindow, kItems, title, run.screen.menuFooter);

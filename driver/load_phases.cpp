@@ -61,8 +61,7 @@ const char* SortFailureText(int code) {
 
 }  // namespace
 
-RunEnd EndForSortFailure(RunState& run, int code, bool clearFirst) {
-  Ui& ui = run.ui;
+RunEnd EndForSortFailure(Ui& ui, int code, bool clearFirst) {
   if (clearFirst) ui.text.Clear();
   ui.text.PrintLine(SortFailureText(code));
   ui.text.PrintLine();
@@ -96,13 +95,13 @@ PhaseEnd LoadDatabasePhases(RunState& run) {
   options.rules = run.rules;
   options.shownPath = &DisplayPath;
   options.sortEmptyTable = true;
-  ScreenProgress progress(run);
+  ScreenProgress progress(run.ui, run.screen);
   OpenDatabase& database = run.database;
   const LoadResult result = LoadDatabase(run.fs, database.directory, options, database.table, database.loaded, progress);
   switch (result.failure) {
     case LoadFailure::kNone: return std::nullopt;
     case LoadFailure::kNoTable: return StopForTableFailure(run, result.code, result.total);
-    case LoadFailure::kSortFailed: return EndForSortFailure(run, result.code, true);
+    case LoadFailure::kSortFailed: return EndForSortFailure(run.ui, result.code, true);
     case LoadFailure::kNoDictionary:
       return StopForBadInput({"The dictionary file VORKEL.DCT cannot be read:", DisplayPath(result.reason)});
     default: return StopForFile(run, result);

@@ -17,6 +17,6 @@ PhaseEnd LoadDatabasePhases(RunState& run);
 // key to continue.", a key and a cleared screen; the run ends as a normal end does, with
 // the failure status. `clearFirst` clears the screen before the message; otherwise it
 // goes below what the screen shows.
-RunEnd EndForSortFailure(RunState& run, int code, bool clearFirst);
+RunEnd EndForSortFailure(Ui& ui, int code, bool clearFirst);
 
 }  // namespace vorkel

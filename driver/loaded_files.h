@@ -10,8 +10,8 @@
 
 namespace vorkel {
 
-// The lines telling that `file` is no longer the file loaded (`how` says what differs),
-// or none when `how` is empty.
-std::vector<std::string> ChangedFileLines(const LoadedFile& file, const std::string& how);
+// The lines telling that `file` is no longer the file loaded (`change` says what
+// differs), or none when it has not changed.
+std::vector<std::string> ChangedFileLines(const LoadedFile& file, const FileChange& change);
 
 }  // namespace vorkel

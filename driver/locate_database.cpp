@@ -84,7 +84,7 @@ enum class CandidateCheck {
 PhaseEnd ChooseDirectory(RunState& run, RecentList& recent, std::string& chosen) {
   Ui& ui = run.ui;
   DrawBackground(ui);
-  ShowNotice(run);
+  ShowNotice(ui, run.screen);
   if (ProgramPath(run.fs).empty()) {
     ui.text.Print("Failed to find original directory");
     return RunEnd::AtOnce(kExitFatal);
@@ -132,7 +132,7 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
   // The lock comes before everything else done in the directory, the recovery of an
   // interrupted swap included: that swap may be another run's, still going on.
   std::vector<std::string> refusal;
-  if (!LockDatabaseDirectory(run, candidate, refusal)) {
+  if (!LockDatabaseDirectory(run.fs, run.database, candidate, refusal)) {
     if (fromCommandLine) {
       refusal.insert(refusal.end(), {"", kNothingChanged});
       end = RunEnd::Stop(std::move(refusal));
@@ -143,7 +143,7 @@ CandidateCheck CheckCandidate(RunState& run, const std::string& candidate, bool 
   }
   if ((end = RecoverDatabaseDirectory(run, candidate))) return CandidateCheck::kEnded;
   if (FindFileIgnoringCase(run.fs, candidate, kNameDatFile).empty()) {
-    UnlockDatabaseDirectory(run);
+    UnlockDatabaseDirectory(run.database);
     RefuseCandidate(run.ui, {noNameFile});
     return CandidateCheck::kRefused;
   }

@@ -4,8 +4,8 @@
 
 namespace vorkel {
 
-std::vector<std::string> RemoveNewFiles(RunState& run) {
-  std::vector<std::string> lines = RemovalLines(run.database.newFiles.Remove(run.fs, run.database.directory));
+std::vector<std::string> RemoveNewFiles(FileSystem& fs, OpenDatabase& database) {
+  std::vector<std::string> lines = RemovalLines(database.newFiles.Remove(fs, database.directory));
   // The files' names as the screen shows them; the rest of each line is ASCII.
   for (std::string& line : lines) line = DisplayPath(line);
   return lines;

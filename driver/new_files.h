@@ -14,6 +14,6 @@ namespace vorkel {
 // when there was nothing to delete), plus a line for each that could not be deleted.
 // While the swap journal VORKEL.SWP is in the directory the files are kept: the next
 // start on the directory needs them to finish or undo that swap.
-std::vector<std::string> RemoveNewFiles(RunState& run);
+std::vector<std::string> RemoveNewFiles(FileSystem& fs, OpenDatabase& database);
 
 }  // namespace vorkel

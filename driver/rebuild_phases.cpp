@@ -1,6 +1,7 @@
 #include "driver/rebuild_phases.h"
 
 #include "commands/rebuild_failure_text.h"
+#include "commands/swap_failure_text.h"
 #include "database/change_list.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
@@ -23,7 +24,7 @@ namespace {
 // the database files are as they were.
 RunEnd StopBeforeSwap(RunState& run, std::vector<std::string> lines) {
   lines.push_back("");
-  for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
+  for (std::string& line : RemoveNewFiles(run.fs, run.database)) lines.push_back(std::move(line));
   lines.push_back(kDatabaseUnchanged);
   return RunEnd::Stop(std::move(lines));
 }
@@ -35,7 +36,7 @@ RunEnd StopAsAskedFor(RunState& run, int signal, const std::vector<std::string>&
       "VORKEL was interrupted (signal " + std::to_string(signal) + ") before it replaced the database files."};
   lines.insert(lines.end(), more.begin(), more.end());
   lines.push_back("");
-  for (std::string& line : RemoveNewFiles(run)) lines.push_back(std::move(line));
+  for (std::string& line : RemoveNewFiles(run.fs, run.database)) lines.push_back(std::move(line));
   lines.push_back(kDatabaseUnchanged);
   return RunEnd::Signal(signal, std::move(lines));
 }
@@ -50,7 +51,7 @@ bool ChangesFromList(RunState& run, std::vector<ChangeRecord>& prepared, std::st
 }  // namespace
 
 RunEnd RebuildDatabase(RunState& run) {
-  ScreenProgress progress(run);
+  ScreenProgress progress(run.ui, run.screen);
   const auto prepare = [&](std::vector<ChangeRecord>& changes, std::string& error) {
     return ChangesFromList(run, changes, error);
   };
@@ -64,23 +65,24 @@ RunEnd RebuildDatabase(RunState& run) {
     // stop that arrives just then, or a terminal that is gone, ends the run from there:
     // before the swap, which reads no input, so as any stop before it.
     if (exit.status > 128) return StopAsAskedFor(run, exit.status - 128);
-    RemoveNewFiles(run);
+    RemoveNewFiles(run.fs, run.database);
     throw;
   }
   switch (outcome.end) {
     case RebuildEnd::kReplaced:
       run.report.databaseTouched = true;
       // Leftovers of the swap, or an undo record that could not be written.
-      if (!outcome.lines.empty()) ShowMessageAndWait(run, outcome.lines);
-      return ShowFinalMessage(run);
-    case RebuildEnd::kUnchanged:
-    case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, outcome.lines);
+      if (const std::vector<std::string> lines = SwapLines(outcome.swap); !lines.empty())
+        ShowMessageAndWait(run.ui, lines);
+      return ShowFinalMessage(run.ui, run.database.directory);
+    case RebuildEnd::kUnchanged: return StopBeforeSwap(run, outcome.lines);
+    case RebuildEnd::kSwapRefused: return StopBeforeSwap(run, SwapLines(outcome.swap));
     case RebuildEnd::kFailed: return StopBeforeSwap(run, {RebuildFailureLine(outcome.failure)});
-    case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.how));
-    case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, outcome.lines);
-    case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(outcome.lines);
+    case RebuildEnd::kFileChanged: return StopBeforeSwap(run, ChangedFileLines(*outcome.changedFile, outcome.change));
+    case RebuildEnd::kStopped: return StopAsAskedFor(run, outcome.signal, SwapLines(outcome.swap));
+    case RebuildEnd::kMixed: run.report.databaseTouched = true; return RunEnd::Stop(SwapLines(outcome.swap));
     case RebuildEnd::kNoRootWord: return RunEnd::Normal(kExitFatal);
-    case RebuildEnd::kOrderLost: return EndForSortFailure(run, outcome.code, false);
+    case RebuildEnd::kOrderLost: return EndForSortFailure(run.ui, outcome.code, false);
   }
   return RunEnd::Normal(kExitFatal);
 }
@@ -94,8 +96,8 @@ PhaseEnd RecoverDatabaseDirectory(RunState& run, const std::string& directory) {
     case RecoveryOutcome::kNothingToDo: return std::nullopt;
     case RecoveryOutcome::kCompleted:
     case RecoveryOutcome::kRolledBack:
-    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run, recovery.lines); return std::nullopt;
-    case RecoveryOutcome::kFailed: return RunEnd::Stop(recovery.lines);
+    case RecoveryOutcome::kJournalSetAside: ShowMessageAndWait(run.ui, RecoveryLines(recovery)); return std::nullopt;
+    case RecoveryOutcome::kFailed: return RunEnd::Stop(RecoveryLines(recovery));
   }
   return std::nullopt;
 }

@@ -5,7 +5,7 @@
 namespace vorkel {
 
 void ScreenProgress::BeginPhase(const std::string& title, bool meterFollows) {
-  if (run_) ShowStatus(*run_, title, meterFollows ? PhaseMeter::kFollows : PhaseMeter::kNone);
+  if (screen_) ShowStatus(ui_, *screen_, title, meterFollows ? PhaseMeter::kFollows : PhaseMeter::kNone);
 }
 
 int ScreenProgress::PendingStop() { return ui_.console.PendingStop(); }

@@ -23,7 +23,7 @@ class ScreenProgress final : public RunProgress {
   // The meter alone: the phases are announced by whoever runs them.
   explicit ScreenProgress(Ui& ui) : ui_(ui) {}
   // The meter, and the phases announced in the run's status window.
-  explicit ScreenProgress(RunState& run) : ui_(run.ui), run_(&run) {}
+  ScreenProgress(Ui& ui, ScreenState& screen) : ui_(ui), screen_(&screen) {}
 
   void BeginPhase(const std::string& title, bool meterFollows) override;
   void RootWordSearched(const RootPlacement& placement) override { ShowRootSearch(ui_, placement); }
@@ -36,7 +36,7 @@ class ScreenProgress final : public RunProgress {
   void Report(std::int32_t i) override;
 
   Ui& ui_;
-  RunState* run_ = nullptr;
+  ScreenState* screen_ = nullptr;
   std::optional<ProgressMeter> meter_;
   std::optional<HalvingPassProgress> sortPasses_;
 };

@@ -9,8 +9,7 @@
 namespace vorkel {
 namespace {
 
-void ShowLines(RunState& run, const std::vector<std::string>& lines) {
-  Ui& ui = run.ui;
+void ShowLines(Ui& ui, const std::vector<std::string>& lines) {
   ui.text.SetColours(7, 0);
   ui.text.Clear();
   for (const std::string& line : lines) ui.text.PrintLine(line);
@@ -27,11 +26,11 @@ void RemoveOwnChangeList(RunState& run) {
 
 }  // namespace
 
-void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines) {
-  ShowLines(run, lines);
-  run.ui.text.PrintLine();
-  run.ui.text.Print("Hit any key to continue.");
-  WaitKeyCode(run.ui);
+void ShowMessageAndWait(Ui& ui, const std::vector<std::string>& lines) {
+  ShowLines(ui, lines);
+  ui.text.PrintLine();
+  ui.text.Print("Hit any key to continue.");
+  WaitKeyCode(ui);
 }
 
 int FinishRun(RunState& run, const RunEnd& end) {
@@ -48,11 +47,11 @@ int FinishRun(RunState& run, const RunEnd& end) {
       break;
     case RunEnd::Kind::kStop:
       RemoveOwnChangeList(run);
-      ShowMessageAndWait(run, end.lines);
+      ShowMessageAndWait(run.ui, end.lines);
       break;
     case RunEnd::Kind::kSignal:
       RemoveOwnChangeList(run);
-      ShowLines(run, end.lines);
+      ShowLines(run.ui, end.lines);
       break;
     case RunEnd::Kind::kAtOnce: break;
   }
@@ -62,7 +61,7 @@ int FinishRun(RunState& run, const RunEnd& end) {
 std::string EndForLackOfMemory(RunState& run) {
   RemoveOwnChangeList(run);
   if (run.database.directory.empty()) return "out of memory; no database file was changed.";
-  RemoveNewFiles(run);
+  RemoveNewFiles(run.fs, run.database);
   if (!FindFileIgnoringCase(run.fs, run.database.directory, kSwapJournalFile).empty())
     return "out of memory while the database files were being replaced; the next start of VORKEL on " +
            run.database.directory + " finishes or undoes that.";

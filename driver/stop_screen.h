@@ -32,6 +32,6 @@ int FinishRun(RunState& run, const RunEnd& end);
 std::string EndForLackOfMemory(RunState& run);
 
 // Shows lines on a cleared screen and waits for a key; the run goes on.
-void ShowMessageAndWait(RunState& run, const std::vector<std::string>& lines);
+void ShowMessageAndWait(Ui& ui, const std::vector<std::string>& lines);
 
 }  // namespace vorkel

@@ -231,7 +231,7 @@ void CheckOutcome(const RecoveryResult& result, const Files& before, const Files
       Require(after == allowed.setAside, when + ": the journal was set aside, but the directory is not as it was");
       break;
     case RecoveryOutcome::kFailed:
-      Require(!result.lines.empty(), when + ": failed without saying why");
+      Require(!result.lines.empty() || result.failedStep != RecoveryStep::kNone, when + ": failed without saying why");
       Require(!strict || !allowed.whole || (allowed.contentJournal && allowed.holdsRecorded),
               when + ": a whole generation was refused");
       Require(!strict || !allowed.explained, when + ": files that hold what the journal records were refused");

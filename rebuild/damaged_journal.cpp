@@ -16,12 +16,6 @@ std::string InCaseOf(const std::string& dat, const std::string& canonical) {
   return dat == LowerAscii(dat) ? LowerAscii(canonical) : canonical;
 }
 
-std::vector<std::string> Opening(const std::string& journal, bool stillThere, const std::string& problem) {
-  return {"The directory " + std::string(stillThere ? "holds " : "held ") + journal +
-              ", the journal of an interrupted replacement of the",
-          "database files, but it cannot be used:", problem};
-}
-
 // What the files tell when they are a whole generation.
 std::vector<std::string> WholeLines(const DirectorySurvey& survey) {
   std::size_t fresh = 0;
@@ -89,8 +83,8 @@ std::vector<std::string> UnreadableLines(const DirectorySurvey& survey) {
   return lines;
 }
 
-RecoveryResult Refuse(const std::string& journal, const std::string& problem, const DirectorySurvey& survey) {
-  std::vector<std::string> lines = Opening(journal, true, problem);
+RecoveryResult Refuse(const DirectorySurvey& survey) {
+  std::vector<std::string> lines;
   switch (survey.verdict) {
     case SurveyVerdict::kMaybeHalfSwap:
       lines.push_back("Nor can VORKEL tell from the files whether they are of one generation:");
@@ -103,39 +97,43 @@ RecoveryResult Refuse(const std::string& journal, const std::string& problem, co
                                           : survey.verdict == SurveyVerdict::kUnreadable  ? UnreadableLines(survey)
                                                                                           : NotWholeLines();
   for (const std::string& line : advice) lines.push_back(line);
-  lines.push_back("Do not use the database with other programs until this is put right.");
+  lines.push_back(kDoNotUseDatabase);
   return {RecoveryOutcome::kFailed, std::move(lines)};
 }
 
 }  // namespace
 
 RecoveryResult RecoverBesideDamagedJournal(FileSystem& fs, const std::string& databaseDirectory,
-                                           const std::string& journalName, const std::string& problem) {
+                                           const std::string& journalName, JournalProblem problem,
+                                           const std::string& reason) {
   const std::string& dir = databaseDirectory;
+  const auto named = [&](RecoveryResult result, bool stillThere) {
+    result.journalProblem = problem;
+    result.journalReason = reason;
+    result.journalName = journalName;
+    result.journalStillThere = stillThere;
+    return result;
+  };
   const DirectorySurvey survey = SurveyFileSets(fs, dir);
-  if (survey.verdict != SurveyVerdict::kWhole) return Refuse(journalName, problem, survey);
+  if (survey.verdict != SurveyVerdict::kWhole) return named(Refuse(survey), true);
 
   // Renaming acts on the directory entry: a link is moved as a link, and the file it
   // names is neither read nor written. An earlier set-aside journal is replaced.
   const std::string target = CompanionPath(fs, dir, kSetAsideJournalFile);
   const std::string setAside = target.substr(dir.size());
-  std::string reason;
-  if (!fs.RenameFile(dir + journalName, target, reason)) {
-    std::vector<std::string> lines = Opening(journalName, true, problem);
-    for (std::string& line : WholeLines(survey)) lines.push_back(std::move(line));
-    lines.push_back("The database is intact, but the journal cannot be renamed to " + setAside + ":");
-    lines.push_back(reason + ".");
-    lines.push_back("Delete " + journalName + " or move it elsewhere, then start VORKEL again.");
-    return {RecoveryOutcome::kFailed, std::move(lines)};
+  std::string why;
+  if (!fs.RenameFile(dir + journalName, target, why)) {
+    RecoveryResult result(RecoveryOutcome::kFailed, WholeLines(survey));
+    result.failedStep = RecoveryStep::kJournalNotSetAside;
+    result.failure = SwapFailure(SwapFailureKind::kRenameFailed, journalName, setAside, why);
+    return named(std::move(result), true);
   }
-  std::vector<std::string> lines = Opening(journalName, false, problem);
-  for (std::string& line : WholeLines(survey)) lines.push_back(std::move(line));
+  std::vector<std::string> lines = WholeLines(survey);
   lines.push_back("The database is intact. VORKEL has set the journal aside as " + setAside + " and");
   lines.push_back("changed nothing else.");
-  if (!FlushDirectory(fs, dir, reason))
-    lines.push_back("(The directory cannot be flushed to disk: " + reason + "; the next start may find " +
-                    journalName + " again.)");
-  return {RecoveryOutcome::kJournalSetAside, std::move(lines)};
+  RecoveryResult result(RecoveryOutcome::kJournalSetAside, std::move(lines));
+  if (!FlushDirectory(fs, dir, why)) result.notes.emplace_back(SwapFailureKind::kSetAsideUnflushed, journalName, "", why);
+  return named(std::move(result), false);
 }
 
 }  // namespace vorkel

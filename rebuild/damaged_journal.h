@@ -17,10 +17,11 @@
 
 namespace vorkel {
 
-// `journalName` is the journal's name in the directory; `problem` ends the sentence
-// "The directory holds VORKEL.SWP, ..., but it " (e.g. "does not read as a journal.").
-// Answers kJournalSetAside or kFailed.
+// `journalName` is the journal's name in the directory; `problem` (with `reason`, the
+// file system's, where it has one) why it cannot be used. Answers kJournalSetAside or
+// kFailed, the result naming the journal and its problem.
 RecoveryResult RecoverBesideDamagedJournal(FileSystem& fs, const std::string& databaseDirectory,
-                                           const std::string& journalName, const std::string& problem);
+                                           const std::string& journalName, JournalProblem problem,
+                                           const std::string& reason = {});
 
 }  // namespace vorkel

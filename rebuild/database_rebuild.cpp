@@ -87,12 +87,12 @@ class Rebuild {
   RebuildOutcome Changed() {
     RebuildOutcome outcome = Ended(RebuildEnd::kFileChanged);
     outcome.changedFile = changedFile_;
-    outcome.how = how_;
+    outcome.change = change_;
     return outcome;
   }
 
-  static RebuildOutcome Stopped(int signal, std::vector<std::string> lines = {}) {
-    RebuildOutcome outcome = Ended(RebuildEnd::kStopped, std::move(lines));
+  static RebuildOutcome Stopped(int signal) {
+    RebuildOutcome outcome = Ended(RebuildEnd::kStopped);
     outcome.signal = signal;
     return outcome;
   }
@@ -104,11 +104,11 @@ class Rebuild {
   // stamp afterwards (its change time included) means not written since.
   bool FindChange(bool rereadNames) {
     for (const LoadedFile* file : {&loaded_.names, &loaded_.individuals, &loaded_.marriages}) {
-      std::string how = StampChange(fs_, *file);
-      if (how.empty() && rereadNames && file == &loaded_.names) how = ContentChange(fs_, *file);
-      if (!how.empty()) {
+      FileChange change = StampChange(fs_, *file);
+      if (!change.Changed() && rereadNames && file == &loaded_.names) change = ContentChange(fs_, *file);
+      if (change.Changed()) {
         changedFile_ = file;
-        how_ = std::move(how);
+        change_ = std::move(change);
         return true;
       }
     }
@@ -136,9 +136,9 @@ class Rebuild {
     ContentChecksum read;
     const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, failure, &read); };
     if (!WriteNew(newName, write)) return Failed(std::move(failure));
-    if (std::string how = ChecksumChange(loaded, read.Value()); !how.empty()) {
+    if (FileChange change = ChecksumChange(loaded, read.Value()); change.Changed()) {
       changedFile_ = &loaded;
-      how_ = std::move(how);
+      change_ = std::move(change);
       return Changed();
     }
     return std::nullopt;
@@ -179,27 +179,27 @@ class Rebuild {
     gate.dictionary = *dictionary_;
     gate.recordUndo = true;
     gate.dictionaryBefore = loaded_.dictionary;
-    gate.refusal = [&]() -> std::vector<std::string> {
-      refused = FindChange(true);
-      if (!refused) return {};
-      return {how_};
-    };
+    gate.refusal = [&] { return refused = FindChange(true); };
     gate.pendingStop = [&] { return progress_.PendingStop(); };
+    const auto ended = [](RebuildOutcome outcome, SwapResult swap) {
+      outcome.swap = std::move(swap);
+      return outcome;
+    };
     SwapResult swap = SwapDatabaseFiles(fs_, directory_, gate);
     switch (swap.outcome) {
-      case SwapOutcome::kReplaced: return Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+      case SwapOutcome::kReplaced: return ended(Ended(RebuildEnd::kReplaced), std::move(swap));
       case SwapOutcome::kReplacedWithLeftovers: {
-        RebuildOutcome outcome = Ended(RebuildEnd::kReplaced, std::move(swap.lines));
+        RebuildOutcome outcome = Ended(RebuildEnd::kReplaced);
         outcome.leftovers = true;
-        return outcome;
+        return ended(std::move(outcome), std::move(swap));
       }
       case SwapOutcome::kUnchanged:
         if (refused) return Changed();
-        return Ended(RebuildEnd::kSwapRefused, std::move(swap.lines));
-      case SwapOutcome::kStopped: return Stopped(swap.signal, std::move(swap.lines));
+        return ended(Ended(RebuildEnd::kSwapRefused), std::move(swap));
+      case SwapOutcome::kStopped: return ended(Stopped(swap.signal), std::move(swap));
       case SwapOutcome::kMixed: break;
     }
-    return Ended(RebuildEnd::kMixed, std::move(swap.lines));
+    return ended(Ended(RebuildEnd::kMixed), std::move(swap));
   }
 
   FileSystem& fs_;
@@ -209,7 +209,7 @@ class Rebuild {
   NewFileLedger& newFiles_;
   RunProgress& progress_;
   const LoadedFile* changedFile_ = nullptr;
-  std::string how_;
+  FileChange change_;
   const std::optional<std::string>* dictionary_ = nullptr;
   KeptOrderAhead keptOrder_;
 };

@@ -21,20 +21,22 @@
 #include "load/database_load.h"
 #include "rebuild/new_file_ledger.h"
 #include "rebuild/rebuild_failure.h"
+#include "rebuild/swap.h"
 #include "load/run_progress.h"
 
 namespace vorkel {
 
 enum class RebuildEnd {
-  kReplaced,     // the new files are the database; `lines` tell of leftovers, if any, and
+  kReplaced,     // the new files are the database; `swap` tells of leftovers, if any, and
                  // of an undo record that could not be written
   kUnchanged,    // the changes could not be prepared, nothing replaced: `lines` say why
   kFailed,       // a step before the swap failed, nothing replaced: `failure`
   kSwapRefused,  // the swap held back before its first rename (a new file failed its
-                 // check): `lines` say why
-  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `how`
-  kStopped,      // a stop was asked for before the swap: `signal`; `lines` are the swap's
-  kMixed,        // the swap failed and so did its undo: `lines` say where things stand
+                 // check): `swap` says why
+  kFileChanged,  // a database file is no longer the file loaded: `changedFile`, `change`
+  kStopped,      // a stop was asked for before the swap: `signal`; `swap`, when the
+                 // stop came at the swap's commit point
+  kMixed,        // the swap failed and so did its undo: `swap` says where things stand
   kNoRootWord,   // no root word NAME and no free entry for it: `lines` are the search's;
                  // INDIV2.NEW and MARR2.NEW stay
   kOrderLost,    // the names could not be sorted back into their old order: `code`
@@ -44,12 +46,13 @@ struct RebuildOutcome {
   RebuildEnd end = RebuildEnd::kUnchanged;
   std::vector<std::string> lines;
   RebuildFailure failure;  // kFailed
+  SwapResult swap;         // the ends the swap decided
   bool leftovers = false;  // kReplaced: a file of the swap could not be deleted
   std::int32_t words = 0;  // kReplaced: the words the new NAME2.DAT holds
   int signal = 0;
   int code = 0;
   const LoadedFile* changedFile = nullptr;
-  std::string how;  // what differs, as a sentence
+  FileChange change;  // kFileChanged: what differs
 };
 
 // The changes the editing recorded, as old numbers; false with `error` when they

@@ -12,18 +12,17 @@
 namespace vorkel {
 namespace {
 
-SwapResult NotStarted(std::vector<std::string> reasons) {
-  SwapResult result{SwapOutcome::kUnchanged, {"The database files could not be replaced:"}};
-  for (std::string& line : reasons) result.lines.push_back(std::move(line));
-  result.lines.push_back(kDatabaseFilesUnchanged);
+SwapResult NotStarted(SwapFailure failure) {
+  SwapResult result;
+  result.failure = std::move(failure);
   return result;
 }
 
 // Records what the .NEW and .DAT files hold, for the journal: what the verifying read
 // (`fresh`) and the gate already know, the .DAT files read here when the gate does not
-// know them. On failure answers false with one line in `error`.
+// know them. On failure answers false with `error` set.
 bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan, const std::array<ContentRecord, 3>& fresh,
-                    const std::optional<std::array<ContentRecord, 3>>& replaced, std::string& error) {
+                    const std::optional<std::array<ContentRecord, 3>>& replaced, SwapFailure& error) {
   plan.contents.emplace();
   std::string reason;
   for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
@@ -33,7 +32,7 @@ bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan, cons
     if (replaced) {
       contents.replaced = (*replaced)[f];
     } else if (!RecordFileContent(fs, dir + names.datName, contents.replaced, reason)) {
-      error = "The file " + names.datName + " cannot be read for the journal: " + reason + ".";
+      error = SwapFailure(SwapFailureKind::kUnreadableForJournal, names.datName, {}, reason);
       return false;
     }
   }
@@ -43,7 +42,7 @@ bool RecordContents(FileSystem& fs, const std::string& dir, SwapPlan& plan, cons
 // The new dictionary, created anew under its own name and flushed to disk; its entry
 // reaches the disk with the flush of the directory that takes the .NEW files' entries.
 bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, const std::string& content,
-                        std::string& error) {
+                        SwapFailure& error) {
   DictionaryPlan dictionary{BaseName(CompanionPath(fs, dir, kNewDictionaryFile)),
                             BaseName(CompanionPath(fs, dir, kDictionaryFile)),
                             {content.size(), content.size(), ContentChecksum::Of(content)}};
@@ -51,7 +50,7 @@ bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, 
   if (!fs.WriteFileDurably(dir + dictionary.newName, content, reason)) {
     std::string ignored;
     if (fs.IsFile(dir + dictionary.newName)) fs.RemoveFile(dir + dictionary.newName, ignored);
-    error = "The new dictionary " + dictionary.newName + " cannot be written to disk: " + reason + ".";
+    error = SwapFailure(SwapFailureKind::kDictionaryUnwritable, dictionary.newName, {}, reason);
     return false;
   }
   plan.dictionary = std::move(dictionary);
@@ -60,11 +59,11 @@ bool WriteNewDictionary(FileSystem& fs, const std::string& dir, SwapPlan& plan, 
 
 // The undo record of the swap, created anew under its own name and flushed to disk
 // like the new dictionary. One that cannot be written is no reason to hold the swap
-// back: it goes on without one, with `note` saying so, and a record of an earlier swap
-// is deleted, so that it cannot be taken for the record of the files this one sets
-// aside.
+// back: it goes on without one, with a note in `notes` saying so, and a record of an
+// earlier swap is deleted, so that it cannot be taken for the record of the files this
+// one sets aside.
 void WriteUndoRecord(FileSystem& fs, const std::string& dir, SwapPlan& plan,
-                     const std::optional<std::string>& dictionaryBefore, std::string& note) {
+                     const std::optional<std::string>& dictionaryBefore, std::vector<SwapFailure>& notes) {
   UndoRecord record;
   for (std::size_t f = 0; f < plan.fileSets.size(); ++f) {
     record.setAside[f] = (*plan.contents)[f].replaced;
@@ -83,7 +82,7 @@ void WriteUndoRecord(FileSystem& fs, const std::string& dir, SwapPlan& plan,
   plan.undoRecord.reset();
   if (fs.IsFile(dir + file.newName)) fs.RemoveFile(dir + file.newName, ignored);
   if (fs.IsFile(dir + file.datName)) fs.RemoveFile(dir + file.datName, ignored);
-  note = "The undo record " + file.datName + " cannot be written: " + reason + ".";
+  notes.emplace_back(SwapFailureKind::kUndoRecordUnwritable, file.datName, "", reason);
 }
 
 // Deletes the new dictionary and the new undo record of a swap that stopped before its
@@ -101,27 +100,27 @@ void RemoveNewCompanions(FileSystem& fs, const std::string& dir, const SwapPlan&
 SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate) {
   const std::string& dir = databaseDirectory;
   const std::string journal = JournalPath(fs, dir);
-  if (fs.IsFile(journal))
-    return NotStarted({"The directory holds VORKEL.SWP, the journal of an earlier replacement that was",
-                       "interrupted; start VORKEL again on this directory to finish or undo it."});
+  if (fs.IsFile(journal)) return NotStarted(SwapFailure(SwapFailureKind::kJournalPresent));
 
-  std::string error, reason;
+  SwapFailure error;
+  std::string reason;
   std::optional<SwapPlan> plan = PlanSwap(fs, dir, error);
-  if (!plan) return NotStarted({error});
+  if (!plan) return NotStarted(error);
   // The new files are read back and checked, and the gate asked, while their data are
   // still on the way to the disk (their writers set them going); then the flushes wait
   // for whatever is left of that. The verifying read records what they hold.
   std::array<ContentRecord, 3> fresh;
-  if (!(gate.verify ? gate.verify(error, fresh) : VerifyNewFiles(fs, dir, error, &fresh))) return NotStarted({error});
-  if (gate.refusal) {
-    std::vector<std::string> refusal = gate.refusal();
-    if (!refusal.empty()) return {SwapOutcome::kUnchanged, std::move(refusal)};
+  if (!(gate.verify ? gate.verify(error, fresh) : VerifyNewFiles(fs, dir, error, &fresh))) return NotStarted(error);
+  if (gate.refusal && gate.refusal()) {
+    SwapResult result;
+    result.refused = true;
+    return result;
   }
   for (const FileSetNames& names : plan->fileSets)
     if (!fs.SyncFile(dir + names.newName, reason))
-      return NotStarted({"The file " + names.newName + " cannot be flushed to disk: " + reason + "."});
-  if (!RecordContents(fs, dir, *plan, fresh, gate.replaced, error)) return NotStarted({error});
-  if (gate.dictionary && !WriteNewDictionary(fs, dir, *plan, *gate.dictionary, error)) return NotStarted({error});
+      return NotStarted(SwapFailure(SwapFailureKind::kFileUnflushed, names.newName, {}, reason));
+  if (!RecordContents(fs, dir, *plan, fresh, gate.replaced, error)) return NotStarted(error);
+  if (gate.dictionary && !WriteNewDictionary(fs, dir, *plan, *gate.dictionary, error)) return NotStarted(error);
   if (!gate.dictionary && gate.removeDictionary)
     plan->dictionary = DictionaryPlan{{}, BaseName(CompanionPath(fs, dir, kDictionaryFile)), {}, true};
   // Until the journal names them, the new dictionary and undo record are deleted
@@ -137,17 +136,13 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
       if (armed && !fs.IsFile(journal)) RemoveNewCompanions(fs, dir, plan);
     }
   } guard{fs, dir, journal, *plan};
-  std::vector<std::string> notes;
-  if (gate.recordUndo) {
-    std::string note;
-    WriteUndoRecord(fs, dir, *plan, gate.dictionaryBefore, note);
-    if (!note.empty()) notes.push_back(std::move(note));
-  }
+  std::vector<SwapFailure> notes;
+  if (gate.recordUndo) WriteUndoRecord(fs, dir, *plan, gate.dictionaryBefore, notes);
   // The new files' names must be on disk before the journal's: a journal that survives
   // a power cut while a .NEW entry does not would have the recovery take a file set whose
   // .NEW name is missing for one already replaced.
   if (!FlushDirectory(fs, dir, reason))
-    return NotStarted({"The database directory cannot be flushed to disk: " + reason + "."});
+    return NotStarted(SwapFailure(SwapFailureKind::kDirectoryUnflushed, {}, {}, reason));
 
   // The journal must be on disk before the first rename: a start after an interruption
   // finds the swap through it. From its creation on, a journal may name the new
@@ -156,16 +151,18 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
   if (!fs.WriteFileDurably(journal, JournalText(*plan), reason) || !FlushDirectory(fs, dir, reason)) {
     std::string ignored;
     if (fs.IsFile(journal)) fs.RemoveFile(journal, ignored);
-    return NotStarted({"The swap journal VORKEL.SWP cannot be written to disk: " + reason + "."});
+    return NotStarted(SwapFailure(SwapFailureKind::kJournalUnwritable, {}, {}, reason));
   }
   guard.armed = false;
 
   // The commit point: a stop asked for until now still leaves the database as it was.
   if (const int signal = gate.pendingStop ? gate.pendingStop() : 0; signal != 0) {
-    SwapResult result{SwapOutcome::kStopped, {}, signal};
+    SwapResult result;
+    result.outcome = SwapOutcome::kStopped;
+    result.signal = signal;
     std::string ignored;
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
-      result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
+      result.notes.emplace_back(SwapFailureKind::kJournalLeft);
     else
       RemoveNewCompanions(fs, dir, *plan);
     return result;
@@ -173,38 +170,30 @@ SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirector
 
   for (const FileSetNames& names : plan->fileSets) {
     if (AdvanceFileSet(fs, dir, names, error)) continue;
-    std::string undoError;
-    if (!UndoSwap(fs, dir, *plan, undoError)) {
-      SwapResult result{SwapOutcome::kMixed,
-                        {"The database files could not be replaced:", error,
-                         "Undoing the steps already taken failed too:", undoError,
-                         "The database must not be used as it is now. Its files stand so:"}};
-      for (const std::string& line : DescribeSwapState(fs, dir, *plan)) result.lines.push_back(line);
-      result.lines.push_back("Start VORKEL again on this directory: it finds the interrupted replacement");
-      result.lines.push_back("(recorded in VORKEL.SWP) and undoes or completes it.");
+    SwapResult result;
+    result.failure = std::move(error);
+    if (!UndoSwap(fs, dir, *plan, result.undoFailure)) {
+      result.outcome = SwapOutcome::kMixed;
+      result.state = DescribeSwapState(fs, dir, *plan);
       return result;
     }
-    SwapResult result{SwapOutcome::kUnchanged,
-                      {"The database files could not be replaced:", error,
-                       "The steps already taken have been undone: NAME2.DAT, INDIV2.DAT and MARR2.DAT",
-                       "and their .OLD files are as they were before this run."}};
+    result.undone = true;
     std::string ignored;
     if (!fs.RemoveFile(journal, reason) || !FlushDirectory(fs, dir, ignored))
-      result.lines.push_back("VORKEL.SWP could not be deleted; the next start on this directory deletes it.");
+      result.notes.emplace_back(SwapFailureKind::kJournalLeft);
     else
       RemoveNewCompanions(fs, dir, *plan);
     return result;
   }
 
+  SwapResult result;
+  result.outcome = SwapOutcome::kReplaced;
   if (!FinishSwap(fs, dir, *plan, journal, error, &notes)) {
-    SwapResult result{SwapOutcome::kReplacedWithLeftovers,
-                      {"The new NAME2.DAT, INDIV2.DAT and MARR2.DAT are in place, and the previous files are",
-                       "NAME2.OLD, INDIV2.OLD and MARR2.OLD; but tidying up after the swap failed:", error,
-                       "The next start of VORKEL on this directory finishes the tidying."}};
-    result.lines.insert(result.lines.end(), notes.begin(), notes.end());
-    return result;
+    result.outcome = SwapOutcome::kReplacedWithLeftovers;
+    result.failure = std::move(error);
   }
-  return {SwapOutcome::kReplaced, std::move(notes)};
+  result.notes = std::move(notes);
+  return result;
 }
 
 }  // namespace vorkel

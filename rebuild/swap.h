@@ -10,41 +10,48 @@
 
 #include "platform/file_system.h"
 #include "rebuild/content_record.h"
+#include "rebuild/swap_failure.h"
 
 namespace vorkel {
 
-// The line that ends every report of a rebuild that stopped before replacing anything.
-inline constexpr const char* kDatabaseFilesUnchanged = "NAME2.DAT, INDIV2.DAT and MARR2.DAT have not been changed.";
-
 enum class SwapOutcome {
   kReplaced,                // the new files are the database; the previous ones are the .OLD files
-  kReplacedWithLeftovers,   // replaced, but a file of the swap could not be deleted (the lines say
-                            // which); the next start on the directory deletes it
+  kReplacedWithLeftovers,   // replaced, but the tidying failed (`failure` says where); the next
+                            // start on the directory finishes it
   kUnchanged,               // stopped before the first rename, or every step was undone: the .DAT
                             // and .OLD files are as they were before the run
   kStopped,                 // a stop was asked for before the first rename (signal says which):
                             // nothing was renamed, the .DAT and .OLD files are as they were
-  kMixed,                   // stopped, and the undo failed too: the lines say where every file
-                            // stands and what to do; the journal stays for the next start
+  kMixed,                   // stopped, and the undo failed too: `state` says where every file
+                            // stands; the journal stays for the next start
 };
 
 struct SwapResult {
   SwapOutcome outcome = SwapOutcome::kUnchanged;
-  // What to tell the user (empty when the files were simply replaced).
-  std::vector<std::string> lines;
+  // kUnchanged (unless refused), kMixed, kReplacedWithLeftovers: the step that failed
+  // (with kUnchanged, `undone` tells whether renames had been made and were undone).
+  SwapFailure failure;
+  bool undone = false;
+  SwapFailure undoFailure;         // kMixed: the step of the undo that failed too
+  std::vector<std::string> state;  // kMixed: where every file set's files stand
+  // What failed without holding anything back, to be told after the rest: an undo
+  // record that could not be written or put in place, a journal left behind.
+  std::vector<SwapFailure> notes;
   int signal = 0;  // kStopped: the signal of the stop
+  bool refused = false;  // kUnchanged: the gate's refusal held the swap back
 };
 
 // What the swap asks the caller before it commits, any of which holds it back.
 struct SwapGate {
-  // Reads the .NEW files back from disk and checks them, answering false with one line
-  // in `error` when one fails, and setting `fresh` to what each holds (NAME2, INDIV2,
+  // Reads the .NEW files back from disk and checks them, answering false with the
+  // failure when one fails, and setting `fresh` to what each holds (NAME2, INDIV2,
   // MARR2), for the journal. When not set, VerifyNewFiles: the checks of the files a
   // rebuild writes.
-  std::function<bool(std::string& error, std::array<ContentRecord, 3>& fresh)> verify;
-  // Asked once the new files are verified: lines saying why the database files must
-  // not be replaced (they are no longer the files the new ones were made from), or none.
-  std::function<std::vector<std::string>()> refusal;
+  std::function<bool(SwapFailure& failure, std::array<ContentRecord, 3>& fresh)> verify;
+  // Asked once the new files are verified: true when the database files must not be
+  // replaced (they are no longer the files the new ones were made from). The caller
+  // keeps its own account of why.
+  std::function<bool()> refusal;
   // Asked once the journal is on disk, just before the first rename: the signal of a
   // stop asked for meanwhile, or 0. Past this point the swap runs to its end.
   std::function<int()> pendingStop;
@@ -81,7 +88,7 @@ struct SwapGate {
 // final state is the new .DAT files (and dictionary, and undo record), the previous ones
 // as .OLD, and no .NEW file. An undo record that cannot be written or put in place
 // holds nothing back: the swap goes on without it (a record of an earlier swap deleted,
-// so that none describes files it did not set aside), and a line of the result says so.
+// so that none describes files it did not set aside), and a note of the result says so.
 SwapResult SwapDatabaseFiles(FileSystem& fs, const std::string& databaseDirectory, const SwapGate& gate = {});
 
 }  // namespace vorkel

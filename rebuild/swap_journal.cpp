@@ -158,7 +158,7 @@ std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory) {
   return CompanionPath(fs, databaseDirectory, kSwapJournalFile);
 }
 
-std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error) {
+std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, SwapFailure& failure) {
   SwapPlan plan;
   for (std::size_t f = 0; f < kDatabaseFileStems.size(); ++f) {
     const std::string stem = kDatabaseFileStems[f];
@@ -166,8 +166,7 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
     names.datName = FindFileIgnoringCase(fs, databaseDirectory, stem + kDatExtension);
     names.newName = FindFileIgnoringCase(fs, databaseDirectory, stem + kNewExtension);
     if (names.datName.empty() || names.newName.empty()) {
-      error = "The file " + stem + (names.datName.empty() ? kDatExtension : kNewExtension) +
-              " is missing from the database directory.";
+      failure = SwapFailure(SwapFailureKind::kFileMissing, stem + (names.datName.empty() ? kDatExtension : kNewExtension));
       return std::nullopt;
     }
     names.oldName = BaseName(CompanionPath(fs, databaseDirectory, stem + kOldExtension));
@@ -179,8 +178,7 @@ std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDire
       }
     }
     if (names.stashName.empty()) {
-      error = "The directory already holds " + stem + ".PRV and " + stem +
-              ".PR1 to .PR9; VORKEL needs one of these names free.";
+      failure = SwapFailure(SwapFailureKind::kNoStashName, stem);
       return std::nullopt;
     }
   }

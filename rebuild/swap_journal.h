@@ -24,6 +24,7 @@
 #include "database/file_names.h"
 #include "platform/file_system.h"
 #include "rebuild/content_record.h"
+#include "rebuild/swap_failure.h"
 
 namespace vorkel {
 
@@ -76,8 +77,8 @@ std::string JournalPath(FileSystem& fs, const std::string& databaseDirectory);
 // The names of a swap about to start: each file set's .DAT and .NEW must exist; the .OLD
 // name follows the database's case; the stash is the first of X.PRV, X.PR1 to X.PR9
 // that does not exist, so that no file of the user's is ever overwritten. On failure
-// answers nullopt and sets `error` to one line.
-std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, std::string& error);
+// answers nullopt and sets `failure` (kFileMissing, or kNoStashName with the stem).
+std::optional<SwapPlan> PlanSwap(FileSystem& fs, const std::string& databaseDirectory, SwapFailure& failure);
 
 // The journal's text (lines ended by CR LF). With the plan's contents, the second form:
 //

@@ -12,22 +12,30 @@
 namespace vorkel {
 namespace {
 
-const char* const kInterrupted = "An earlier run of VORKEL was stopped while it was replacing the database files.";
+const char* const kInterrupted = kInterruptedSwap;
 
 RecoveryResult Failed(std::vector<std::string> lines) {
-  lines.push_back("Do not use the database with other programs until this is put right.");
+  lines.push_back(kDoNotUseDatabase);
   return {RecoveryOutcome::kFailed, std::move(lines)};
 }
 
+RecoveryResult FailedStep(RecoveryStep step, SwapFailure failure, std::vector<std::string> state = {}) {
+  RecoveryResult result{RecoveryOutcome::kFailed};
+  result.failedStep = step;
+  result.failure = std::move(failure);
+  result.state = std::move(state);
+  return result;
+}
+
 // The journal and the directory's flush after deleting it.
-bool RemoveJournal(FileSystem& fs, const std::string& directory, const std::string& journal, std::string& error) {
+bool RemoveJournal(FileSystem& fs, const std::string& directory, const std::string& journal, SwapFailure& error) {
   std::string reason;
   if (!fs.RemoveFile(journal, reason)) {
-    error = "VORKEL.SWP cannot be deleted: " + reason + ".";
+    error = SwapFailure(SwapFailureKind::kJournalUndeletable, {}, {}, reason);
     return false;
   }
   if (!FlushDirectory(fs, directory, reason)) {
-    error = "The database directory cannot be flushed to disk: " + reason + ".";
+    error = SwapFailure(SwapFailureKind::kDirectoryUnflushed, {}, {}, reason);
     return false;
   }
   return true;
@@ -104,9 +112,8 @@ RecoveryResult RefuseUnexplained(const std::string& journal, const SwapHolding& 
 // files are that run's.
 RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& directory, const std::string& journal,
                                      const std::vector<std::string>& newNames) {
-  std::string error;
-  if (!RemoveJournal(fs, directory, journal, error))
-    return Failed({kInterrupted, "None of them had been replaced yet, but " + error});
+  SwapFailure error;
+  if (!RemoveJournal(fs, directory, journal, error)) return FailedStep(RecoveryStep::kCutJournalKept, error);
   std::vector<std::string> lines{
       "An earlier run of VORKEL was stopped just before it began to replace the database",
       "files. None of them had been replaced: NAME2.DAT, INDIV2.DAT and MARR2.DAT are",
@@ -116,11 +123,11 @@ RecoveryResult RecoverFromCutJournal(FileSystem& fs, const std::string& director
   return {RecoveryOutcome::kRolledBack, std::move(lines)};
 }
 
-// Why a journal that was found cannot be used, as a sentence; empty when it can.
-std::string Unusable(const JournalRead& journal) {
-  if (!journal.ownFile) return "It is not a file of its own: " + journal.reason + ".";
-  if (!journal.read) return "It cannot be read: " + journal.reason + ".";
-  return {};
+// Why a journal that was found cannot be used; kNone when it can.
+JournalProblem Unusable(const JournalRead& journal) {
+  if (!journal.ownFile) return JournalProblem::kNotOwnFile;
+  if (!journal.read) return JournalProblem::kUnreadable;
+  return JournalProblem::kNone;
 }
 
 }  // namespace
@@ -133,15 +140,15 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
   const std::string& dir = databaseDirectory;
   if (read.name.empty()) return {};
   const std::string journal = dir + read.name;
-  if (const std::string unusable = Unusable(read); !unusable.empty())
-    return RecoverBesideDamagedJournal(fs, dir, read.name, unusable);
+  if (const JournalProblem unusable = Unusable(read); unusable != JournalProblem::kNone)
+    return RecoverBesideDamagedJournal(fs, dir, read.name, unusable, read.reason);
 
   const std::optional<SwapPlan> plan = ParseJournal(read.text);
   if (!plan) {
     if (IsCutJournal(read.text))
       if (const auto newNames = NewFilesBesideDatabase(fs, dir))
         return RecoverFromCutJournal(fs, dir, journal, *newNames);
-    return RecoverBesideDamagedJournal(fs, dir, read.name, "It does not read as a journal.");
+    return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kNotAJournal);
   }
 
   // A journal of the second form is followed only where what the files hold says how
@@ -152,36 +159,31 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
     for (const FileSetHolding& fileSet : holding.fileSets) states.push_back(StateByContent(fileSet));
     if (!StatesFitOneSwap(states) || !DictionaryFits(holding, states)) {
       if (HoldsNothingRecorded(holding))
-        return RecoverBesideDamagedJournal(fs, dir, read.name, "None of the files it names holds what it records.");
+        return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kNothingRecorded);
       return RefuseUnexplained(read.name, holding);
     }
   } else {
     for (const FileSetNames& names : plan->fileSets) states.push_back(StateOf(fs, dir, names));
     if (!StatesFitOneSwap(states))
-      return RecoverBesideDamagedJournal(fs, dir, read.name,
-                                         "The files it names are not as an interrupted replacement leaves them.");
+      return RecoverBesideDamagedJournal(fs, dir, read.name, JournalProblem::kFilesNotAsLeft);
   }
 
-  std::string error;
+  SwapFailure error;
   bool replaced = true;
   for (const FileSetState state : states) replaced = replaced && state == FileSetState::kReplaced;
   if (replaced) {
     // An undo record is put in place only as the journal records it; one that holds
     // other bytes is deleted, and the directory then has none that could match.
-    std::vector<std::string> notes;
+    std::vector<SwapFailure> notes;
     if (plan->undoRecord && fs.IsFile(dir + plan->undoRecord->newName)) {
       const ContentRecord records[] = {plan->undoRecord->fresh};
       if (!JudgeFileContent(fs, dir + plan->undoRecord->newName, records).holds[0]) {
         std::string ignored;
         fs.RemoveFile(dir + plan->undoRecord->newName, ignored);
-        notes.push_back("That run's undo record " + plan->undoRecord->newName +
-                        " is not as recorded and has been deleted.");
+        notes.emplace_back(SwapFailureKind::kUndoRecordNotAsRecorded, plan->undoRecord->newName);
       }
     }
-    if (!FinishSwap(fs, dir, *plan, journal, error, &notes))
-      return Failed({kInterrupted,
-                     "All three had been replaced, and the files they replaced are the .OLD files; but",
-                     "tidying up failed: " + error});
+    if (!FinishSwap(fs, dir, *plan, journal, error, &notes)) return FailedStep(RecoveryStep::kTidying, error);
     RecoveryResult result{RecoveryOutcome::kCompleted,
                           {kInterrupted,
                            "All three had been replaced; the replacement is now complete: NAME2.DAT, INDIV2.DAT",
@@ -191,21 +193,16 @@ RecoveryResult RecoverFromJournal(FileSystem& fs, const std::string& databaseDir
       result.lines.push_back(plan->dictionary->datName + (plan->dictionary->removes
                                                                ? " has been deleted, as that run was to do."
                                                                : " holds that run's new dictionary."));
-    result.lines.insert(result.lines.end(), notes.begin(), notes.end());
+    result.notes = std::move(notes);
     return result;
   }
 
-  if (!UndoSwap(fs, dir, *plan, error)) {
-    std::vector<std::string> lines{kInterrupted, "Undoing its steps failed: " + error, "The files stand so:"};
-    for (const std::string& line : DescribeSwapState(fs, dir, *plan)) lines.push_back(line);
-    lines.push_back("Start VORKEL again once the cause is put right, or rename the files back by hand.");
-    return Failed(std::move(lines));
-  }
+  if (!UndoSwap(fs, dir, *plan, error))
+    return FailedStep(RecoveryStep::kUndo, error, DescribeSwapState(fs, dir, *plan));
   // The journal goes first: once it is gone the .NEW files are leftovers like any a
   // stopped rebuild leaves, while a journal without them would name a swap that
   // never was.
-  if (!RemoveJournal(fs, dir, journal, error))
-    return Failed({kInterrupted, "Its steps have been undone, but " + error});
+  if (!RemoveJournal(fs, dir, journal, error)) return FailedStep(RecoveryStep::kUndoneJournalKept, error);
   std::vector<std::string> lines{
       kInterrupted, "Not all of them had been replaced, so its steps have been undone: NAME2.DAT,",
       "INDIV2.DAT and MARR2.DAT and their .OLD files are as they were before that run."};

@@ -9,27 +9,28 @@ bool Exists(FileSystem& fs, const std::string& directory, const std::string& nam
   return fs.IsFile(directory + name);
 }
 
-bool Flush(FileSystem& fs, const std::string& directory, const std::string& after, std::string& error) {
-  std::string reason;
-  if (FlushDirectory(fs, directory, reason)) return true;
-  error = "The database directory cannot be flushed to disk after " + after + ": " + reason + ".";
+// Flushes the directory after a step; on failure `after` (its kind and names set) is
+// the failure, with the reason.
+bool Flush(FileSystem& fs, const std::string& directory, SwapFailure after, SwapFailure& failure) {
+  if (FlushDirectory(fs, directory, after.reason)) return true;
+  failure = std::move(after);
   return false;
 }
 
 bool RenameAndFlush(FileSystem& fs, const std::string& directory, const std::string& from, const std::string& to,
-                    std::string& error) {
+                    SwapFailure& failure) {
   std::string reason;
   if (!fs.RenameFile(directory + from, directory + to, reason)) {
-    error = "The file " + from + " cannot be renamed to " + to + ": " + reason + ".";
+    failure = SwapFailure(SwapFailureKind::kRenameFailed, from, to, reason);
     return false;
   }
-  return Flush(fs, directory, "renaming " + from + " to " + to, error);
+  return Flush(fs, directory, SwapFailure(SwapFailureKind::kUnflushedAfterRename, from, to), failure);
 }
 
-bool RemoveAndReport(FileSystem& fs, const std::string& path, std::string& error) {
+bool RemoveAndReport(FileSystem& fs, const std::string& path, SwapFailure& failure) {
   std::string reason;
   if (fs.RemoveFile(path, reason)) return true;
-  error = "The file " + BaseName(path) + " cannot be deleted: " + reason + ".";
+  failure = SwapFailure(SwapFailureKind::kDeleteFailed, BaseName(path), {}, reason);
   return false;
 }
 
@@ -50,7 +51,7 @@ FileSetState StateOf(FileSystem& fs, const std::string& databaseDirectory, const
 }
 
 bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names,
-                   std::string& error) {
+                   SwapFailure& error) {
   const std::string& dir = databaseDirectory;
   switch (StateOf(fs, dir, names)) {
     case FileSetState::kUntouched:
@@ -67,11 +68,11 @@ bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const 
     case FileSetState::kUnknown:
       break;
   }
-  error = "The files of " + names.datName + " are not in a state the replacement passes through.";
+  error = SwapFailure(SwapFailureKind::kStateUnknown, names.datName);
   return false;
 }
 
-bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error) {
+bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, SwapFailure& error) {
   const std::string& dir = databaseDirectory;
   for (auto fileSet = plan.fileSets.rbegin(); fileSet != plan.fileSets.rend(); ++fileSet) {
     const FileSetNames& names = *fileSet;
@@ -89,7 +90,7 @@ bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPl
       case FileSetState::kUntouched:
         break;
       case FileSetState::kUnknown:
-        error = "The files of " + names.datName + " are not in a state the replacement passes through.";
+        error = SwapFailure(SwapFailureKind::kStateUnknown, names.datName);
         return false;
     }
   }
@@ -97,7 +98,7 @@ bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPl
 }
 
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
-                const std::string& journalPath, std::string& error, std::vector<std::string>* notes) {
+                const std::string& journalPath, SwapFailure& error, std::vector<SwapFailure>* notes) {
   // The new dictionary replaces VORKEL.DCT (a link under that name loses only its name),
   // or VORKEL.DCT is deleted; the flush below takes it to disk before the journal goes.
   const std::string& dir = databaseDirectory;
@@ -107,8 +108,7 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
       return false;
   } else if (plan.dictionary && Exists(fs, dir, plan.dictionary->newName) &&
              !fs.RenameFile(dir + plan.dictionary->newName, dir + plan.dictionary->datName, reason)) {
-    error = "The file " + plan.dictionary->newName + " cannot be renamed to " + plan.dictionary->datName + ": " +
-            reason + ".";
+    error = SwapFailure(SwapFailureKind::kRenameFailed, plan.dictionary->newName, plan.dictionary->datName, reason);
     return false;
   }
   // The undo record goes in place the same way, but a record that cannot is no failure
@@ -117,19 +117,18 @@ bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const Swap
       !fs.RenameFile(dir + plan.undoRecord->newName, dir + plan.undoRecord->datName, reason)) {
     std::string ignored;
     fs.RemoveFile(dir + plan.undoRecord->newName, ignored);
-    if (notes)
-      notes->push_back("The undo record " + plan.undoRecord->datName + " cannot be replaced: " + reason + ".");
+    if (notes) notes->emplace_back(SwapFailureKind::kUndoRecordUnreplaced, plan.undoRecord->datName, "", reason);
   }
   for (const FileSetNames& names : plan.fileSets)
     if (Exists(fs, databaseDirectory, names.stashName) &&
         !RemoveAndReport(fs, databaseDirectory + names.stashName, error))
       return false;
-  const std::string tidied = std::string(plan.dictionary ? "replacing the dictionary, " : "") +
-                             (plan.undoRecord ? "replacing the undo record, " : "") + "deleting the earlier .OLD files";
-  if (!Flush(fs, databaseDirectory, tidied, error))
-    return false;
+  SwapFailure tidied(SwapFailureKind::kUnflushedAfterTidying);
+  tidied.dictionary = plan.dictionary.has_value();
+  tidied.undoRecord = plan.undoRecord.has_value();
+  if (!Flush(fs, databaseDirectory, std::move(tidied), error)) return false;
   if (!RemoveAndReport(fs, journalPath, error)) return false;
-  return Flush(fs, databaseDirectory, "deleting the swap journal", error);
+  return Flush(fs, databaseDirectory, SwapFailure(SwapFailureKind::kUnflushedAfterJournal), error);
 }
 
 std::vector<std::string> RemoveUnneededNewFiles(FileSystem& fs, const std::string& databaseDirectory,

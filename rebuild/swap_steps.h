@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "rebuild/swap_failure.h"
 #include "rebuild/swap_journal.h"
 
 namespace vorkel {
@@ -31,24 +32,24 @@ enum class FileSetState {
 FileSetState StateOf(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names);
 
 // Takes one file set from its present state to kReplaced. Stops at the first failing
-// rename or flush, answering false with `error` set to one line.
+// rename or flush, answering false with `failure` set.
 bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const FileSetNames& names,
-                   std::string& error);
+                   SwapFailure& failure);
 
 // Undoes the steps of every file set, MARR2 first, back to kUntouched with the earlier
 // X.OLD under its own name again. Stops at the first failure, answering false with
-// `error` set to one line.
-bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, std::string& error);
+// `failure` set.
+bool UndoSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan, SwapFailure& failure);
 
 // After every file set is replaced: renames the new dictionary over VORKEL.DCT when the
 // plan replaces it and it is still there (deletes VORKEL.DCT when the plan removes it),
 // renames the new undo record over VORKEL.UND in the same way, deletes the X.PRV files,
 // flushes the directory, deletes the journal and flushes again. Stops at the first
-// failure, answering false with `error` set to one line; the journal then stays, so the
-// next start finishes the tidying. An undo record that cannot be renamed is deleted
-// instead, with a line in `notes` saying so: it never holds the swap back.
+// failure, answering false with `failure` set; the journal then stays, so the next
+// start finishes the tidying. An undo record that cannot be renamed is deleted instead,
+// with a note (kUndoRecordUnreplaced) in `notes`: it never holds the swap back.
 bool FinishSwap(FileSystem& fs, const std::string& databaseDirectory, const SwapPlan& plan,
-                const std::string& journalPath, std::string& error, std::vector<std::string>* notes = nullptr);
+                const std::string& journalPath, SwapFailure& failure, std::vector<SwapFailure>* notes = nullptr);
 
 // After a swap was undone, or stopped before its first rename: deletes the X.NEW files
 // `newNames` (names in the directory), the interrupted run's own new files, which

@@ -92,13 +92,14 @@ UndoRecordRead ReadUndoRecord(FileSystem& fs, const std::string& databaseDirecto
   if (read.name.empty()) return read;
   std::string text, reason;
   if (!fs.ReadOwnFile(databaseDirectory + read.name, text, reason)) {
-    read.problem = reason == kSymbolicLinkRefusal ? "it is a symbolic link"
-                   : reason == kHardLinkRefusal  ? "it is a file with other names (a hard link)"
-                                                 : "it cannot be read: " + reason;
+    read.problem = reason == kSymbolicLinkRefusal ? UndoRecordProblem::kSymbolicLink
+                   : reason == kHardLinkRefusal  ? UndoRecordProblem::kHardLink
+                                                 : UndoRecordProblem::kUnreadable;
+    if (read.problem == UndoRecordProblem::kUnreadable) read.reason = reason;
     return read;
   }
   read.record = ParseUndoRecord(text);
-  if (!read.record) read.problem = "it is not a whole undo record";
+  if (!read.record) read.problem = UndoRecordProblem::kNotWhole;
   return read;
 }
 

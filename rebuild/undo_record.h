@@ -52,10 +52,20 @@ std::string UndoRecordText(const UndoRecord& record);
 // UndoRecordText writes one (cut short, changed, or any other text).
 std::optional<UndoRecord> ParseUndoRecord(std::string_view text);
 
+// Why an undo record that stands in the directory cannot be used.
+enum class UndoRecordProblem {
+  kNone,
+  kSymbolicLink,  // it is a symbolic link
+  kHardLink,      // it is a file with other names (a hard link)
+  kUnreadable,    // it cannot be read: `reason`
+  kNotWhole,      // it is not a whole undo record
+};
+
 struct UndoRecordRead {
   std::string name;                  // as it stands in the directory; empty when there is none
   std::optional<UndoRecord> record;  // set when it could be read and is a whole record
-  std::string problem;               // otherwise, with a name: why not, in words
+  UndoRecordProblem problem = UndoRecordProblem::kNone;  // otherwise, with a name: why not
+  std::string reason;                // kUnreadable: the file system's reason
 };
 
 // Finds VORKEL.UND in any case of letters and reads it, only as a file of its own (a

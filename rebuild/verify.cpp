@@ -135,25 +135,25 @@ bool ReferencesInRange(std::string_view records, std::int64_t first, const Refer
 
 // Reads a new file back in blocks of whole records from the header on, as
 // `take(records, firstEntry)` takes them (entry 1 follows the header), after `begin(header,
-// fileSize, reason)` has judged the header. `error` is set to the file's name and the
+// fileSize, reason)` has judged the header. `failure` names the file and gives the
 // reason; `finish(bytesRead, reason)` judges the file once every byte is read.
 // With `content`, what the file holds is recorded too, from the same reading.
 template <typename Begin, typename Take, typename Finish>
 bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* canonical, int recordLength,
-                      ContentRecord* content, std::string& error, Begin begin, Take take, Finish finish) {
+                      ContentRecord* content, SwapFailure& failure, Begin begin, Take take, Finish finish) {
   const std::string name = FindFileIgnoringCase(fs, directory, canonical);
   if (name.empty()) {
-    error = std::string("The file ") + canonical + " is missing from the database directory.";
+    failure = SwapFailure(SwapFailureKind::kFileMissing, canonical);
     return false;
   }
   const std::string path = directory + name;
   std::string reason;
   const auto cannotRead = [&] {
-    error = "The file " + name + " cannot be read back for its check: " + reason + ".";
+    failure = SwapFailure(SwapFailureKind::kNewFileUnreadable, name, {}, reason);
     return false;
   };
   const auto failed = [&] {
-    error = "The new file " + name + " failed its check: " + reason + ".";
+    failure = SwapFailure(SwapFailureKind::kNewFileUnsound, name, {}, reason);
     return false;
   };
   RecordBlockReader reader;
@@ -192,7 +192,7 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
 // VerifyReferenceFileContent does.
 bool VerifyReferenceFile(FileSystem& fs, const std::string& directory, const char* canonical,
                          const ReferenceRecordLayout& layout, std::int64_t nameCount, ContentRecord* content,
-                         std::string& error) {
+                         SwapFailure& error) {
   std::int64_t count = 0;
   return ReadBackAndCheck(
       fs, directory, canonical, layout.length, content, error,
@@ -223,7 +223,7 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
   return ReferencesInRange(content.substr(static_cast<std::size_t>(layout.length)), 1, layout, nameCount, error);
 }
 
-bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error,
+bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, SwapFailure& error,
                     std::array<ContentRecord, 3>* contents) {
   ContentRecord* const content = contents ? contents->data() : nullptr;
   // The name file is held for the walk of its tree as its links and words: at most

@@ -10,6 +10,7 @@
 #include "database/reference_record.h"
 #include "platform/file_system.h"
 #include "rebuild/content_record.h"
+#include "rebuild/swap_failure.h"
 
 namespace vorkel {
 
@@ -30,10 +31,11 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
                                 std::int64_t nameCount, std::string& error);
 
 // Reads NAME2.NEW, INDIV2.NEW and MARR2.NEW from the database directory and checks
-// them as above. On failure answers false and sets `error` to one line naming the file
-// and what is wrong with it. With `contents`, records what each holds (in that order)
-// from the same reading, for the swap's journal.
-bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, std::string& error,
+// them as above. On failure answers false and sets `failure`: kFileMissing,
+// kNewFileUnreadable or kNewFileUnsound (the check's finding as its reason). With
+// `contents`, records what each holds (in that order) from the same reading, for the
+// swap's journal.
+bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, SwapFailure& failure,
                     std::array<ContentRecord, 3>* contents = nullptr);
 
 }  // namespace vorkel

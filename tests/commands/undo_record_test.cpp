@@ -191,6 +191,11 @@ TEST(UndoRecord, FilesTheRecordDoesNotNameAreRefusedWithTheFirstProblemsAndTheir
          std::filesystem::create_symlink(dir.Path() + "elsewhere.UND", dir.Path() + "paf/VORKEL.UND");
        },
        "The undo record VORKEL.UND cannot be used: it is a symbolic link"},
+      {"a record with another name too",
+       [](const TempDir& dir) {
+         std::filesystem::create_hard_link(dir.Path() + "paf/VORKEL.UND", dir.Path() + "elsewhere.UND");
+       },
+       "The undo record VORKEL.UND cannot be used: it is a file with other names (a hard link)"},
       {"no record", [](const TempDir& dir) { std::filesystem::remove(dir.Path() + "paf/VORKEL.UND"); },
        "No undo record (VORKEL.UND) says they are the files a rebuild set aside"},
   };

@@ -80,11 +80,7 @@ TEST(CountingWorkers, AReadThatFailsInMidFileWhileTheWorkersCountStopsCleanly) {
   WriteLargeSample(data);
   const auto before = data.Snapshot();
   const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
-    TypeDirectory(run.console, data.Path() + "paf");
-    run.console.Char('0');
-    ProceedFromEditor(run.console);
-    run.console.Pause(1000);
-    run.console.Char(' ');
+    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
     return RunVorkel(run.console, fs, RunOptions{});
   };
 

@@ -313,11 +313,7 @@ TEST(SpecialFiles, ANamedPipeAmongTheFilesOfTheRebuildStopsItWithTheDatabaseUnch
     MakeFifo(dir + c.file);
     const auto before = data.Snapshot();
     ProgramRun run;
-    TypeDirectory(run.console, dir);
-    run.console.Char('0');
-    ProceedFromEditor(run.console);
-    run.console.Pause(1000);
-    run.console.Char(' ');
+    ScriptRebuildWithoutEdits(run.console, dir);
     const Ending ending = RunGuarded(run, run.fs, data.Path());
     EXPECT_FALSE(ending.blocked) << c.file;
     EXPECT_EQ(ending.status, std::optional<int>(1)) << c.file;

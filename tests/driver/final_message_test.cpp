@@ -23,11 +23,7 @@ TEST(FinalMessage, NamesTheDirectoryWithoutItsTrailingSeparator) {
   for (const Case& c : cases) {
     HeadlessConsole console;
     Ui ui(console);
-    TempDir home;
-    PosixFileSystem fs(home.Path() + "vorkel");
-    RunState run(ui, fs, RunOptions{});
-    run.database.directory = c.directory;
-    const RunEnd end = ShowFinalMessage(run);
+    const RunEnd end = ShowFinalMessage(ui, c.directory);
     EXPECT_EQ(end.kind, RunEnd::Kind::kNormal);
     EXPECT_EQ(end.status, 0);
     const ScreenMemory& s = console.Screen();

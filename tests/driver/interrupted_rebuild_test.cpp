@@ -24,11 +24,7 @@ Files DatabaseFiles(const TempDir& data) {
 
 // One run of the whole program on `data` through a faulty file system.
 int RunOnce(const TempDir& data, FaultyFileSystem& faulty, HeadlessConsole& console) {
-  TypeDirectory(console, data.Path() + "paf");
-  console.Char('0');
-  ProceedFromEditor(console);
-  console.Pause(1000);
-  console.Char(' ');
+  ScriptRebuildWithoutEdits(console, data.Path() + "paf");
   return RunVorkel(console, faulty, RunOptions{});
 }
 

@@ -31,11 +31,7 @@ void WriteDatabase(const TempDir& data, const DatabaseBuilder& db) {
 
 // A whole run through the editor (no changes) to the rebuild, a key for a message.
 void ScriptWholeRun(HeadlessConsole& console, const TempDir& data) {
-  TypeDirectory(console, data.Path() + "paf");
-  console.Char('0');
-  ProceedFromEditor(console);
-  console.Pause(1000);
-  console.Char(' ');
+  ScriptRebuildWithoutEdits(console, data.Path() + "paf");
 }
 
 TEST(Limits, AFileSizeLimitStopsTheRebuildWithItsNewFilesDeleted) {

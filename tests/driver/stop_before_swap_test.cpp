@@ -35,11 +35,7 @@ struct StoppedRun {
   }
   int Go() {
     before = data.Snapshot();
-    TypeDirectory(run.console, data.Path() + "paf");
-    run.console.Char('0');
-    ProceedFromEditor(run.console);
-    run.console.Pause(1000);
-    run.console.Char(' ');
+    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
     return RunVorkel(run.console, fs, RunOptions{});
   }
 };
@@ -255,11 +251,7 @@ TEST(StopBeforeSwap, AFailedWriteOfIndividualsWhileTheKeptWordsSortStopsCleanly)
   ASSERT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", sample, error)) << error;
   const auto before = data.Snapshot();
   const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
-    TypeDirectory(run.console, data.Path() + "paf");
-    run.console.Char('0');
-    ProceedFromEditor(run.console);
-    run.console.Pause(1000);
-    run.console.Char(' ');
+    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
     return RunVorkel(run.console, fs, RunOptions{});
   };
 

@@ -38,12 +38,6 @@ using Files = std::map<std::string, std::string>;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-bool AnyLineContains(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (Contains(line, part)) return true;
-  return false;
-}
-
 // --- verification of the new files -------------------------------------------------
 
 std::string NameFile(const std::vector<std::string>& entries, std::int64_t headerCount = -1) {
@@ -151,15 +145,16 @@ TEST(VerifyNewFiles, LongFilesAreCheckedToTheirLastEntry) {
   struct Case {
     const char* what;
     std::string individuals, marriages;
+    const char* file;  // the file that fails its check, with the finding below
     const char* complaint;
   };
   const Case cases[] = {
-      {"sound", sound, db.MarriageFile(), nullptr},
-      {"a reference past the words near the end", late, db.MarriageFile(), "INDIV2.NEW failed its check: entry 6999 refers in column 63 to name number 3"},
-      {"a marriage past the words at the end", sound, lateMarriage, "MARR2.NEW failed its check: entry 19999 refers in column 22 to name number 7"},
-      {"a byte more than the header counts", sound + "x", db.MarriageFile(), "which take 644092 bytes, but it holds 644093 bytes"},
-      {"an entry fewer", sound.substr(0, sound.size() - 92), db.MarriageFile(), "but it holds 644000 bytes"},
-      {"no header record", "abc", db.MarriageFile(), "no complete header record (3 bytes)"},
+      {"sound", sound, db.MarriageFile(), nullptr, nullptr},
+      {"a reference past the words near the end", late, db.MarriageFile(), "INDIV2.NEW", "entry 6999 refers in column 63 to name number 3"},
+      {"a marriage past the words at the end", sound, lateMarriage, "MARR2.NEW", "entry 19999 refers in column 22 to name number 7"},
+      {"a byte more than the header counts", sound + "x", db.MarriageFile(), "INDIV2.NEW", "which take 644092 bytes, but it holds 644093 bytes"},
+      {"an entry fewer", sound.substr(0, sound.size() - 92), db.MarriageFile(), "INDIV2.NEW", "but it holds 644000 bytes"},
+      {"no header record", "abc", db.MarriageFile(), "INDIV2.NEW", "no complete header record (3 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,10 +163,12 @@ TEST(VerifyNewFiles, LongFilesAreCheckedToTheirLastEntry) {
     dir.Write("INDIV2.NEW", c.individuals);
     dir.Write("MARR2.NEW", c.marriages);
     PosixFileSystem fs;
-    std::string error;
-    EXPECT_EQ(VerifyNewFiles(fs, dir.Path(), error), c.complaint == nullptr) << error;
+    SwapFailure error;
+    EXPECT_EQ(VerifyNewFiles(fs, dir.Path(), error), c.complaint == nullptr) << error.reason;
     if (c.complaint != nullptr) {
-      EXPECT_TRUE(Contains(error, c.complaint)) << error;
+      EXPECT_EQ(error.kind, SwapFailureKind::kNewFileUnsound);
+      EXPECT_EQ(error.file, c.file);
+      EXPECT_TRUE(Contains(error.reason, c.complaint)) << error.reason;
     }
   }
 }
@@ -314,7 +311,8 @@ TEST(Commit, ReplacesTheThreeFilesKeepingThePreviousOnesAsOld) {
       const CommitRun run = RunCommit(fs, f.path);
       ASSERT_TRUE(run.swap) << ::testing::PrintToString(run.failure);
       EXPECT_EQ(run.swap->outcome, SwapOutcome::kReplaced);
-      EXPECT_TRUE(run.swap->lines.empty());
+      EXPECT_FALSE(run.swap->failure.Failed());
+      EXPECT_TRUE(run.swap->notes.empty());
 
       // Exactly the new database files and the previous ones as .OLD: nothing else.
       const Files after = f.dir.Snapshot();
@@ -385,12 +383,11 @@ TEST(Commit, AFailingOperationLeavesTheDatabaseAsItWas) {
         // is complete.
         EXPECT_TRUE(operation == FileOperation::kRemove || operation == FileOperation::kFlush);
         EXPECT_EQ(f.Generation(), g.after);
-        EXPECT_TRUE(AnyLineContains(run.swap->lines, "Injected failure"));
+        EXPECT_EQ(run.swap->failure.reason, "Injected failure");
       } else {
         ASSERT_TRUE(!run.swap || run.swap->outcome == SwapOutcome::kUnchanged);
         EXPECT_EQ(f.Generation(), g.before);
-        EXPECT_TRUE(run.swap ? AnyLineContains(run.swap->lines, "Injected failure")
-                             : run.failure.reason == "Injected failure")
+        EXPECT_EQ(run.swap ? run.swap->failure.reason : run.failure.reason, "Injected failure")
             << ::testing::PrintToString(run.failure);
       }
       // The next start finds nothing it cannot put right, and changes no generation.
@@ -440,8 +437,9 @@ TEST(Commit, WhenTheUndoFailsTooTheNextStartRollsBack) {
         continue;
       }
       EXPECT_EQ(run.swap->outcome, SwapOutcome::kMixed);
-      EXPECT_TRUE(AnyLineContains(run.swap->lines, "Undoing the steps already taken failed"));
-      EXPECT_TRUE(AnyLineContains(run.swap->lines, "Start VORKEL again"));
+      EXPECT_EQ(run.swap->failure.reason, "Injected failure");
+      EXPECT_EQ(run.swap->undoFailure.reason, "Injected failure");
+      EXPECT_FALSE(run.swap->state.empty());
 
       const RecoveryResult recovery = RecoverInterruptedSwap(real, f.path);
       EXPECT_EQ(recovery.outcome, RecoveryOutcome::kRolledBack);
@@ -514,12 +512,14 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
     const char* what;
     const char* file;
     std::string bytes;
-    const char* complaint;
+    SwapFailureKind complaint;  // about `file`, unless it is the journal
   };
   const Case cases[] = {
-      {"NAME2.NEW without its root word", "NAME2.NEW", NameFile({Entry(0, "Adams", 0)}), "NAME2.NEW"},
-      {"INDIV2.NEW cut short", "INDIV2.NEW", testing::HeaderRecord(3, 92), "INDIV2.NEW"},
-      {"an interrupted swap not yet recovered", "VORKEL.SWP", "VORKEL file swap\r\n", "VORKEL.SWP"},
+      {"NAME2.NEW without its root word", "NAME2.NEW", NameFile({Entry(0, "Adams", 0)}),
+       SwapFailureKind::kNewFileUnsound},
+      {"INDIV2.NEW cut short", "INDIV2.NEW", testing::HeaderRecord(3, 92), SwapFailureKind::kNewFileUnsound},
+      {"an interrupted swap not yet recovered", "VORKEL.SWP", "VORKEL file swap\r\n",
+       SwapFailureKind::kJournalPresent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -533,7 +533,9 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
     const Files before = f.dir.Snapshot();
     const SwapResult swap = SwapDatabaseFiles(fs, f.path);
     EXPECT_EQ(swap.outcome, SwapOutcome::kUnchanged);
-    EXPECT_TRUE(AnyLineContains(swap.lines, c.complaint));
+    EXPECT_EQ(swap.failure.kind, c.complaint);
+    EXPECT_EQ(swap.failure.file, c.complaint == SwapFailureKind::kJournalPresent ? "" : c.file);
+    EXPECT_FALSE(swap.undone);
     EXPECT_EQ(f.dir.Snapshot(), before);
   }
 }
@@ -541,14 +543,14 @@ TEST(Commit, TheSwapRefusesUnsoundFilesAndAnUnfinishedSwap) {
 TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
   struct Case {
     const char* what;
-    std::vector<std::string> refusal;
+    bool refusal;
     int stop;
     SwapOutcome outcome;
   };
   const Case cases[] = {
-      {"a database file changed", {"INDIV2.DAT has changed."}, 0, SwapOutcome::kUnchanged},
-      {"a stop asked for", {}, 15, SwapOutcome::kStopped},
-      {"neither", {}, 0, SwapOutcome::kReplaced},
+      {"a database file changed", true, 0, SwapOutcome::kUnchanged},
+      {"a stop asked for", false, 15, SwapOutcome::kStopped},
+      {"neither", false, 0, SwapOutcome::kReplaced},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -575,9 +577,11 @@ TEST(Commit, TheGateHoldsTheSwapBackBeforeTheFirstRename) {
       EXPECT_EQ(asked, (std::vector<std::string>{"refusal", "stop"}));
       continue;
     }
-    EXPECT_EQ(asked, c.refusal.empty() ? (std::vector<std::string>{"refusal", "stop"})
-                                       : (std::vector<std::string>{"refusal"}));
-    EXPECT_EQ(swap.lines, c.refusal);
+    EXPECT_EQ(asked, !c.refusal ? (std::vector<std::string>{"refusal", "stop"})
+                                : (std::vector<std::string>{"refusal"}));
+    EXPECT_EQ(swap.refused, c.refusal);
+    EXPECT_FALSE(swap.failure.Failed());
+    EXPECT_TRUE(swap.notes.empty());
     EXPECT_EQ(swap.signal, c.stop);
     EXPECT_EQ(f.dir.Snapshot(), before);
   }
@@ -616,14 +620,14 @@ TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
   struct Case {
     const char* what;
     std::string journal;
-    const char* complaint;
+    JournalProblem complaint;
   };
   const Case cases[] = {
       {"complete journal",
        "VORKEL file swap\r\nNAME2.DAT NAME2.NEW NAME2.OLD NAME2.PRV\r\nINDIV2.DAT INDIV2.NEW INDIV2.OLD "
        "INDIV2.PRV\r\nMARR2.DAT MARR2.NEW MARR2.OLD MARR2.PRV\r\nend\r\n",
-       "The files it names are not as an interrupted replacement leaves them."},
-      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", "It does not read as a journal."},
+       JournalProblem::kFilesNotAsLeft},
+      {"damaged journal", "VORKEL file swap\r\nNAME2.DAT", JournalProblem::kNotAJournal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -637,7 +641,7 @@ TEST(Recovery, FilesNoSwapLeavesAreNotTakenFromTheJournal) {
     expected.erase("VORKEL.SWP");
     const RecoveryResult result = RecoverInterruptedSwap(fs, f.path);
     EXPECT_EQ(result.outcome, RecoveryOutcome::kJournalSetAside);
-    EXPECT_TRUE(AnyLineContains(result.lines, c.complaint));
+    EXPECT_EQ(result.journalProblem, c.complaint);
     EXPECT_EQ(f.dir.Snapshot(), expected);
   }
 }

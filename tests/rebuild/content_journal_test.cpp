@@ -61,9 +61,14 @@ enum class DictionaryChange { kReplaced, kRemoved };
 // VORKEL.DCT deleted) and the undo record.
 SwapResult Swap(FileSystem& fs, const std::string& path, DictionaryChange change = DictionaryChange::kReplaced) {
   SwapGate gate;
-  gate.verify = [&](std::string& error, std::array<ContentRecord, 3>& fresh) {
-    for (std::size_t f = 0; f < fresh.size(); ++f)
-      if (!RecordFileContent(fs, path + kStems[f] + ".NEW", fresh[f], error)) return false;
+  gate.verify = [&](SwapFailure& failure, std::array<ContentRecord, 3>& fresh) {
+    for (std::size_t f = 0; f < fresh.size(); ++f) {
+      const std::string file = path + kStems[f] + ".NEW";
+      if (std::string reason; !RecordFileContent(fs, file, fresh[f], reason)) {
+        failure = SwapFailure(SwapFailureKind::kCopyUnreadable, file, {}, reason);
+        return false;
+      }
+    }
     return true;
   };
   if (change == DictionaryChange::kReplaced)
@@ -200,8 +205,9 @@ TEST(ContentJournal, AJournalThatRecordsWhatNoFileHoldsIsSetAside) {
   PosixFileSystem fs;
   const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
   EXPECT_EQ(result.outcome, RecoveryOutcome::kJournalSetAside) << AllLines(result.lines);
-  ASSERT_GE(result.lines.size(), 3u);
-  EXPECT_EQ(result.lines[2], "None of the files it names holds what it records.");
+  EXPECT_EQ(result.journalProblem, JournalProblem::kNothingRecorded);
+  EXPECT_EQ(result.journalName, "VORKEL.SWP");
+  EXPECT_FALSE(result.journalStillThere);
 }
 
 // Killed at any step, the swap and its recovery leave the database files, VORKEL.DCT
@@ -259,7 +265,7 @@ TEST(ContentJournal, AnUndoRecordThatIsNotAsRecordedIsDeletedAndHoldsNothingBack
   PosixFileSystem fs;
   const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
   EXPECT_EQ(result.outcome, RecoveryOutcome::kCompleted) << AllLines(result.lines);
-  EXPECT_EQ(result.lines.back(), "That run's undo record VORKEL.UNN is not as recorded and has been deleted.");
+  EXPECT_EQ(result.notes, (std::vector<SwapFailure>{SwapFailure(SwapFailureKind::kUndoRecordNotAsRecorded, "VORKEL.UNN")}));
   EXPECT_FALSE(d.dir.Exists("VORKEL.UNN"));
   EXPECT_FALSE(d.dir.Exists("VORKEL.UND"));
   EXPECT_FALSE(d.dir.Exists("VORKEL.SWP"));

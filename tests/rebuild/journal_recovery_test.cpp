@@ -164,16 +164,17 @@ TEST(DamagedJournal, AJournalThatIsNoFileOfItsOwnOrCannotBeReadIsNeverTaken) {
     const char* what;
     JournalRead read;
     RecoveryOutcome outcome;
-    const char* problem;
+    JournalProblem problem;  // with the read's reason
   };
   const Case cases[] = {
-      {"a file of its own", {"VORKEL.SWP", true, true, kJournal, ""}, RecoveryOutcome::kCompleted, nullptr},
+      {"a file of its own", {"VORKEL.SWP", true, true, kJournal, ""}, RecoveryOutcome::kCompleted,
+       JournalProblem::kNone},
       {"a link", {"VORKEL.SWP", false, false, "", "a symbolic link"}, RecoveryOutcome::kJournalSetAside,
-       "It is not a file of its own: a symbolic link."},
+       JournalProblem::kNotOwnFile},
       {"read through a link", {"VORKEL.SWP", false, true, kJournal, "a symbolic link"},
-       RecoveryOutcome::kJournalSetAside, "It is not a file of its own: a symbolic link."},
+       RecoveryOutcome::kJournalSetAside, JournalProblem::kNotOwnFile},
       {"unreadable", {"VORKEL.SWP", true, false, "", "Permission denied"}, RecoveryOutcome::kJournalSetAside,
-       "It cannot be read: Permission denied."},
+       JournalProblem::kUnreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,9 +184,9 @@ TEST(DamagedJournal, AJournalThatIsNoFileOfItsOwnOrCannotBeReadIsNeverTaken) {
     PosixFileSystem fs;
     const RecoveryResult result = RecoverFromJournal(fs, d.path, c.read);
     EXPECT_EQ(result.outcome, c.outcome);
-    if (c.problem) {
-      ASSERT_GE(result.lines.size(), 3u);
-      EXPECT_EQ(result.lines[2], c.problem);
+    EXPECT_EQ(result.journalProblem, c.problem);
+    if (c.problem != JournalProblem::kNone) {
+      EXPECT_EQ(result.journalReason, c.read.reason);
       EXPECT_EQ(d.dir.Snapshot(), d.SetAside(before));
     }
   }
@@ -221,11 +222,12 @@ TEST(DamagedJournal, TheSetAsideNameFollowsTheDatabaseAndReplacesOnlyAnEarlierOn
     const Files before = d.dir.Snapshot();
     const RecoveryResult result = RecoverInterruptedSwap(fs, d.path);
     EXPECT_EQ(result.outcome, RecoveryOutcome::kFailed);
+    EXPECT_EQ(result.failedStep, RecoveryStep::kJournalNotSetAside);
+    EXPECT_EQ(result.failure.kind, SwapFailureKind::kRenameFailed);
+    EXPECT_EQ(result.failure.file, "VORKEL.SWP");
+    EXPECT_EQ(result.failure.other, "VORKEL.BAD");
+    EXPECT_FALSE(result.failure.reason.empty());
     const std::string said = AllLines(result.lines);
-    EXPECT_NE(said.find("The database is intact, but the journal cannot be renamed to VORKEL.BAD:\n"),
-              std::string::npos)
-        << said;
-    EXPECT_NE(said.find("Delete VORKEL.SWP or move it elsewhere, then start VORKEL again.\n"), std::string::npos);
     EXPECT_EQ(said.find("backup"), std::string::npos) << said;
     EXPECT_EQ(d.dir.Snapshot(), before);
   }

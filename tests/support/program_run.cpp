@@ -62,6 +62,14 @@ void ProceedFromEditor(HeadlessConsole& console) {
   console.Esc();
 }
 
+void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& directory) {
+  TypeDirectory(console, directory);
+  console.Char('0');
+  ProceedFromEditor(console);
+  console.Pause(1000);
+  console.Char(' ');
+}
+
 void TypeDirectory(HeadlessConsole& console, const std::string& directory) {
   console.Extended(scan::kF1);
   console.Char('1');

@@ -56,4 +56,9 @@ void TypeDirectory(HeadlessConsole& console, const std::string& directory);
 // Once the names are loaded, Esc in the name list editor: Proceed without changes.
 void ProceedFromEditor(HeadlessConsole& console);
 
+// The keys of a whole run on `directory` without changes: the directory typed, Proceed
+// in the rules menu and in the name list editor, then a key for a message the rebuild
+// may end with.
+void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& directory);
+
 }  // namespace vorkel::testing
