@@ -5,7 +5,7 @@
 namespace vorkel {
 
 bool RecordBlockReader::Open(FileSystem& fs, const std::string& path, int recordLength, std::int64_t entries,
-                             std::string& reason, ContentChecksum* checksum) {
+                             std::string& reason, ContentChecksum* checksum, std::size_t blockBytes) {
   checksum_ = checksum;
   recordLength_ = static_cast<std::size_t>(std::max(recordLength, 1));
   wanted_ = entries < 0 ? -1 : entries + 1;
@@ -14,7 +14,7 @@ bool RecordBlockReader::Open(FileSystem& fs, const std::string& path, int record
   ended_ = false;
   file_ = fs.OpenForReading(path, reason);
   if (!file_) return false;
-  std::size_t records = std::max<std::size_t>(1, kBlockBytes / recordLength_);
+  std::size_t records = std::max<std::size_t>(1, blockBytes / recordLength_);
   if (wanted_ >= 0) records = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(records), wanted_));
   buffer_.resize(std::max<std::size_t>(records, 1) * recordLength_);
   return true;

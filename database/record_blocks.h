@@ -35,8 +35,9 @@ class RecordBlockReader {
   // first `entries` entries after it, nothing past them; with `entries` below 0, every
   // record the file holds. On failure answers false with the reason in words.
   // With `checksum`, every byte read is fed to it, in file order.
+  // Blocks are as many whole records as fit in `blockBytes` (at least one).
   bool Open(FileSystem& fs, const std::string& path, int recordLength, std::int64_t entries, std::string& reason,
-            ContentChecksum* checksum = nullptr);
+            ContentChecksum* checksum = nullptr, std::size_t blockBytes = kBlockBytes);
 
   // The next block, in file order. It may be changed in place (a rewrite does) and is
   // valid until the next call.

@@ -58,6 +58,8 @@ void RewriteEntry(char* record, const std::uint16_t* newNumbers) {
     ClearEmptyMarkerInPlace(std::span<char>(record + field.column - 1, static_cast<std::size_t>(field.width)));
 }
 
+constexpr std::size_t kRewriteBlockBytes = RecordBlockReader::kBlockBytes / 2;
+
 bool Rewrite(FileSystem& fs, RunProgress& progress, const std::string& directory, const NameTable& table,
              std::int32_t count, const ReferenceFile& file, RebuildFailure& failure, ContentChecksum* input) {
   const auto length = static_cast<std::size_t>(file.layout.length);
@@ -86,7 +88,10 @@ bool Rewrite(FileSystem& fs, RunProgress& progress, const std::string& directory
     failure = {RebuildFailureKind::kFileUnreadable, found, reason, {}, 0, 0};
     return false;
   };
-  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input)) return cannotRead();
+  // Blocks of half the usual size: three of them are in use at once (one read ahead, one
+  // being mapped, one being written), and the peak of memory stays what one full block
+  // and its neighbours made it.
+  if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input, kRewriteBlockBytes)) return cannotRead();
   std::span<char> block;
   RecordBlockReader::Result result = reader.Next(block, reason);
   if (result == RecordBlockReader::Result::kFailed) return cannotRead();

@@ -27,7 +27,7 @@ using testing::FaultyFileSystem;
 using testing::HeaderRecord;
 
 constexpr int kEntries = 20000;            // 7 blocks of 2,849 entries and one of 57
-constexpr std::size_t kBlock = 2849 * 92;  // a block of INDIV2.DAT, in bytes
+constexpr std::size_t kBlock = 1424 * 92;  // a block of the rewrite of INDIV2.DAT (128 KB), in bytes
 
 // Entries whose name numbers run through 1 to 300, some with the D mark.
 std::string Individuals() {
@@ -146,7 +146,7 @@ TEST(RewriteAhead, AFaultInMidFileWhileTheOtherThreadWorksEndsAfterTheBlocksBefo
     const std::size_t stepped = c.failure == unwritable ? c.blocksWritten + 1 : c.blocksWritten;
     ASSERT_EQ(f.progress.passes.size(), 1u);
     EXPECT_TRUE(f.progress.passes[0].inOrder);
-    EXPECT_EQ(f.progress.passes[0].lastStep, std::min<std::int32_t>(static_cast<std::int32_t>(stepped * 2849 - 1), kEntries));
+    EXPECT_EQ(f.progress.passes[0].lastStep, std::min<std::int32_t>(static_cast<std::int32_t>(stepped * 1424 - 1), kEntries));
   }
 }
 

@@ -288,7 +288,7 @@ TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
   EXPECT_EQ(failure, expected);
   // The first block reached the file; deleting what a stopped rebuild wrote is the
   // driver's part.
-  EXPECT_EQ(f.dir.Read("INDIV2.NEW").size(), 2849u * 92u);
+  EXPECT_EQ(f.dir.Read("INDIV2.NEW").size(), 1424u * 92u);
   EXPECT_EQ(f.dir.Read("INDIV2.DAT"), input);
 }
 
