@@ -88,9 +88,8 @@ bool Rewrite(FileSystem& fs, RunProgress& progress, const std::string& directory
     failure = {RebuildFailureKind::kFileUnreadable, found, reason, {}, 0, 0};
     return false;
   };
-  // Blocks of half the usual size: three of them are in use at once (one read ahead, one
-  // being mapped, one being written), and the peak of memory stays what one full block
-  // and its neighbours made it.
+  // Blocks of half the usual size: three are in use at once (one being read, one being
+  // mapped, one being written), and the peak of memory must stay within its budget.
   if (!reader.Open(fs, inputPath, file.layout.length, count, reason, input, kRewriteBlockBytes)) return cannotRead();
   std::span<char> block;
   RecordBlockReader::Result result = reader.Next(block, reason);
