@@ -1,18 +1,22 @@
 #include "rebuild/database_rebuild.h"
 
+#include <array>
 #include <optional>
 
 #include "database/checksum.h"
 #include "database/file_names.h"
 #include "database/file_queries.h"
+#include "database/reference_record.h"
 #include "rebuild/drop_unused.h"
 #include "rebuild/kept_sort.h"
 #include "rebuild/name_file.h"
+#include "rebuild/new_file_read_ahead.h"
 #include "rebuild/renumber.h"
 #include "rebuild/rewrite_references.h"
 #include "rebuild/root_placement.h"
 #include "rebuild/swap.h"
 #include "rebuild/tree_links.h"
+#include "rebuild/verify.h"
 
 namespace vorkel {
 namespace {
@@ -49,15 +53,18 @@ class Rebuild {
 
     if (auto stop = Phase("Establishing the new order of names", false)) return *stop;
     RebuildFailure failure;
-    if (!NameNumbersFit(AssignNewNumbers(table_, changes), failure)) return Failed(std::move(failure));
+    numbersNeeded_ = AssignNewNumbers(table_, changes);
+    if (!NameNumbersFit(numbersNeeded_, failure)) return Failed(std::move(failure));
     // The words that stay are known now: their order is worked out beside the rewrites.
     keptOrder_.Start(table_);
 
     if (auto stop = Phase("Establishing the new INDIV2.DAT", true)) return *stop;
-    if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount))
+    if (auto stop = Rewrite(kIndividualNewFile, loaded_.individuals, &RewriteIndividuals, loaded_.individualsCount,
+                            kIndividualLayout, readAhead_[0]))
       return *stop;
     if (auto stop = Phase("Establishing the new MARR2.DAT", true)) return *stop;
-    if (auto stop = Rewrite(kMarriageNewFile, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount))
+    if (auto stop = Rewrite(kMarriageNewFile, loaded_.marriages, &RewriteMarriages, loaded_.marriagesCount,
+                            kMarriageLayout, readAhead_[1]))
       return *stop;
 
     if (auto stop = Phase("Clearing names no longer required", false)) return *stop;
@@ -129,9 +136,12 @@ class Rebuild {
     return newFiles_.Write(fs_, CompanionPath(fs_, directory_, canonical), write);
   }
 
-  // Writes INDIV2.NEW or MARR2.NEW, then checks that the rewrite read the bytes loaded.
+  // Writes INDIV2.NEW or MARR2.NEW, then checks that the rewrite read the bytes loaded,
+  // and starts reading the new file back for the commit's check beside the phases that
+  // follow (checked against the name numbers the rebuild needs).
   std::optional<RebuildOutcome> Rewrite(const char* newName, const LoadedFile& loaded, RewriteFunction rewrite,
-                                        std::int32_t count) {
+                                        std::int32_t count, const ReferenceRecordLayout& layout,
+                                        NewFileReadAhead& readAhead) {
     RebuildFailure failure;
     ContentChecksum read;
     const auto write = [&] { return rewrite(fs_, progress_, directory_, table_, count, failure, &read); };
@@ -141,6 +151,7 @@ class Rebuild {
       change_ = std::move(change);
       return Changed();
     }
+    readAhead.Start(fs_, directory_, newName, layout, numbersNeeded_);
     return std::nullopt;
   }
 
@@ -181,6 +192,14 @@ class Rebuild {
     gate.dictionaryBefore = loaded_.dictionary;
     gate.refusal = [&] { return refused = FindChange(true); };
     gate.pendingStop = [&] { return progress_.PendingStop(); };
+    // INDIV2.NEW and MARR2.NEW, read back since they were written, are not read again
+    // when unchanged since.
+    gate.verify = [&](SwapFailure& failure, std::array<ContentRecord, 3>& fresh) {
+      return VerifyNewFiles(fs_, directory_, failure, &fresh,
+                            [&](std::size_t file, std::int64_t nameCount, ContentRecord& content) {
+                              return readAhead_[file - 1].Confirms(fs_, directory_, nameCount, content);
+                            });
+    };
     const auto ended = [](RebuildOutcome outcome, SwapResult swap) {
       outcome.swap = std::move(swap);
       return outcome;
@@ -212,6 +231,8 @@ class Rebuild {
   FileChange change_;
   const std::optional<std::string>* dictionary_ = nullptr;
   KeptOrderAhead keptOrder_;
+  std::int32_t numbersNeeded_ = 0;
+  NewFileReadAhead readAhead_[2];  // INDIV2.NEW, MARR2.NEW
 };
 
 }  // namespace

@@ -133,36 +133,31 @@ bool ReferencesInRange(std::string_view records, std::int64_t first, const Refer
   });
 }
 
-// Reads a new file back in blocks of whole records from the header on, as
+// Reads an opened new file back in blocks of whole records from the header on, as
 // `take(records, firstEntry)` takes them (entry 1 follows the header), after `begin(header,
-// fileSize, reason)` has judged the header. `failure` names the file and gives the
-// reason; `finish(bytesRead, reason)` judges the file once every byte is read.
-// With `content`, what the file holds is recorded too, from the same reading.
-template <typename Begin, typename Take, typename Finish>
-bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* canonical, int recordLength,
-                      ContentRecord* content, SwapFailure& failure, Begin begin, Take take, Finish finish) {
-  const std::string name = FindFileIgnoringCase(fs, directory, canonical);
-  if (name.empty()) {
-    failure = SwapFailure(SwapFailureKind::kFileMissing, canonical);
-    return false;
-  }
-  const std::string path = directory + name;
+// fileSize, reason)` has judged the header; `size()` is the file's size, asked once the
+// header is read. `failure` names the file and gives the reason; `finish(bytesRead,
+// reason)` judges the file once every byte is read. With `content`, what the file holds
+// is recorded too, from the same reading. A set `cancel` ends the reading between blocks
+// (answering false).
+template <typename Size, typename Begin, typename Take, typename Finish>
+bool CheckReadBack(NewFileReadBack& file, int recordLength, ContentRecord* content, SwapFailure& failure, Size size,
+                   Begin begin, Take take, Finish finish, const std::atomic<bool>* cancel = nullptr) {
   std::string reason;
   const auto cannotRead = [&] {
-    failure = SwapFailure(SwapFailureKind::kNewFileUnreadable, name, {}, reason);
+    failure = SwapFailure(SwapFailureKind::kNewFileUnreadable, file.name, {}, reason);
     return false;
   };
   const auto failed = [&] {
-    failure = SwapFailure(SwapFailureKind::kNewFileUnsound, name, {}, reason);
+    failure = SwapFailure(SwapFailureKind::kNewFileUnsound, file.name, {}, reason);
     return false;
   };
-  RecordBlockReader reader;
-  ContentChecksum checksum;
-  if (!reader.Open(fs, path, recordLength, -1, reason, content ? &checksum : nullptr)) return cannotRead();
+  RecordBlockReader& reader = file.reader;
   const auto length = static_cast<std::size_t>(recordLength);
   std::uint64_t bytesRead = 0;
   std::span<char> block;
   for (;;) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const RecordBlockReader::Result result = reader.Next(block, reason);
     if (result == RecordBlockReader::Result::kFailed) return cannotRead();
     if (result == RecordBlockReader::Result::kEnd) break;
@@ -171,8 +166,7 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
     if (reader.FirstRecord() == 1) {
       // The length the header implies, against the file's size before a word of it is
       // checked (and against the bytes read, once all are).
-      const std::uint64_t size = fs.FileSize(path).value_or(records.size());
-      if (!begin(records, size, reason)) return failed();
+      if (!begin(records, size(records.size()), reason)) return failed();
       records.remove_prefix(length);
     }
     const std::int64_t first = reader.FirstRecord() == 1 ? 1 : reader.FirstRecord() - 1;
@@ -184,8 +178,38 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
     return failed();
   }
   if (!finish(bytesRead, reason)) return failed();
-  if (content) *content = {bytesRead, bytesRead, checksum.Value()};
+  if (content) *content = {bytesRead, bytesRead, file.checksum.Value()};
   return true;
+}
+
+// Opens a new file and reads it back as CheckReadBack does, its size asked of the file
+// system once its header is read.
+template <typename Begin, typename Take, typename Finish>
+bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* canonical, int recordLength,
+                      ContentRecord* content, SwapFailure& failure, Begin begin, Take take, Finish finish) {
+  NewFileReadBack file;
+  if (!OpenNewFile(fs, directory, canonical, recordLength, content != nullptr, RecordBlockReader::kBlockBytes, file,
+                   failure))
+    return false;
+  const auto size = [&](std::uint64_t read) { return fs.FileSize(file.path).value_or(read); };
+  return CheckReadBack(file, recordLength, content, failure, size, begin, take, finish);
+}
+
+// The checks of an individuals or marriages file, as VerifyReferenceFileContent makes
+// them, for CheckReadBack.
+template <typename Check>
+auto CheckReferences(const ReferenceRecordLayout& layout, std::int64_t nameCount, const Check& check) {
+  std::int64_t count = 0;
+  return check(
+      [&, length = layout.length](std::string_view header, std::uint64_t size, std::string& reason) {
+        return LengthMatchesHeader(size, header, length, count, reason);
+      },
+      [&](std::string_view records, std::int64_t first, std::string& reason) {
+        return ReferencesInRange(records, first, layout, nameCount, reason);
+      },
+      [&, length = layout.length](std::uint64_t bytesRead, std::string& reason) {
+        return LengthMatchesCount(bytesRead, count, length, reason);
+      });
 }
 
 // Reads a new individuals or marriages file back in blocks and checks it as
@@ -193,21 +217,36 @@ bool ReadBackAndCheck(FileSystem& fs, const std::string& directory, const char* 
 bool VerifyReferenceFile(FileSystem& fs, const std::string& directory, const char* canonical,
                          const ReferenceRecordLayout& layout, std::int64_t nameCount, ContentRecord* content,
                          SwapFailure& error) {
-  std::int64_t count = 0;
-  return ReadBackAndCheck(
-      fs, directory, canonical, layout.length, content, error,
-      [&](std::string_view header, std::uint64_t size, std::string& reason) {
-        return LengthMatchesHeader(size, header, layout.length, count, reason);
-      },
-      [&](std::string_view records, std::int64_t first, std::string& reason) {
-        return ReferencesInRange(records, first, layout, nameCount, reason);
-      },
-      [&](std::uint64_t bytesRead, std::string& reason) {
-        return LengthMatchesCount(bytesRead, count, layout.length, reason);
-      });
+  return CheckReferences(layout, nameCount, [&](auto begin, auto take, auto finish) {
+    return ReadBackAndCheck(fs, directory, canonical, layout.length, content, error, begin, take, finish);
+  });
 }
 
 }  // namespace
+
+bool OpenNewFile(FileSystem& fs, const std::string& directory, const char* canonical, int recordLength,
+                 bool checksummed, std::size_t blockBytes, NewFileReadBack& file, SwapFailure& failure) {
+  file.name = FindFileIgnoringCase(fs, directory, canonical);
+  if (file.name.empty()) {
+    failure = SwapFailure(SwapFailureKind::kFileMissing, canonical);
+    return false;
+  }
+  file.path = directory + file.name;
+  std::string reason;
+  if (file.reader.Open(fs, file.path, recordLength, -1, reason, checksummed ? &file.checksum : nullptr, blockBytes))
+    return true;
+  failure = SwapFailure(SwapFailureKind::kNewFileUnreadable, file.name, {}, reason);
+  return false;
+}
+
+bool CheckReferenceFile(NewFileReadBack& file, std::uint64_t size, const ReferenceRecordLayout& layout,
+                        std::int64_t nameCount, ContentRecord& content, SwapFailure& failure,
+                        const std::atomic<bool>& cancel) {
+  return CheckReferences(layout, nameCount, [&](auto begin, auto take, auto finish) {
+    return CheckReadBack(
+        file, layout.length, &content, failure, [size](std::uint64_t) { return size; }, begin, take, finish, &cancel);
+  });
+}
 
 bool VerifyNameFileContent(std::string_view content, std::string& error) {
   NameFileCheck check;
@@ -224,7 +263,7 @@ bool VerifyReferenceFileContent(std::string_view content, const ReferenceRecordL
 }
 
 bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, SwapFailure& error,
-                    std::array<ContentRecord, 3>* contents) {
+                    std::array<ContentRecord, 3>* contents, const ReadAheadConfirms& readAhead) {
   ContentRecord* const content = contents ? contents->data() : nullptr;
   // The name file is held for the walk of its tree as its links and words: at most
   // 65,535 entries of 20 bytes, whatever the size of the other two files.
@@ -244,10 +283,17 @@ bool VerifyNewFiles(FileSystem& fs, const std::string& databaseDirectory, SwapFa
     if (!sound) return false;
     nameCount = check.Count();
   }
-  return VerifyReferenceFile(fs, databaseDirectory, kIndividualNewFile, kIndividualLayout, nameCount,
-                             content ? content + 1 : nullptr, error) &&
-         VerifyReferenceFile(fs, databaseDirectory, kMarriageNewFile, kMarriageLayout, nameCount,
-                             content ? content + 2 : nullptr, error);
+  // A file a read-back made ahead found sound for these words is not read again.
+  const auto referenceFile = [&](std::size_t f, const char* canonical, const ReferenceRecordLayout& layout) {
+    ContentRecord* const record = content ? content + f : nullptr;
+    ContentRecord confirmed;
+    if (readAhead && readAhead(f, nameCount, confirmed)) {
+      if (record) *record = confirmed;
+      return true;
+    }
+    return VerifyReferenceFile(fs, databaseDirectory, canonical, layout, nameCount, record, error);
+  };
+  return referenceFile(1, kIndividualNewFile, kIndividualLayout) && referenceFile(2, kMarriageNewFile, kMarriageLayout);
 }
 
 }  // namespace vorkel
