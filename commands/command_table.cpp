@@ -103,7 +103,7 @@ constexpr std::string_view kRulesHelp =
     "      menu.\n";
 
 // The commands, in the order of the usage and the help.
-constexpr CommandSpec kCommands[] = {
+constexpr CommandRow kCommands[] = {
     {.name = "--check",
      .usage = "--check DIRECTORY",
      .help = kCheckHelp,
@@ -185,7 +185,7 @@ std::string ParseFormat(CommandRequest& request, std::string_view value) {
 
 // The options only commands take, in the order the command line's checks judge them:
 // of two given with a command that takes neither, the first is named.
-constexpr CommandOptionSpec kCommandOptions[] = {
+constexpr CommandOptionRow kCommandOptions[] = {
     {.name = "--rules",
      .flag = kRulesOption,
      .value = "the rules to switch on (first, mc, mac)",
@@ -217,18 +217,18 @@ constexpr CommandOptionSpec kCommandOptions[] = {
 
 }  // namespace
 
-std::span<const CommandSpec> Commands() { return kCommands; }
+std::span<const CommandRow> Commands() { return kCommands; }
 
-std::span<const CommandOptionSpec> CommandOptions() { return kCommandOptions; }
+std::span<const CommandOptionRow> CommandOptions() { return kCommandOptions; }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& command : kCommands)
+const CommandRow* FindCommand(std::string_view name) {
+  for (const CommandRow& command : kCommands)
     if (command.name == name) return &command;
   return nullptr;
 }
 
-const CommandOptionSpec* FindCommandOption(std::string_view name) {
-  for (const CommandOptionSpec& option : kCommandOptions)
+const CommandOptionRow* FindCommandOption(std::string_view name) {
+  for (const CommandOptionRow& option : kCommandOptions)
     if (option.name == name) return &option;
   return nullptr;
 }

@@ -24,7 +24,7 @@ enum CommandOption : unsigned {
   kByNumberOption = 1u << 4,
 };
 
-struct CommandSpec {
+struct CommandRow {
   std::string_view name = {};  // as given on the command line: "--apply"
   // A command with a value ("--apply FILE"): what the value is, for the message when it
   // is missing, and the field of the request that holds it. Empty and null otherwise.
@@ -51,7 +51,7 @@ struct CommandSpec {
              CommandStreams& streams) = nullptr;
 };
 
-struct CommandOptionSpec {
+struct CommandOptionRow {
   std::string_view name = {};  // "--rules"
   CommandOption flag = {};
   // What its value is, for the message when it is missing; empty for an option without
@@ -68,12 +68,12 @@ struct CommandOptionSpec {
 };
 
 // In the order the usage and the help show them.
-std::span<const CommandSpec> Commands();
+std::span<const CommandRow> Commands();
 // In the order the command line's checks judge them.
-std::span<const CommandOptionSpec> CommandOptions();
+std::span<const CommandOptionRow> CommandOptions();
 
 // The row of the command or the option of that name, or null.
-const CommandSpec* FindCommand(std::string_view name);
-const CommandOptionSpec* FindCommandOption(std::string_view name);
+const CommandRow* FindCommand(std::string_view name);
+const CommandOptionRow* FindCommandOption(std::string_view name);
 
 }  // namespace vorkel

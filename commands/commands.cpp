@@ -10,7 +10,7 @@
 namespace vorkel {
 
 int RunCommand(const CommandRequest& request, FileSystem& fs, CommandStreams& streams) {
-  const CommandSpec& command = *request.command;
+  const CommandRow& command = *request.command;
   try {
     const std::string directory = DirectoryPath(request.directory);
     if (const int status = OpenDirectory(fs, directory, command.opening, streams); status != 0) return status;

@@ -14,13 +14,13 @@
 
 namespace vorkel {
 
-struct CommandSpec;
+struct CommandRow;
 
 // The forms --list writes: tab-separated (the default), CSV by RFC 4180, or JSON.
 enum class ListFormat { kTsv, kCsv, kJson };
 
 struct CommandRequest {
-  const CommandSpec* command = nullptr;  // its row of the table of commands
+  const CommandRow* command = nullptr;  // its row of the table of commands
   std::string directory;                 // the database directory, as given
   std::string editFile;                  // --apply: the file of edits
   CapitalisationRules rules;

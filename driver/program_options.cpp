@@ -45,7 +45,7 @@ constexpr std::string_view kClosing =
 // two); only of those that take the options `only` when that is not 0.
 std::string CommandNames(std::string_view last, unsigned only = 0) {
   std::vector<std::string_view> names;
-  for (const CommandSpec& command : Commands())
+  for (const CommandRow& command : Commands())
     if ((command.options & only) == only) names.push_back(command.name);
   std::string text;
   for (std::size_t n = 0; n < names.size(); ++n) {
@@ -57,20 +57,20 @@ std::string CommandNames(std::string_view last, unsigned only = 0) {
 
 struct Parser {
   ProgramRequest request;
-  const CommandSpec* command = nullptr;  // the command given, for refusing a second one
+  const CommandRow* command = nullptr;  // the command given, for refusing a second one
   unsigned given = 0;                    // the CommandOption flags of the options given
   bool help = false;
 
   void Fail(std::string message) {
     if (request.error.empty()) request.error = std::move(message);
   }
-  void SetCommand(const CommandSpec& spec) {
+  void SetCommand(const CommandRow& row) {
     if (command) {
       Fail("only one of " + CommandNames("and") + " can be given");
       return;
     }
-    command = &spec;
-    request.command.command = &spec;
+    command = &row;
+    request.command.command = &row;
   }
 };
 
@@ -91,8 +91,8 @@ constexpr ProgramOption kProgramOptions[] = {
 // An option of the command line, from whichever table has it.
 struct FoundOption {
   const ProgramOption* program = nullptr;
-  const CommandSpec* command = nullptr;
-  const CommandOptionSpec* commandOption = nullptr;
+  const CommandRow* command = nullptr;
+  const CommandOptionRow* commandOption = nullptr;
 
   explicit operator bool() const { return program || command || commandOption; }
   // What its value is, for a message when it is missing; empty for one without a value.
@@ -126,11 +126,11 @@ void ApplyOption(Parser& parser, const FoundOption& option, std::string_view val
 // What is wrong with the options given together and the operands, once each option was
 // right on its own; empty when nothing is.
 std::string WrongCombination(const Parser& parser, const std::vector<std::string_view>& operands) {
-  const CommandSpec* command = parser.command;
+  const CommandRow* command = parser.command;
   if (command && command->optionConflict)
     if (const std::string_view conflict = command->optionConflict(parser.given); !conflict.empty())
       return std::string(conflict);
-  for (const CommandOptionSpec& option : CommandOptions()) {
+  for (const CommandOptionRow& option : CommandOptions()) {
     if (!(parser.given & option.flag) || (command && (command->options & option.flag))) continue;
     const std::string takers = CommandNames("or", option.flag);
     return std::string(option.name) + " goes with " + takers + "; try 'vorkel " +
@@ -152,9 +152,9 @@ std::string WrongCombination(const Parser& parser, const std::vector<std::string
 // A command's part of the help: its own, then that of each option it takes that has a
 // help of its own. In the whole help (`whole`), such an option is told once, after the
 // last command that takes it.
-std::string CommandHelp(std::span<const CommandSpec> commands, std::size_t c, bool whole) {
+std::string CommandHelp(std::span<const CommandRow> commands, std::size_t c, bool whole) {
   std::string text(commands[c].help);
-  for (const CommandOptionSpec& option : CommandOptions()) {
+  for (const CommandOptionRow& option : CommandOptions()) {
     if (option.help.empty() || !(commands[c].options & option.flag)) continue;
     bool toldLater = false;
     for (std::size_t later = c + 1; whole && later < commands.size(); ++later)
@@ -237,11 +237,11 @@ ProgramRequest ParseProgramOptions(std::span<const std::string_view> arguments) 
 }
 
 std::string HelpText(std::string_view topic) {
-  const std::span<const CommandSpec> commands = Commands();
+  const std::span<const CommandRow> commands = Commands();
   for (std::size_t c = 0; c < commands.size(); ++c)
     if (commands[c].name == topic) return CommandHelp(commands, c, false);
   std::string text(kUsage);
-  for (const CommandSpec& command : commands)
+  for (const CommandRow& command : commands)
     for (std::size_t start = 0; start < command.usage.size();) {
       const std::size_t end = std::min(command.usage.find('\n', start), command.usage.size());
       text += std::string(kUsageIndent) + std::string(command.usage.substr(start, end - start)) + '\n';
