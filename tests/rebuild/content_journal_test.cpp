@@ -17,6 +17,7 @@
 #include "rebuild/swap_recovery.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace vorkel {
@@ -24,16 +25,11 @@ namespace {
 
 using testing::FaultyFileSystem;
 using testing::HardStop;
+using testing::AllLines;
 using testing::TempDir;
 using Files = std::map<std::string, std::string>;
 
 const char* const kStems[] = {"NAME2", "INDIV2", "MARR2"};
-
-std::string AllLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 // A database with the .OLD files of an earlier run and the .NEW files of this one,
 // each file's bytes its own, and a dictionary.

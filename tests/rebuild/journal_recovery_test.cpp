@@ -16,19 +16,15 @@
 #include "rebuild/swap_recovery.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace vorkel {
 namespace {
 
+using testing::AllLines;
 using testing::TempDir;
 using Files = std::map<std::string, std::string>;
-
-std::string AllLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 // A sound database in a directory of its own, with the other files a case asks for
 // (each holding its own name), and no .NEW or .OLD file otherwise.

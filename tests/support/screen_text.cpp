@@ -29,4 +29,10 @@ std::string Repeat(std::string_view text, int count) {
   return out;
 }
 
+std::string AllLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 }  // namespace vorkel::testing

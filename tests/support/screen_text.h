@@ -5,8 +5,9 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/screen_memory.h"
 
@@ -23,5 +24,8 @@ std::string Trimmed(std::string_view row);
 
 // `text` (one glyph or more) `count` times.
 std::string Repeat(std::string_view text, int count);
+
+// The lines, each ended by a line break, as one text (for a comparison that shows them whole).
+std::string AllLines(const std::vector<std::string>& lines);
 
 }  // namespace vorkel::testing
