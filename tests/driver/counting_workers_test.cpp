@@ -26,9 +26,7 @@ void WriteLargeSample(TempDir& data) {
   sample.individuals = 60000;
   sample.marriages = 20000;
   sample.seed = 3;
-  std::string error;
-  PosixFileSystem files(data.Path() + "make_sample_db");
-  ASSERT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", sample, error)) << error;
+  WriteGeneratedDatabase(data, sample);
 }
 
 struct Loaded {

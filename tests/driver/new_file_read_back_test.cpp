@@ -91,9 +91,7 @@ struct Sample {
     sample.names = 3000;
     sample.individuals = 20000;
     sample.marriages = 5000;
-    std::string error;
-    PosixFileSystem files(data.Path() + "make_sample_db");
-    EXPECT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", sample, error)) << error;
+    WriteGeneratedDatabase(data, sample);
   }
   int Rebuild(FileSystem& fs, ProgramRun& run) {
     ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");

@@ -246,9 +246,8 @@ TEST(StopBeforeSwap, AFailedWriteOfIndividualsWhileTheKeptWordsSortStopsCleanly)
   sample.names = 65535;
   sample.individuals = 20000;
   sample.marriages = 5000;
-  std::string error;
-  PosixFileSystem files(data.Path() + "make_sample_db");
-  ASSERT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", sample, error)) << error;
+  WriteGeneratedDatabase(data, sample);
+  if (::testing::Test::HasFailure()) return;
   const auto before = data.Snapshot();
   const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
     ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");

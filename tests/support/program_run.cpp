@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/us_keyboard.h"
 #include "support/screen_text.h"
 
@@ -60,6 +62,12 @@ void WriteMinimalDatabase(const TempDir& dir, const std::string& subdirectory) {
 void ProceedFromEditor(HeadlessConsole& console) {
   console.Pause(1000);  // the loading phases run meanwhile
   console.Esc();
+}
+
+void WriteGeneratedDatabase(const TempDir& data, const SampleOptions& options) {
+  std::string error;
+  PosixFileSystem files(data.Path() + "make_sample_db");
+  EXPECT_TRUE(WriteSampleDatabase(files, data.Path() + "paf", options, error)) << error;
 }
 
 void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& directory) {

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "support/temp_dir.h"
+#include "tools/sample/sample_database.h"
 
 namespace vorkel::testing {
 
@@ -60,5 +61,8 @@ void ProceedFromEditor(HeadlessConsole& console);
 // in the rules menu and in the name list editor, then a key for a message the rebuild
 // may end with.
 void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& directory);
+
+// A database made by the sample generator in `data`/paf/ (a test failure when it cannot be).
+void WriteGeneratedDatabase(const TempDir& data, const SampleOptions& options);
 
 }  // namespace vorkel::testing
