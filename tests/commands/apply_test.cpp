@@ -272,16 +272,10 @@ TEST(Apply, EveryFaultyLineIsNamedAndTheWholeFileRefused) {
       {"  delete 30  ", ""},
       {"respell 31 M\xC3\xBCller", ""},  // code page 437 has the u with two dots
   };
-  std::string edits;
-  std::vector<std::string> expected;
-  for (std::size_t i = 0; i < std::size(lines); ++i) {
-    edits += std::string(lines[i].first) + "\n";
-    if (*lines[i].second)
-      expected.push_back("vorkel: " + dir.Path() + "edits.txt:" + std::to_string(i + 1) + ": " + lines[i].second);
-  }
-  expected.push_back("vorkel: the file of edits is refused (15 faults)");
-  expected.push_back("vorkel: nothing has been changed");
-  dir.Write("edits.txt", edits);
+  const FaultyEdits edits = EditsWithFaults(lines, dir.Path() + "edits.txt");
+  const std::vector<std::string>& expected = edits.refusal;
+  ASSERT_EQ(expected.size(), 15u + 2u);
+  dir.Write("edits.txt", edits.text);
   const auto before = dir.Snapshot();
   const CommandResult result = RunProgram({"--apply", dir.Path() + "edits.txt", "--by-number", db});
   EXPECT_EQ(result.status, 1);

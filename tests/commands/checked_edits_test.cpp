@@ -135,16 +135,10 @@ TEST(CheckedEdits, SpellingsAreQuotedAsInCsvAndEveryLineIsChecked) {
       {"merge 2 \"Jones\"   5 \"Smith\"\t# Jones goes to Smith", ""},
       {"respell 6 \"X #1\" X #2", ""},  // the rest is a comment: the spelling is X
   };
-  std::string edits;
-  std::vector<std::string> expected;
-  for (std::size_t i = 0; i < std::size(lines); ++i) {
-    edits += std::string(lines[i].first) + "\n";
-    if (*lines[i].second)
-      expected.push_back("vorkel: " + dir.Path() + "edits.txt:" + std::to_string(i + 1) + ": " + lines[i].second);
-  }
-  expected.push_back("vorkel: the file of edits is refused (11 faults)");
-  expected.push_back("vorkel: nothing has been changed");
-  dir.Write("edits.txt", edits);
+  const FaultyEdits edits = EditsWithFaults(lines, dir.Path() + "edits.txt");
+  const std::vector<std::string>& expected = edits.refusal;
+  ASSERT_EQ(expected.size(), 11u + 2u);
+  dir.Write("edits.txt", edits.text);
   const auto before = dir.Snapshot();
   const CommandResult refused = RunProgram({"--apply", dir.Path() + "edits.txt", db});
   EXPECT_EQ(refused.status, 1);

@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/program_options.h"
@@ -37,6 +40,27 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// A file of edits made of `lines` (each a line and the fault --apply names for it, empty
+// for a sound line), and the lines --apply writes on standard error as it refuses it.
+struct FaultyEdits {
+  std::string text;
+  std::vector<std::string> refusal;
+};
+inline FaultyEdits EditsWithFaults(std::span<const std::pair<const char*, const char*>> lines,
+                                   const std::string& path) {
+  FaultyEdits edits;
+  std::size_t faults = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    edits.text += std::string(lines[i].first) + "\n";
+    if (std::string_view(lines[i].second).empty()) continue;
+    edits.refusal.push_back("vorkel: " + path + ":" + std::to_string(i + 1) + ": " + std::string(lines[i].second));
+    ++faults;
+  }
+  edits.refusal.push_back("vorkel: the file of edits is refused (" + std::to_string(faults) + " faults)");
+  edits.refusal.push_back("vorkel: nothing has been changed");
+  return edits;
 }
 
 }  // namespace vorkel::testing
