@@ -471,6 +471,15 @@ bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to,
   return true;
 }
 
+bool PosixFileSystem::RenameOwnFile(const std::string& from, const std::string& to, std::string& error) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) == 0 && !IsOwnFile(st)) {
+    error = NotOwnFile(st);
+    return false;
+  }
+  return RenameFile(from, to, error);
+}
+
 DirectoryFlush DirectoryFlushFailure(int errorNumber) {
   // EOPNOTSUPP is ENOTSUP on Linux, but not everywhere.
   if (errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == EOPNOTSUPP)

@@ -149,6 +149,13 @@ class FileSystem {
   // Renames a file within its directory (replacing an existing target). A symbolic link
   // under either name is the link itself, whatever it names: it is moved, or replaced.
   virtual bool RenameFile(const std::string& from, const std::string& to, std::string& error) = 0;
+  // The same for a file the program wrote for itself (a .NEW file put in place): `from`
+  // must be its only name, so a symbolic link or a hard link planted under it is refused
+  // with a reason such as "A symbolic link, never followed", never moved in. A file
+  // system without links renames as RenameFile does.
+  virtual bool RenameOwnFile(const std::string& from, const std::string& to, std::string& error) {
+    return RenameFile(from, to, error);
+  }
   // Flushes a directory's entries (the effect of renames and deletions) to disk.
   virtual DirectoryFlush SyncDirectory(const std::string& path, std::string& error) = 0;
 
@@ -193,6 +200,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
+  bool RenameOwnFile(const std::string& from, const std::string& to, std::string& error) override;
   DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // flock(2) on the file. Between opening the file and locking it, the holder before may
   // have let the lock go and deleted the file; a lock on a file that is no longer at the

@@ -17,10 +17,14 @@ bool Flush(FileSystem& fs, const std::string& directory, SwapFailure after, Swap
   return false;
 }
 
+// With `ownFile`, `from` is a file this run wrote (a .NEW file): a link planted under its
+// name is refused, never put in place of a database file.
 bool RenameAndFlush(FileSystem& fs, const std::string& directory, const std::string& from, const std::string& to,
-                    SwapFailure& failure) {
+                    SwapFailure& failure, bool ownFile = false) {
   std::string reason;
-  if (!fs.RenameFile(directory + from, directory + to, reason)) {
+  const bool renamed = ownFile ? fs.RenameOwnFile(directory + from, directory + to, reason)
+                               : fs.RenameFile(directory + from, directory + to, reason);
+  if (!renamed) {
     failure = SwapFailure(SwapFailureKind::kRenameFailed, from, to, reason);
     return false;
   }
@@ -62,7 +66,7 @@ bool AdvanceFileSet(FileSystem& fs, const std::string& databaseDirectory, const 
       if (!RenameAndFlush(fs, dir, names.datName, names.oldName, error)) return false;
       [[fallthrough]];
     case FileSetState::kRetired:
-      return RenameAndFlush(fs, dir, names.newName, names.datName, error);
+      return RenameAndFlush(fs, dir, names.newName, names.datName, error, true);
     case FileSetState::kReplaced:
       return true;
     case FileSetState::kUnknown:

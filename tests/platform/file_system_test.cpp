@@ -264,8 +264,22 @@ TEST_F(FileSystemTest, NothingIsWrittenThroughALink) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "VORKEL.LCK"))) << plant.kind;
     fs::remove(dir + "VORKEL.LCK");
     fs::remove(dir + "CHANGES.LST");
+
+    // A link planted under a new file's name is never put in place of a database file.
+    plant.make(target, dir + "INDIV2.NEW");
+    Write("INDIV2.DAT", "the database");
+    EXPECT_FALSE(files.RenameOwnFile(dir + "INDIV2.NEW", dir + "INDIV2.DAT", error)) << plant.kind;
+    EXPECT_EQ(error, plant.reason);
+    EXPECT_EQ(Read("INDIV2.DAT"), "the database") << plant.kind;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "INDIV2.NEW"))) << plant.kind;
+    fs::remove(dir + "INDIV2.NEW");
     fs::remove(target);
   }
+  // A file of its own is renamed as RenameFile renames it.
+  Write("INDIV2.NEW", "new");
+  std::string renameError;
+  ASSERT_TRUE(files.RenameOwnFile(dir + "INDIV2.NEW", dir + "INDIV2.DAT", renameError)) << renameError;
+  EXPECT_EQ(Read("INDIV2.DAT"), "new");
   // A file of its own is read as it is, and a lock on a fresh name works as before.
   Write("CHANGES.LST", "abcd");
   std::string content, error;

@@ -180,6 +180,11 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
          inner_.RenameFile(from, to, error);
 }
 
+bool FaultyFileSystem::RenameOwnFile(const std::string& from, const std::string& to, std::string& error) {
+  return Admit(FileOperation::kRename, from, "rename " + BaseName(from) + " " + BaseName(to), error) &&
+         inner_.RenameOwnFile(from, to, error);
+}
+
 DirectoryFlush FaultyFileSystem::SyncDirectory(const std::string& path, std::string& error) {
   if (!Admit(FileOperation::kFlush, "", "flush", error)) return DirectoryFlush::kFailed;
   if (directoryFlushErrno_ != 0) {

@@ -18,7 +18,7 @@ namespace vorkel::testing {
 enum class FileOperation {
   kRead,    // ReadFile, ReadFilePrefix, ReadOwnFile, OpenForReading
   kWrite,   // WriteFileDurably, WriteFileAtomically, CreateForWriting, CreateDirectories
-  kRename,  // RenameFile
+  kRename,  // RenameFile, RenameOwnFile
   kRemove,  // RemoveFile
   kFlush,   // SyncDirectory, SyncFile
 };
@@ -96,6 +96,7 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
+  bool RenameOwnFile(const std::string& from, const std::string& to, std::string& error) override;
   DirectoryFlush SyncDirectory(const std::string& path, std::string& error) override;
   // Not a counted call: taking a lock changes nothing a test compares.
   LockResult LockFile(const std::string& path) override;
