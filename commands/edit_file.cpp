@@ -86,12 +86,14 @@ class LineParts {
   // What is left before a comment, without the blanks around it.
   std::string_view Remainder() {
     std::string_view text = Trimmed(rest_);
+    rest_ = {};
+    // What is left follows a blank, so a # that begins it begins a comment.
+    if (text.starts_with('#')) return {};
     for (std::size_t at = 1; at < text.size(); ++at)
       if (text[at] == '#' && kBlanks.find(text[at - 1]) != std::string_view::npos) {
         text = Trimmed(text.substr(0, at));
         break;
       }
-    rest_ = {};
     return text;
   }
 

@@ -134,10 +134,11 @@ TEST(CheckedEdits, SpellingsAreQuotedAsInCsvAndEveryLineIsChecked) {
       {"respell 1 \"\"\"Bud\" \"\"\"Red\"\"\"  # a comment", ""},
       {"merge 2 \"Jones\"   5 \"Smith\"\t# Jones goes to Smith", ""},
       {"respell 6 \"X #1\" X #2", ""},  // the rest is a comment: the spelling is X
+      {"respell 4 \"O'brien\" # fix later", "respell needs the new spelling after the word's spelling"},
   };
   const FaultyEdits edits = EditsWithFaults(lines, dir.Path() + "edits.txt");
   const std::vector<std::string>& expected = edits.refusal;
-  ASSERT_EQ(expected.size(), 11u + 2u);
+  ASSERT_EQ(expected.size(), 12u + 2u);
   dir.Write("edits.txt", edits.text);
   const auto before = dir.Snapshot();
   const CommandResult refused = RunProgram({"--apply", dir.Path() + "edits.txt", db});
