@@ -21,15 +21,18 @@ BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferByt
     : table_(table), count_(std::move(count)), checksum_(checksum), bufferBytes_(bufferBytes) {
   if (workers < 0) workers = WorkersForThisMachine();
   if (workers <= 0) return;
-  // Each counting worker makes its own tally, and the checksum's thread one buffer, so
-  // that the fresh memory is had beside the reading. With the reader's two, two blocks
-  // are worked on while the third is read: enough for the counting to keep up, with
-  // little memory.
+  // The tallies and the one extra buffer are had here, on the calling thread, so that a
+  // want of memory ends the load as anywhere else and never on a worker. With the
+  // reader's two buffers, two blocks are worked on while the third is read: enough for
+  // the counting to keep up, with little memory.
   tallies_.resize(static_cast<std::size_t>(workers));
+  for (std::unique_ptr<ReferenceTally>& tally : tallies_) tally = std::make_unique<ReferenceTally>(table_);
+  free_.emplace_back(bufferBytes_);
+  threads_.reserve(static_cast<std::size_t>(workers) + 1);
   try {
     if (checksum_) threads_.emplace_back([this] { Checksum(); });
-    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(tallies_[static_cast<std::size_t>(k)]); });
-  } catch (const std::system_error&) {
+    for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(*tallies_[static_cast<std::size_t>(k)]); });
+  } catch (...) {
     // Without a thread of each kind the caller does it all.
     const std::size_t needed = checksum_ ? 2 : 1;
     if (threads_.size() < needed) {
@@ -98,18 +101,14 @@ void BlockTally::Finished(std::list<Block>::iterator block) {
   finished_.notify_all();
 }
 
-void BlockTally::Ready(std::vector<char> buffer) {
+void BlockTally::Ready() {
   std::lock_guard lock(mutex_);
-  if (!buffer.empty()) free_.push_back(std::move(buffer));
   ++ready_;
   finished_.notify_all();
 }
 
-void BlockTally::Count(std::unique_ptr<ReferenceTally>& slot) {
-  slot = std::make_unique<ReferenceTally>(table_);
-  ReferenceTally& tally = *slot;
-  // Without a checksum's thread the first counting worker gives the buffer.
-  Ready(!checksum_ && &slot == &tallies_.front() ? std::vector<char>(bufferBytes_) : std::vector<char>());
+void BlockTally::Count(ReferenceTally& tally) {
+  Ready();
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return stop_ || !toCount_.empty(); });
@@ -124,7 +123,7 @@ void BlockTally::Count(std::unique_ptr<ReferenceTally>& slot) {
 }
 
 void BlockTally::Checksum() {
-  Ready(std::vector<char>(bufferBytes_));
+  Ready();
   std::unique_lock lock(mutex_);
   for (;;) {
     handed_.wait(lock, [&] { return stop_ || !toChecksum_.empty(); });

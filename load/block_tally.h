@@ -60,11 +60,11 @@ class BlockTally {
     std::size_t bytes = 0, from = 0;
     int unfinished = 0;  // of its count and its checksum
   };
-  // The work of a counting thread, which makes its tally in `slot`, and of the
-  // checksum's thread, which first gives a buffer of its making to the free ones.
-  void Count(std::unique_ptr<ReferenceTally>& slot);
+  // The work of a counting thread, into its own tally, and of the checksum's thread;
+  // each first says it is ready.
+  void Count(ReferenceTally& tally);
   void Checksum();
-  void Ready(std::vector<char> buffer);
+  void Ready();
   // One of the block's two works is done; frees its buffer after both. Under the lock.
   void Finished(std::list<Block>::iterator block);
 
@@ -72,7 +72,7 @@ class BlockTally {
   CountBlock count_;
   ContentChecksum* checksum_;
   std::size_t bufferBytes_;
-  // One a counting worker (each made by its worker), or the caller's alone without them.
+  // One a counting worker, or the caller's alone without them.
   std::vector<std::unique_ptr<ReferenceTally>> tallies_;
   std::mutex mutex_;
   std::condition_variable handed_;   // a block to work on, or the end
@@ -80,7 +80,7 @@ class BlockTally {
   std::list<Block> blocks_;          // handed over and not finished, in order
   std::deque<std::list<Block>::iterator> toCount_, toChecksum_;
   std::vector<std::vector<char>> free_;
-  std::size_t ready_ = 0;  // threads that have made their tally and buffer
+  std::size_t ready_ = 0;  // threads started and waiting for work
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
