@@ -14,6 +14,7 @@
 #include "database/records.h"
 #include "database/reference_fields.h"
 #include "database/reference_record.h"
+#include "load/alphabetising_ahead.h"
 #include "load/block_tally.h"
 #include "names/dictionary.h"
 
@@ -123,7 +124,7 @@ class Loader {
   // Counts the references of every counted record that has no D mark. A header changed
   // since it was judged is seen by the rewrite, which compares it with the count.
   bool CountReferences(const CheckedFile& file, const ReferenceRecordLayout& layout, bool scaleEveryStep,
-                       NameTable& table, LoadedFile& loaded) {
+                       NameTable& table, AlphabetisingAhead& sort, LoadedFile& loaded) {
     progress_.BeginPass(static_cast<std::int32_t>(file.count), scaleEveryStep);
     bool read = false;
     WithReferenceLayout(layout, [&]<const ReferenceRecordLayout& L>() {
@@ -154,7 +155,7 @@ class Loader {
           },
           &checksum,
           [&] {
-            if (tally) tally->AddToTable();
+            if (tally) tally->AddToTable(sort.Places());
           });
     });
     return read;
@@ -195,28 +196,40 @@ LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const Load
     return load.result;
   }
   if (!load.ReadWords(names, table, loaded.names)) return load.result;
+  // The alphabetising needs only the words, all read now, and VORKEL.DCT, read now for
+  // it: it runs beside the counting. A dictionary that cannot be read is reported, as
+  // any failure of the alphabetising, once the counting is done.
+  const bool sorting = total > 0 || options.sortEmptyTable;
+  std::optional<std::string> dictionary;
+  std::string dictionaryError;
+  const bool dictionaryRead = ReadDictionary(fs, directory, dictionary, dictionaryError);
+  AlphabetisingAhead sort(table, dictionary ? &*dictionary : nullptr);
+  if (sorting && options.sortAhead) sort.Start();
   loaded.individualsCount = static_cast<std::int32_t>(individuals.count);
   loaded.marriagesCount = static_cast<std::int32_t>(marriages.count);
 
   progress.BeginPhase("Search each individual and count the names", true);
-  if (!load.CountReferences(individuals, kIndividualLayout, false, table, loaded.individuals)) return load.result;
+  if (!load.CountReferences(individuals, kIndividualLayout, false, table, sort, loaded.individuals))
+    return load.result;
   progress.BeginPhase("Search the marriages and count the names", true);
-  if (!load.CountReferences(marriages, kMarriageLayout, true, table, loaded.marriages))
+  if (!load.CountReferences(marriages, kMarriageLayout, true, table, sort, loaded.marriages))
     return load.result;
 
   progress.BeginPhase("Alphabetizing the names", false);
-  if (total > 0 || options.sortEmptyTable) {
-    if (const std::int16_t code = table.SortAlphabetically(); code != 0) {
+  if (sorting) {
+    if (const std::int16_t code = sort.Finish(); code != 0) {
       load.result.failure = LoadFailure::kSortFailed;
       load.result.code = code;
       return load.result;
     }
+  } else if (dictionary) {
+    ApplyDictionaryText(*dictionary, table);
   }
-  std::string reason;
-  if (!ApplyDictionary(fs, directory, table, reason, &loaded.dictionary)) {
+  if (!dictionaryRead) {
     load.result.failure = LoadFailure::kNoDictionary;
-    load.result.reason = std::move(reason);
+    load.result.reason = std::move(dictionaryError);
   }
+  loaded.dictionary = std::move(dictionary);
   return load.result;
 }
 

@@ -66,6 +66,9 @@ struct LoadOptions {
   // Threads that count the references beside the one that reads the files; below 0, as
   // many as the machine's cores make worth it.
   int countingWorkers = -1;
+  // The alphabetising is worked out on a thread of its own while the references are
+  // counted; false sorts in its phase, on the calling thread.
+  bool sortAhead = true;
 };
 
 // Loads the database in `directory` (ending in "/") into `table` and `loaded`. The

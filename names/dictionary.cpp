@@ -84,18 +84,28 @@ void ApplyDictionaryText(const std::string& content, NameTable& table) {
   }
 }
 
-bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
-                     std::optional<std::string>* read) {
-  if (read) read->reset();
+bool ReadDictionary(FileSystem& fs, const std::string& databaseDirectory, std::optional<std::string>& content,
+                    std::string& error) {
+  content.reset();
   const std::string path = CompanionPath(fs, databaseDirectory, kDictionaryFile);
   // A directory of that name is not taken for an absent file: the read refuses it.
   if (!FileExists(fs, path) && !fs.IsDirectory(path)) return true;
-  std::string content;
-  if (!fs.ReadFile(path, content, error)) {
+  std::string bytes;
+  if (!fs.ReadFile(path, bytes, error)) {
     error = path + ": " + error;
     return false;
   }
-  ApplyDictionaryText(content, table);
+  content = std::move(bytes);
+  return true;
+}
+
+bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
+                     std::optional<std::string>* read) {
+  std::optional<std::string> content;
+  if (read) read->reset();
+  if (!ReadDictionary(fs, databaseDirectory, content, error)) return false;
+  if (!content) return true;
+  ApplyDictionaryText(*content, table);
   if (read) *read = std::move(content);
   return true;
 }

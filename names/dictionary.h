@@ -18,6 +18,11 @@ namespace vorkel {
 bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
                      std::optional<std::string>* content = nullptr);
 
+// Reads the dictionary file of the database directory into `content`, left empty
+// without a file. False (with `error` set) when it exists but cannot be read.
+bool ReadDictionary(FileSystem& fs, const std::string& databaseDirectory, std::optional<std::string>& content,
+                    std::string& error);
+
 // Applies dictionary file content; the search is by the table's own order (the table
 // must be alphabetised).
 void ApplyDictionaryText(const std::string& content, NameTable& table);

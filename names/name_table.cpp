@@ -18,11 +18,11 @@ void NameTable::CountReference(std::uint32_t n) {
   PutNumber(index, kNameUseCountOffset, GetNumber(index, kNameUseCountOffset) + 1);
 }
 
-void ReferenceTally::AddToTable() {
+void ReferenceTally::AddToTable(std::span<const std::int32_t> places) {
   const auto total = static_cast<std::uint32_t>(table_.Total());
   for (std::uint32_t n = 1; n <= total && n < kNameNumbers; ++n) {
     if (counts_[n] == 0) continue;
-    const auto index = static_cast<std::int32_t>(n);
+    const auto index = n < places.size() ? places[n] : static_cast<std::int32_t>(n);
     const std::int32_t count = table_.GetNumber(index, kNameUseCountOffset);
     table_.PutNumber(index, kNameUseCountOffset, count + static_cast<std::int32_t>(counts_[n]));
     counts_[n] = 0;

@@ -1,6 +1,7 @@
 // The counting of the references on worker threads beside the thread that reads the
-// files: the same counts and checksums however many workers count, and a read that
-// fails in mid-file while they count stops the run cleanly.
+// files, and the alphabetising on a thread of its own beside the counting: the same
+// table, counts and checksums however many threads work, and a read that fails in
+// mid-file while they count and sort stops the run cleanly.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@
 namespace vorkel::testing {
 namespace {
 
-// A database of many blocks: 60,000 individuals are 5.5 MB, 21 blocks of 256 KB.
+// A database of many blocks: 60,000 individuals are 5.5 MB, 21 blocks of 256 KB. Its
+// VORKEL.DCT respells words whose case twins the sort leaves in an order of its own.
 void WriteLargeSample(TempDir& data) {
   SampleOptions sample;
+  sample.dictionaryLines = 3000;
   sample.names = 20000;
   sample.individuals = 60000;
   sample.marriages = 20000;
@@ -29,24 +32,31 @@ void WriteLargeSample(TempDir& data) {
   WriteGeneratedDatabase(data, sample);
 }
 
+struct Word {
+  std::string spelling;
+  std::int32_t useCount, oldNumber;
+  bool operator==(const Word&) const = default;
+};
+
 struct Loaded {
-  std::vector<std::pair<std::string, std::int32_t>> words;  // spelling and use count, in table order
+  std::vector<Word> words;  // in table order
   LoadedDatabase files;
 };
 
-Loaded LoadWithWorkers(const std::string& directory, int workers) {
+Loaded LoadWithWorkers(const std::string& directory, int workers, bool sortAhead = true) {
   PosixFileSystem fs;
   RecordArrayStore store;
   NameTable table(store);
   LoadOptions options;
   options.countingWorkers = workers;
+  options.sortAhead = sortAhead;
   SilentProgress progress;
   Loaded loaded;
   const LoadResult result = LoadDatabase(fs, directory, options, table, loaded.files, progress);
   EXPECT_EQ(result.failure, LoadFailure::kNone) << result.reason;
   for (std::int32_t p = 1; p <= table.Total(); ++p) {
     const NameRecord record = table.Get(p);
-    loaded.words.emplace_back(std::string(SpellingOf(record)), record.useCount);
+    loaded.words.push_back({std::string(SpellingOf(record)), record.useCount, record.oldNumber});
   }
   return loaded;
 }
@@ -55,15 +65,18 @@ TEST(CountingWorkers, AnyNumberOfWorkersGivesTheCountsAndChecksumsOfOneThread) {
   TempDir data;
   WriteLargeSample(data);
   const std::string directory = data.Path() + "paf/";
-  const Loaded alone = LoadWithWorkers(directory, 0);
+  const Loaded alone = LoadWithWorkers(directory, 0, false);
   ASSERT_EQ(alone.words.size(), 20000u);
+  ASSERT_TRUE(alone.files.dictionary.has_value());
+  EXPECT_EQ(*alone.files.dictionary, data.Read("paf/VORKEL.DCT"));
   // The checksums are of the files' bytes in order.
   EXPECT_EQ(alone.files.individuals.checksum, ContentChecksum::Of(data.Read("paf/INDIV2.DAT")));
   EXPECT_EQ(alone.files.marriages.checksum, ContentChecksum::Of(data.Read("paf/MARR2.DAT")));
-  for (const int workers : {1, 2, 5}) {
-    SCOPED_TRACE(workers);
-    const Loaded beside = LoadWithWorkers(directory, workers);
-    EXPECT_EQ(beside.words, alone.words);
+  for (const auto& [workers, sortAhead] : {std::pair{0, true}, {1, true}, {2, true}, {5, true}, {2, false}}) {
+    SCOPED_TRACE(::testing::Message() << workers << " workers, sorting ahead " << sortAhead);
+    const Loaded beside = LoadWithWorkers(directory, workers, sortAhead);
+    EXPECT_TRUE(beside.words == alone.words);
+    EXPECT_EQ(beside.files.dictionary, alone.files.dictionary);
     EXPECT_EQ(beside.files.individuals.checksum, alone.files.individuals.checksum);
     EXPECT_EQ(beside.files.individuals.checkedBytes, alone.files.individuals.checkedBytes);
     EXPECT_EQ(beside.files.marriages.checksum, alone.files.marriages.checksum);

@@ -1,0 +1,60 @@
+#include "load/alphabetising_ahead.h"
+
+#include <new>
+#include <system_error>
+
+#include "names/dictionary.h"
+#include "names/name_record.h"
+
+namespace vorkel {
+
+AlphabetisingAhead::~AlphabetisingAhead() {
+  if (done_.valid()) done_.wait();
+}
+
+std::int16_t AlphabetisingAhead::Work(bool findPlaces) {
+  const std::int16_t code = table_.SortAlphabetically();
+  if (code != 0) return code;
+  if (findPlaces) {
+    for (std::int32_t k = 1; k <= table_.Total(); ++k) {
+      const auto n = static_cast<std::size_t>(table_.GetNumber(k, kNameOldNumberOffset));
+      if (n < places_.size()) places_[n] = k;
+    }
+  }
+  if (dictionary_ != nullptr) ApplyDictionaryText(*dictionary_, table_);
+  return 0;
+}
+
+void AlphabetisingAhead::Start() {
+  // The map of places is had here, on the calling thread, so that a want of memory
+  // ends the load as anywhere else; the thread only fills it in.
+  places_.assign(static_cast<std::size_t>(table_.Total()) + 1, 0);
+  try {
+    done_ = std::async(std::launch::async, [this] { return Work(true); });
+    started_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: the work is done in its phase.
+  } catch (const std::bad_alloc&) {
+  }
+  if (!started_) places_.clear();
+}
+
+std::span<const std::int32_t> AlphabetisingAhead::Places() {
+  if (started_ && !finished_) {
+    code_ = done_.get();
+    finished_ = true;
+    if (code_ != 0) places_.clear();
+  }
+  return places_;
+}
+
+std::int16_t AlphabetisingAhead::Finish() {
+  if (!started_) {
+    started_ = finished_ = true;
+    code_ = Work(false);
+  }
+  Places();
+  return code_;
+}
+
+}  // namespace vorkel
