@@ -47,6 +47,7 @@
 #include "platform/file_system.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
+#include "platform/memory_pool.h"
 #include "platform/us_keyboard.h"
 
 namespace vorkel {
@@ -383,6 +384,7 @@ int Suggest(const Work& work) {
 
 int main(int argc, char** argv) {
   using namespace vorkel;
+  UseOneMemoryPool();  // as the program does
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: vorkel_run_bench run|keys|floor WORK, or changes WORK N\n");

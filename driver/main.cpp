@@ -13,6 +13,7 @@
 #include "driver/driver.h"
 #include "driver/program_options.h"
 #include "platform/file_system.h"
+#include "platform/memory_pool.h"
 #include "platform/program_exit.h"
 #include "platform/terminal_console.h"
 
@@ -59,6 +60,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorkel::UseOneMemoryPool();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

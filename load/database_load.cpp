@@ -23,6 +23,11 @@ namespace {
 
 // One database file found and its header judged: its path and the entries its header
 // counts.
+// The counting's blocks: three buffers of them are in use at once, beside the
+// alphabetising's work; half the reader's usual size keeps the two within the memory
+// the rest of the run needs.
+constexpr std::size_t kCountingBlockBytes = 128 * 1024;
+
 struct CheckedFile {
   const char* name;
   int recordLength;
@@ -78,14 +83,16 @@ class Loader {
   // reader leaves the checksum to it, fed elsewhere and complete once atEnd returns.
   template <typename BlockFunction, typename EndFunction = void (*)()>
   bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction,
-                         ContentChecksum* checksumBeside = nullptr, EndFunction&& atEnd = [] {}) {
+                         ContentChecksum* checksumBeside = nullptr, EndFunction&& atEnd = [] {},
+                         std::size_t blockBytes = RecordBlockReader::kBlockBytes) {
     const std::optional<FileStamp> stamp = fs_.StampOf(file.path);
     ContentChecksum ownChecksum;
     ContentChecksum& checksum = checksumBeside ? *checksumBeside : ownChecksum;
     RecordBlockReader reader;
     std::string reason;
     const auto length = static_cast<std::size_t>(file.recordLength);
-    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, checksumBeside ? nullptr : &checksum))
+    if (!reader.Open(fs_, file.path, file.recordLength, file.count, reason, checksumBeside ? nullptr : &checksum,
+                     blockBytes))
       return Fail(LoadFailure::kFileUnreadable, file, reason);
     std::span<char> block;
     for (;;) {
@@ -156,7 +163,8 @@ class Loader {
           &checksum,
           [&] {
             if (tally) tally->AddToTable(sort.Places());
-          });
+          },
+          kCountingBlockBytes);
     });
     return read;
   }
