@@ -32,6 +32,7 @@ class NameTable {
   std::int32_t Total() const { return total_; }
   std::int16_t Handle() const { return handle_; }
   RecordArrayStore& Store() { return store_; }
+  const RecordArrayStore& Store() const { return store_; }
 
   // Where the record's members lie as in the element, the element is copied straight
   // into and out of the record.

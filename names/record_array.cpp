@@ -214,6 +214,56 @@ std::int16_t RecordArrayStore::RemoveElements(std::int16_t handle, std::int32_t 
   return 0;
 }
 
+std::int16_t RecordArrayStore::GetElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset,
+                                               std::size_t width, std::span<std::uint8_t> parts) const {
+  const Array* array = Find(handle);
+  if (array == nullptr || width == 0 || offset > array->elementSize || width > array->elementSize - offset ||
+      parts.size() % width != 0)
+    return -1;
+  const std::size_t n = parts.size() / width;
+  if (!array->HoldsRun(first, static_cast<std::int64_t>(n))) return -2;
+  if (n == 0) return 0;
+  const std::uint8_t* from = array->At(first) + offset;
+  if (width == array->elementSize) {
+    std::memcpy(parts.data(), from, parts.size());
+    return 0;
+  }
+  std::uint8_t* to = parts.data();
+  for (std::size_t k = 0; k < n; ++k, from += array->elementSize, to += width)
+    record_array_internal::CopyElementBytes(to, from, width);
+  return 0;
+}
+
+std::int16_t RecordArrayStore::PutElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset,
+                                               std::size_t width, std::span<const std::uint8_t> parts) {
+  Array* array = Find(handle);
+  if (array == nullptr || width == 0 || offset > array->elementSize || width > array->elementSize - offset ||
+      parts.size() % width != 0)
+    return -1;
+  const std::size_t n = parts.size() / width;
+  if (!array->HoldsRun(first, static_cast<std::int64_t>(n))) return -2;
+  if (n == 0) return 0;
+  std::uint8_t* to = array->At(first) + offset;
+  if (width == array->elementSize) {
+    std::memcpy(to, parts.data(), parts.size());
+    return 0;
+  }
+  const std::uint8_t* from = parts.data();
+  for (std::size_t k = 0; k < n; ++k, to += array->elementSize, from += width)
+    record_array_internal::CopyElementBytes(to, from, width);
+  return 0;
+}
+
+std::int16_t RecordArrayStore::MoveElements(std::int16_t handle, std::int32_t from, std::int32_t to,
+                                            std::int32_t count) {
+  Array* array = Find(handle);
+  if (array == nullptr) return -1;
+  if (!array->HoldsRun(from, count) || !array->HoldsRun(to, count)) return -2;
+  if (count == 0 || from == to) return 0;
+  std::memmove(array->At(to), array->At(from), static_cast<std::size_t>(count) * array->elementSize);
+  return 0;
+}
+
 std::int16_t RecordArrayStore::ArrayInfo(std::int16_t handle, ArrayLayout& layout) const {
   const Array* array = Find(handle);
   if (array == nullptr) return -1;

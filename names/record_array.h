@@ -172,6 +172,22 @@ class RecordArrayStore {
     return 0;
   }
 
+  // The same part of each of a run of elements at once: parts.size() / width elements
+  // from element first, the `width` bytes from byte `offset` of each, packed one after
+  // the other in parts (a whole element when offset is 0 and width the element size).
+  // Codes as GetElementPart; -1 also for a width of 0 or a parts size that is not a
+  // multiple of it, -2 when the run does not lie inside the array. Nothing is copied on
+  // failure.
+  std::int16_t GetElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset, std::size_t width,
+                               std::span<std::uint8_t> parts) const;
+  std::int16_t PutElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset, std::size_t width,
+                               std::span<const std::uint8_t> parts);
+
+  // Copies count elements from element `from` on to element `to` on, as one move (the
+  // two runs may overlap). 0 done (also for count 0), -1 not a handle, -2 a run not
+  // inside the array.
+  std::int16_t MoveElements(std::int16_t handle, std::int32_t from, std::int32_t to, std::int32_t count);
+
   // Sorts elements first to last in place by key, ascending or descending. A negative
   // first is taken as 0, a last of n or more as n - 1. Equal keys end in the order the
   // store's quicksort (or its comb-sort fallback) leaves them; the sort is not stable.
@@ -227,6 +243,8 @@ class RecordArrayStore {
       return elements.data() + static_cast<std::size_t>(index) * elementSize;
     }
     std::uint64_t StorageBytes() const;
+    // Whether elements first to first + n - 1 lie inside the array.
+    bool HoldsRun(std::int64_t first, std::int64_t n) const { return first >= 0 && n >= 0 && first + n <= count; }
     // Clamps first and last to the array (a negative first becomes 0, a last beyond
     // the array becomes its last index); answers -4 when no element is left, else 0.
     std::int16_t AdjustRange(std::int32_t& first, std::int32_t& last) const {

@@ -1,5 +1,8 @@
 #include "rebuild/drop_unused.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "names/name_record.h"
@@ -9,15 +12,34 @@ namespace vorkel {
 std::int32_t DropUnusedNames(NameTable& table, std::int32_t total) {
   RecordArrayStore& store = table.Store();
   const std::int16_t handle = table.Handle();
-  PackedNameRecord bytes{};
+  total = std::min(total, table.Total());
+  // The use counts are read a block at a time; each run of kept words in a block is
+  // then moved down in one piece, so the words behind the first dropped one move by
+  // runs rather than one element at a time.
+  constexpr std::int32_t kBlock = 1024;
+  std::array<std::uint8_t, kBlock * 4> counts;
   std::int32_t kept = 0;
-  for (std::int32_t i = 1; i <= total; ++i) {
-    store.GetElement(handle, i, bytes);
-    std::int32_t useCount = 0;
-    std::memcpy(&useCount, bytes.data() + kNameUseCountOffset, sizeof useCount);  // little-endian host
-    if (useCount <= 0) continue;
-    ++kept;
-    if (kept != i) store.PutElement(handle, kept, bytes);
+  for (std::int32_t start = 1; start <= total; start += kBlock) {
+    const std::int32_t n = std::min(kBlock, total - start + 1);
+    store.GetElementsPart(handle, start, kNameUseCountOffset, 4, std::span(counts).first(std::size_t(n) * 4));
+    std::int32_t k = 0;
+    while (k < n) {
+      const auto used = [&](std::int32_t at) {
+        std::uint32_t bits;
+        std::memcpy(&bits, counts.data() + std::size_t(at) * 4, sizeof bits);
+        if constexpr (std::endian::native != std::endian::little) bits = __builtin_bswap32(bits);
+        return static_cast<std::int32_t>(bits) > 0;
+      };
+      if (!used(k)) {
+        ++k;
+        continue;
+      }
+      const std::int32_t runStart = k;
+      while (k < n && used(k)) ++k;
+      const std::int32_t run = k - runStart;
+      store.MoveElements(handle, start + runStart, kept + 1, run);
+      kept += run;
+    }
   }
   return kept;
 }

@@ -1,6 +1,7 @@
 #include "rebuild/name_file_check.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -118,27 +119,48 @@ std::string_view NameFileCheck::WordOf(std::int64_t k) const {
 
 // Walks the tree in order from entry 1, to its first fault: the links must reach every
 // entry exactly once and none past the count, and the walk must meet the words in the
-// rebuild's order (equal keys in any order).
+// rebuild's order (equal keys in any order). The words lie in the order of their
+// numbers, the walk meets them in alphabetical order: each word is asked for as the walk
+// reaches it and compared a few entries later, when it has come into the cache. Every
+// entry the walk reached came before any fault it stopped at, so an order found wrong
+// among them, even after the walk, is the first fault.
 bool NameFileCheck::WalkInOrder(std::string& reason) const {
+  constexpr std::size_t kAhead = 16;
+  std::array<std::int64_t, kAhead> waiting{};  // entries reached, not yet compared, oldest first at `head`
+  std::size_t head = 0, held = 0;
   Key previous{};
   std::int64_t previousNumber = 0;
+  bool disordered = false;
+  const auto inOrder = [&](std::int64_t k) {
+    const Key key = KeyOf(words_[static_cast<std::size_t>(k)].data());
+    if (previousNumber != 0 && key < previous) {
+      reason = "the tree is not in alphabetical order: entry " + std::to_string(previousNumber) + " " +
+               Quoted(WordOf(previousNumber)) + " comes before entry " + std::to_string(k) + " " + Quoted(WordOf(k));
+      disordered = true;
+      return false;
+    }
+    previous = key;
+    previousNumber = k;
+    return true;
+  };
   NameTreeFault fault;
   const NameTreeWalk walk = WalkNameTree(
       links_, NameTreeMode::kFirstFault, [&](const NameTreeFault& found) { fault = found; },
       [&](std::int64_t k) {
-        const Key key = KeyOf(words_[static_cast<std::size_t>(k)].data());
-        if (previousNumber != 0 && key < previous) {
-          reason = "the tree is not in alphabetical order: entry " + std::to_string(previousNumber) + " " +
-                   Quoted(WordOf(previousNumber)) + " comes before entry " + std::to_string(k) + " " +
-                   Quoted(WordOf(k));
-          return false;
+        __builtin_prefetch(words_[static_cast<std::size_t>(k)].data());
+        if (held == kAhead) {
+          const std::int64_t oldest = waiting[head];
+          waiting[head] = k;
+          head = (head + 1) % kAhead;
+          return inOrder(oldest);
         }
-        previous = key;
-        previousNumber = k;
+        waiting[(head + held++) % kAhead] = k;
         return true;
       });
+  if (disordered) return false;
+  for (; held > 0; --held, head = (head + 1) % kAhead)
+    if (!inOrder(waiting[head])) return false;
   if (walk.completed) return true;
-  if (walk.faults == 0) return false;  // out of order
   switch (fault.kind) {
     case NameTreeFault::Kind::kPastLast:
       reason = "entry " + std::to_string(fault.entry) + " links to entry " + std::to_string(fault.target) +

@@ -1,6 +1,8 @@
 #include "rebuild/tree_links.h"
 
 #include <algorithm>
+#include <bit>
+#include <span>
 #include <vector>
 
 namespace vorkel {
@@ -11,24 +13,24 @@ namespace {
 // all-zero record and take no writes, as element reads and writes outside it do.
 class LinkFields {
  public:
+  // The three fields as they lie in the element, one after the other from the left
+  // link on, so that a run of them is read and written in one call.
   struct Node {
-    std::int32_t newNumber = 0;
     std::int32_t leftLink = 0;
     std::int32_t rightLink = 0;
+    std::int32_t newNumber = 0;
   };
+  static_assert(kNameRightLinkOffset == kNameLeftLinkOffset + 4 && kNameNewNumberOffset == kNameLeftLinkOffset + 8);
+  static_assert(sizeof(Node) == 12);
 
   LinkFields(NameTable& table, std::int64_t first, std::int64_t last) : table_(table) {
     first_ = std::max<std::int64_t>(first, 0);
     const std::int64_t end = std::min<std::int64_t>(last, table.Total());
     if (end >= first_) nodes_.resize(static_cast<std::size_t>(end - first_ + 1));
-    PackedNameRecord record{};
-    for (std::size_t k = 0; k < nodes_.size(); ++k) {
-      ReadElement(static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(k)), record);
-      Node& node = nodes_[k];
-      node.newNumber = FieldAt(record, kNameNewNumberOffset);
-      node.leftLink = FieldAt(record, kNameLeftLinkOffset);
-      node.rightLink = FieldAt(record, kNameRightLinkOffset);
-    }
+    if (nodes_.empty()) return;
+    table_.Store().GetElementsPart(table_.Handle(), static_cast<std::int32_t>(first_), kNameLeftLinkOffset,
+                                   sizeof(Node), Bytes());
+    SwapToHost();
   }
 
   // The fields of element index (a copy of the all-zero record outside the table).
@@ -45,32 +47,28 @@ class LinkFields {
     node.rightLink = right;
   }
 
-  // Writes the links back into the table: every element of the range, since an element
-  // whose links stayed gets its own bytes back (cheaper than telling the two apart).
+  // Writes the links back into the table: the three fields of every element of the
+  // range, since an element whose links stayed gets its own bytes back (cheaper than
+  // telling the two apart), and so does every new number.
   void WriteBack() {
-    for (std::size_t k = 0; k < nodes_.size(); ++k) {
-      const auto index = static_cast<std::int32_t>(first_ + static_cast<std::int64_t>(k));
-      PackedNameRecord record{};
-      ReadElement(index, record);
-      SetFieldAt(record, kNameLeftLinkOffset, nodes_[k].leftLink);
-      SetFieldAt(record, kNameRightLinkOffset, nodes_[k].rightLink);
-      table_.Store().PutElement(table_.Handle(), index, record);
-    }
+    if (nodes_.empty()) return;
+    SwapToHost();  // back to the element's byte order
+    table_.Store().PutElementsPart(table_.Handle(), static_cast<std::int32_t>(first_), kNameLeftLinkOffset,
+                                   sizeof(Node), Bytes());
   }
 
  private:
-  // An element's bytes, all zero where the table has no element (as NameTable::Get).
-  void ReadElement(std::int32_t index, PackedNameRecord& record) const {
-    if (table_.Store().GetElement(table_.Handle(), index, record) != 0) record.fill(0);
-  }
-  static std::int32_t FieldAt(const PackedNameRecord& record, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t{record[offset + k]} << (8 * k);
-    return static_cast<std::int32_t>(value);
-  }
-  static void SetFieldAt(PackedNameRecord& record, std::size_t offset, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t k = 0; k < 4; ++k) record[offset + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+  std::span<std::uint8_t> Bytes() { return {reinterpret_cast<std::uint8_t*>(nodes_.data()), nodes_.size() * sizeof(Node)}; }
+  // The numbers lie in the element little-endian: a big-endian host turns them round
+  // (and turns them back before writing).
+  void SwapToHost() {
+    if constexpr (std::endian::native != std::endian::little) {
+      for (Node& node : nodes_) {
+        node.leftLink = static_cast<std::int32_t>(__builtin_bswap32(static_cast<std::uint32_t>(node.leftLink)));
+        node.rightLink = static_cast<std::int32_t>(__builtin_bswap32(static_cast<std::uint32_t>(node.rightLink)));
+        node.newNumber = static_cast<std::int32_t>(__builtin_bswap32(static_cast<std::uint32_t>(node.newNumber)));
+      }
+    }
   }
 
   NameTable& table_;

@@ -266,6 +266,50 @@ TEST(RecordArrayElementTest, WholeElementsAndPartsOfThemMoveExactlyTheirBytes) {
   }
 }
 
+// A run of elements, or the same part of each, read and written in one call, moves
+// exactly the bytes element-by-element calls would; a run not inside the array, or a
+// part not inside the element, is refused and changes nothing.
+TEST(RecordArrayElementTest, RunsOfElementsAndOfPartsMoveExactlyTheirBytes) {
+  RecordArrayStore store;
+  const std::int16_t handle =
+      MakeArray(store, {Text("a0a1a2"), Text("b0b1b2"), Text("c0c1c2"), Text("d0d1d2"), Text("e0e1e2")});
+  Bytes parts(6, '#');
+  ASSERT_EQ(store.GetElementsPart(handle, 1, 2, 2, std::span(parts).first(6)), 0);
+  EXPECT_EQ(parts, Text("b1c1d1"));
+  Bytes whole(12);
+  ASSERT_EQ(store.GetElementsPart(handle, 3, 0, 6, whole), 0);
+  EXPECT_EQ(whole, Text("d0d1d2e0e1e2"));
+  ASSERT_EQ(store.PutElementsPart(handle, 0, 5, 1, Text("VWX")), 0);
+  EXPECT_EQ(Strings(ReadAll(store, handle)),
+            (std::vector<std::string>{"a0a1aV", "b0b1bW", "c0c1cX", "d0d1d2", "e0e1e2"}));
+
+  Bytes untouched(4, '#');
+  EXPECT_EQ(store.GetElementsPart(handle, 4, 0, 2, untouched), -2);  // element 4 exists, 5 does not
+  EXPECT_EQ(store.GetElementsPart(handle, -1, 0, 2, untouched), -2);
+  EXPECT_EQ(store.GetElementsPart(handle, 0, 5, 2, untouched), -1);  // past the element's end
+  EXPECT_EQ(store.GetElementsPart(handle, 0, 0, 3, untouched), -1);  // not whole parts
+  EXPECT_EQ(store.GetElementsPart(handle, 0, 0, 0, untouched), -1);
+  EXPECT_EQ(store.GetElementsPart(510, 0, 0, 2, untouched), -1);
+  EXPECT_EQ(untouched, Bytes(4, '#'));
+  EXPECT_EQ(store.PutElementsPart(handle, 4, 0, 1, Text("zz")), -2);
+  EXPECT_EQ(store.PutElementsPart(handle, 0, 6, 1, Text("z")), -1);
+
+  // Overlapping runs move as one piece, either way; runs outside the array are refused.
+  ASSERT_EQ(store.MoveElements(handle, 2, 1, 3), 0);
+  EXPECT_EQ(Strings(ReadAll(store, handle)),
+            (std::vector<std::string>{"a0a1aV", "c0c1cX", "d0d1d2", "e0e1e2", "e0e1e2"}));
+  ASSERT_EQ(store.MoveElements(handle, 0, 1, 3), 0);
+  EXPECT_EQ(Strings(ReadAll(store, handle)),
+            (std::vector<std::string>{"a0a1aV", "a0a1aV", "c0c1cX", "d0d1d2", "e0e1e2"}));
+  EXPECT_EQ(store.MoveElements(handle, 0, 3, 3), -2);
+  EXPECT_EQ(store.MoveElements(handle, -1, 0, 1), -2);
+  EXPECT_EQ(store.MoveElements(handle, 0, 0, -1), -2);
+  EXPECT_EQ(store.MoveElements(510, 0, 1, 1), -1);
+  EXPECT_EQ(store.MoveElements(handle, 4, 0, 0), 0);
+  EXPECT_EQ(Strings(ReadAll(store, handle)),
+            (std::vector<std::string>{"a0a1aV", "a0a1aV", "c0c1cX", "d0d1d2", "e0e1e2"}));
+}
+
 TEST(RecordArrayElementTest, EveryOperationRefusesWhatIsNoHandle) {
   RecordArrayStore store;
   const std::int16_t handle = MakeArray(store, {Text("aa"), Text("bb"), Text("cc")});

@@ -46,6 +46,17 @@ std::string NameFile(const std::vector<std::string>& entries, std::int64_t heade
   return file;
 }
 
+// Entry 1 NAME, then W02 to W31 each the right link of the one before, entry 20 spelled
+// A (out of order), the last linking past the end.
+std::string LongChain() {
+  std::vector<std::string> entries{Entry(0, "NAME", 2)};
+  for (int k = 2; k <= 31; ++k) {
+    const std::string word = k == 20 ? "A" : "W" + std::to_string(k / 10) + std::to_string(k % 10);
+    entries.push_back(Entry(0, word, k == 31 ? 99 : k + 1));
+  }
+  return NameFile(entries);
+}
+
 TEST(VerifyNewFiles, NameFileMustBeARootedTreeInTheRebuildsOrder) {
   struct Case {
     const char* what;
@@ -74,6 +85,12 @@ TEST(VerifyNewFiles, NameFileMustBeARootedTreeInTheRebuildsOrder) {
       {"a link back to the root", NameFile({name, adams, smith, Entry(0, "Zed", 1)}), "twice"},
       {"an entry nobody links to", NameFile({name, adams, Entry(0, "Smith", 0), zed}), "entry 4 cannot be reached"},
       {"out of order", NameFile({name, Entry(0, "Zed", 0), smith, Entry(0, "Adams", 0)}), "order"},
+      // The walk stops at a word out of order: a fault of the tree met after it is not the one told.
+      {"out of order, then an entry nobody links to",
+       NameFile({Entry(2, "NAME", 3), Entry(0, "Zed", 0), Entry(0, "Smith", 0), adams}), "order"},
+      {"out of order, then a link past the last entry",
+       NameFile({Entry(2, "NAME", 3), Entry(0, "Zed", 0), Entry(0, "Smith", 9)}), "order"},
+      {"out of order far down a long chain that ends past the last entry", LongChain(), "entry 19 \"W19\" comes before entry 20"},
       {"bytes after the word's NUL", NameFile({name, junk, smith, zed}), "word field"},
       {"a word of 17 characters", NameFile({name, adams, smith, Entry(0, "ZEDZEDZEDZEDZEDZE", 0)}), "word field"},
   };
