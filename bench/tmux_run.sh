@@ -12,8 +12,9 @@
 #                                  the name list waits for a key, over three seconds) in
 #                                  place of cpu_s, which the three seconds would swell.
 #
-# Keys go in and the screen is read through one tmux client in control mode, kept for all
-# the runs: a command costs a round trip to the server (about 0.1 ms for a row), where a
+# Keys go in and the screen is read through a tmux client in control mode, opened by the
+# first run in a shell (scripts/bench takes each run in a command substitution, so there
+# each run opens its own before the program starts): a command costs a round trip to the server (about 0.1 ms for a row), where a
 # tmux command of its own starts a process (2.5-3 ms). Load is the time from just before
 # the Proceed key is handed to tmux to the first look at the screen that finds the name
 # list's menu on its bottom row (curses sends a frame top to bottom, so the menu comes
@@ -28,8 +29,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tests/terminal/tmux_lib.sh"
 
 vb_tmux_start() { vt_start; }
 
-# The control client, started with the first run; output from the pane is not sent to
-# it (no-output), so it only ever carries the replies to its commands.
+# The control client; output from the pane is not sent to it (no-output), so it only
+# ever carries the replies to its commands.
 vb_control_start() {
   [ -n "${VB_CTL_PID:-}" ] && return 0
   coproc VB_CTL { vt_tmux -C attach-session 2>&1; }
