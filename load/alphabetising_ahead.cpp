@@ -12,23 +12,19 @@ AlphabetisingAhead::~AlphabetisingAhead() {
   if (done_.valid()) done_.wait();
 }
 
-std::int16_t AlphabetisingAhead::Work(bool findPlaces) {
+std::int16_t AlphabetisingAhead::Work(bool findOrder) {
   const std::int16_t code = table_.SortAlphabetically();
   if (code != 0) return code;
-  if (findPlaces) {
-    for (std::int32_t k = 1; k <= table_.Total(); ++k) {
-      const auto n = static_cast<std::size_t>(table_.GetNumber(k, kNameOldNumberOffset));
-      if (n < places_.size()) places_[n] = k;
-    }
-  }
+  if (findOrder)
+    for (std::int32_t k = 1; k <= table_.Total(); ++k) order_[static_cast<std::size_t>(k)] = table_.GetNumber(k, kNameOldNumberOffset);
   if (dictionary_ != nullptr) ApplyDictionaryText(*dictionary_, table_);
   return 0;
 }
 
 void AlphabetisingAhead::Start() {
-  // The map of places is had here, on the calling thread, so that a want of memory
-  // ends the load as anywhere else; the thread only fills it in.
-  places_.assign(static_cast<std::size_t>(table_.Total()) + 1, 0);
+  // The order is had here, on the calling thread, so that a want of memory ends the
+  // load as anywhere else; the thread only fills it in.
+  order_.assign(static_cast<std::size_t>(table_.Total()) + 1, 0);
   try {
     done_ = std::async(std::launch::async, [this] { return Work(true); });
     started_ = true;
@@ -36,16 +32,16 @@ void AlphabetisingAhead::Start() {
     // No thread to be had: the work is done in its phase.
   } catch (const std::bad_alloc&) {
   }
-  if (!started_) places_.clear();
+  if (!started_) order_.clear();
 }
 
-std::span<const std::int32_t> AlphabetisingAhead::Places() {
+std::span<const std::int32_t> AlphabetisingAhead::Order() {
   if (started_ && !finished_) {
     code_ = done_.get();
     finished_ = true;
-    if (code_ != 0) places_.clear();
+    if (code_ != 0) order_.clear();
   }
-  return places_;
+  return order_;
 }
 
 std::int16_t AlphabetisingAhead::Finish() {
@@ -53,7 +49,7 @@ std::int16_t AlphabetisingAhead::Finish() {
     started_ = finished_ = true;
     code_ = Work(false);
   }
-  Places();
+  Order();
   return code_;
 }
 

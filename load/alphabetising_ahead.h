@@ -25,24 +25,24 @@ class AlphabetisingAhead {
   AlphabetisingAhead(const AlphabetisingAhead&) = delete;
   AlphabetisingAhead& operator=(const AlphabetisingAhead&) = delete;
 
-  // Starts the work on a thread. Nothing of the table may be touched until Places or
+  // Starts the work on a thread. Nothing of the table may be touched until Order or
   // Finish has waited for it. Without a thread to be had, nothing is started and
   // Finish does the work.
   void Start();
-  // Where each word lies now: element Places()[n] holds name number n. Waits for the
+  // Where each word lies now: element k holds name number Order()[k]. Waits for the
   // work; empty when element n still holds name number n (nothing started, or a sort
   // that failed and moved nothing).
-  std::span<const std::int32_t> Places();
+  std::span<const std::int32_t> Order();
   // The sort's code (the store's) once the work is done, doing it now when nothing was
   // started. The dictionary is applied only after a sort that answered 0.
   std::int16_t Finish();
 
  private:
-  std::int16_t Work(bool findPlaces);
+  std::int16_t Work(bool findOrder);
 
   NameTable& table_;
   const std::string* dictionary_;
-  std::vector<std::int32_t> places_;
+  std::vector<std::int32_t> order_;
   std::future<std::int16_t> done_;
   bool started_ = false;
   bool finished_ = false;

@@ -77,7 +77,7 @@ void BlockTally::Hand(std::vector<char>& buffer, std::size_t bytes, std::size_t 
   free_.pop_back();
 }
 
-void BlockTally::AddToTable(std::span<const std::int32_t> places) {
+void BlockTally::AddToTable(std::span<const std::int32_t> order) {
   {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return blocks_.empty() && ready_ == threads_.size(); });
@@ -91,7 +91,7 @@ void BlockTally::AddToTable(std::span<const std::int32_t> places) {
     else
       sum = tally.get();
   }
-  if (sum) sum->AddToTable(places);
+  if (sum) sum->AddToTable(order);
 }
 
 void BlockTally::Finished(std::list<Block>::iterator block) {

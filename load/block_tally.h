@@ -51,9 +51,9 @@ class BlockTally {
   // reads any longer; it waits for one while every buffer is being worked on.
   void Hand(std::vector<char>& buffer, std::size_t bytes, std::size_t from);
   // Waits until every block handed over is counted and checksummed, then adds the
-  // counts of all of them to the table, name number n to element places[n] (element n
-  // without places). Once, at the end of the pass.
-  void AddToTable(std::span<const std::int32_t> places = {});
+  // counts of all of them to the table as ReferenceTally::AddToTable(order) adds them.
+  // Once, at the end of the pass.
+  void AddToTable(std::span<const std::int32_t> order = {});
 
  private:
   struct Block {

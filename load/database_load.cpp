@@ -162,7 +162,7 @@ class Loader {
           },
           &checksum,
           [&] {
-            if (tally) tally->AddToTable(sort.Places());
+            if (tally) tally->AddToTable(sort.Order());
           },
           kCountingBlockBytes);
     });

@@ -146,10 +146,10 @@ class ReferenceTally {
     CountFields<Layout>(record, std::make_index_sequence<Layout.nameColumns.size()>{});
   }
 
-  // Adds the counts to the table. Call once, when the pass is complete. With `places`,
-  // name number n lies in element places[n] (the table has been sorted meanwhile);
-  // without, in element n.
-  void AddToTable(std::span<const std::int32_t> places = {});
+  // Adds the counts to the table. Call once, when the pass is complete. With `order`,
+  // element k holds name number order[k] (the table has been sorted meanwhile);
+  // without, element n holds name number n.
+  void AddToTable(std::span<const std::int32_t> order = {});
   // Takes over the counts of another tally of the same table (one counting other records
   // of the same pass), leaving it empty: AddToTable then adds both.
   void Absorb(ReferenceTally& other);
