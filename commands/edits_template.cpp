@@ -23,7 +23,10 @@ std::string RulesOption(const CapitalisationRules& rules) {
   std::string names;
   for (const auto& [on, name] : {std::pair{rules.first, "first"}, std::pair{rules.afterMc, "mc"},
                                  std::pair{rules.afterMac, "mac"}})
-    if (on) names += (names.empty() ? "" : ",") + std::string(name);
+    if (on) {
+      if (!names.empty()) names += ',';
+      names += name;
+    }
   return names;
 }
 

@@ -94,10 +94,17 @@ void ShowUsesWindow(Ui& ui, const ScreenContext& ctx, const NameTable& table, co
     lines.push_back(UseLine(use, words));
     references += static_cast<std::int64_t>(use.columns.size());
   }, error);
-  std::string title = " " + TrimmedSpelling(record) + ": " + Counted(references, "use", "uses") + " ";
+  // Built by appending: the same text as " " + word + ..., without the false warning of
+  // overlapping copies that some compilers give for that form.
+  std::string title(1, ' ');
+  title += TrimmedSpelling(record);
+  if (read) {
+    title += ": ";
+    title += Counted(references, "use", "uses");
+  }
+  title += ' ';
   if (!read) {
     lines = {error};
-    title = " " + TrimmedSpelling(record) + " ";
   } else if (lines.empty()) {
     lines = {"No individual or marriage refers to this word."};
   }
