@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/text_rules.h"
+#include "names/key_ranks.h"
 #include "names/name_record.h"
 
 namespace vorkel {
@@ -50,6 +54,58 @@ bool HasEqualSpellings(const std::vector<SortEntry>& entries) {
     }
   }
   return false;
+}
+
+// The passes replayed on stand-ins of the words: one number per word, the rank of its
+// spelling in the high bits and the position it was read from in the low `Shift` bits.
+// A number above word | kFromMask is a greater spelling's, so every comparison answers
+// as the spellings' would, and each run of exchanges ends where it ends on the words.
+// Answers false, the numbers partly sorted, when `cancel` is set meanwhile.
+template <class Word, int Shift>
+bool ShellSortRanks(std::vector<Word>& words, const std::atomic<bool>* cancel) {
+  constexpr Word kFromMask = (Word{1} << Shift) - 1;
+  const auto n = static_cast<std::int64_t>(words.size());
+  Word* const at = words.data();
+  for (std::int64_t gap = n / 2; gap > 0; gap /= 2) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+    for (std::int64_t p = gap; p < n; ++p) {
+      const Word word = at[p];
+      const Word greater = word | kFromMask;
+      std::int64_t j = p - gap;
+      while (j >= 0 && at[j] > greater) {
+        at[j + gap] = at[j];
+        j -= gap;
+      }
+      at[j + gap] = word;
+    }
+  }
+  return true;
+}
+
+// The order of the passes on words with these keys, worked out on ranks; nullopt when
+// the memory for the ranks cannot be had.
+template <class Word, int Shift>
+std::optional<KeptOrder> RankedKeptOrder(const std::vector<KeptKey>& keys, const std::atomic<bool>* cancel) {
+  std::vector<Word> words;
+  try {
+    words.resize(keys.size());
+    DenseRanks(
+        static_cast<std::uint32_t>(keys.size()), [&](std::uint32_t k) { return keys[k].high; },
+        [&](std::uint32_t k) { return keys[k].low; },
+        [&](std::uint32_t k, std::uint32_t rank) { words[k] = static_cast<Word>(Word{rank} << Shift | k); });
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (!ShellSortRanks<Word, Shift>(words, cancel)) return KeptOrder{};
+  constexpr Word kFromMask = (Word{1} << Shift) - 1;
+  if constexpr (std::is_same_v<Word, KeptOrder::value_type>) {
+    for (Word& word : words) word &= kFromMask;
+    return words;
+  } else {
+    KeptOrder order(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) order[k] = static_cast<std::uint32_t>(words[k] & kFromMask);
+    return order;
+  }
 }
 
 KeptKey KeyOf(const NameTable::Spelling& spelling) {
@@ -100,7 +156,11 @@ KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* can
   // where the passes leave them, so then the passes run as they read.
   if (!HasEqualSpellings(entries)) {
     std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return b > a; });
+  } else if (std::optional<KeptOrder> ranked = count <= 65536 ? RankedKeptOrder<std::uint32_t, 16>(keys, cancel)
+                                                              : RankedKeptOrder<std::uint64_t, 32>(keys, cancel)) {
+    return std::move(*ranked);
   } else {
+    // No memory for the ranks: the passes run on the keys themselves.
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
       if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
       for (std::int32_t p = gap; p <= n - 1; ++p) {
