@@ -14,20 +14,22 @@ namespace {
 // one exchange at a time while the word before it is greater.
 KeptOrder LiteralOrder(std::vector<KeptKey> keys) {
   const auto n = static_cast<std::int64_t>(keys.size());
+  KeptOrder order;
+  for (std::int64_t k = 0; k < n; ++k) order.push_back(static_cast<std::uint32_t>(k));
   for (std::int64_t gap = n / 2; gap > 0; gap /= 2) {
     for (std::int64_t p = gap; p < n; ++p) {
-      for (std::int64_t j = p - gap; j >= 0 && keys[j] > keys[j + gap]; j -= gap) std::swap(keys[j], keys[j + gap]);
+      for (std::int64_t j = p - gap; j >= 0 && keys[j] > keys[j + gap]; j -= gap) {
+        std::swap(keys[j], keys[j + gap]);
+        std::swap(order[j], order[j + gap]);
+      }
     }
   }
-  KeptOrder order;
-  for (const KeptKey& key : keys) order.push_back(key.from);
   return order;
 }
 
 enum class Shape { kRandom, kSorted, kReversed };
 
-// n keys drawn from `distinct` values that differ in either half or in both; position
-// k is read from k.
+// n keys drawn from `distinct` values that differ in either half or in both.
 std::vector<KeptKey> Keys(std::mt19937_64& rng, std::size_t n, std::size_t distinct, Shape shape) {
   std::vector<KeptKey> pool(distinct);
   for (KeptKey& key : pool) {
@@ -41,7 +43,6 @@ std::vector<KeptKey> Keys(std::mt19937_64& rng, std::size_t n, std::size_t disti
     std::stable_sort(keys.begin(), keys.end(), [](const KeptKey& a, const KeptKey& b) { return b > a; });
     if (shape == Shape::kReversed) std::reverse(keys.begin(), keys.end());
   }
-  for (std::size_t k = 0; k < n; ++k) keys[k].from = static_cast<std::uint32_t>(k);
   return keys;
 }
 
