@@ -1,15 +1,15 @@
 #include "rebuild/kept_sort.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <new>
+#include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/text_rules.h"
+#include "names/key_ranks.h"
 #include "names/name_record.h"
 
 namespace vorkel {
@@ -24,37 +24,106 @@ std::uint64_t BigEndianCapitals(const std::uint8_t* spelling) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(x) : x;
 }
 
-// A word as the sort moves it: the key and the position it was read from.
-using SortEntry = KeptKey;
-
-// Whether two of the words have the same capitalised spelling, by a hash table of
-// positions (twice as many slots as words, so probes stay short). Answers as soon as
-// it meets the first pair, which in a table with case twins comes early; the table's
-// zeroed memory is only touched where a word lands.
-bool HasEqualSpellings(const std::vector<SortEntry>& entries) {
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * entries.size(), 16));
-  const std::unique_ptr<std::uint32_t, decltype(&std::free)> table(
-      static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t))), &std::free);
-  if (!table) return true;  // no memory for the check: take the exact steps
-  std::uint32_t* const slot = table.get();
-  const std::size_t mask = slots - 1;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const SortEntry& entry = entries[k];
-    std::uint64_t hash = (entry.high ^ (entry.low * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu;
-    for (std::size_t at = static_cast<std::size_t>(hash >> 32) & mask;; at = (at + 1) & mask) {
-      if (slot[at] == 0) {
-        slot[at] = static_cast<std::uint32_t>(k) + 1;
-        break;
+// The passes replayed on stand-ins of the words: one number per word, the rank of its
+// spelling in the high bits and the position it was read from in the low `Shift` bits.
+// A number above word | kFromMask is a greater spelling's, so every comparison answers
+// as the spellings' would, and each run of exchanges ends where it ends on the words.
+// Answers false, the numbers partly sorted, when `cancel` is set meanwhile.
+template <class Word, int Shift>
+bool ShellSortRanks(std::vector<Word>& words, const std::atomic<bool>* cancel) {
+  constexpr Word kFromMask = (Word{1} << Shift) - 1;
+  const auto n = static_cast<std::int64_t>(words.size());
+  Word* const at = words.data();
+  for (std::int64_t gap = n / 2; gap > 0; gap /= 2) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+    for (std::int64_t p = gap; p < n; ++p) {
+      const Word word = at[p];
+      const Word greater = word | kFromMask;
+      std::int64_t j = p - gap;
+      while (j >= 0 && at[j] > greater) {
+        at[j + gap] = at[j];
+        j -= gap;
       }
-      if (entries[slot[at] - 1].SameSpelling(entry)) return true;
+      at[j + gap] = word;
     }
   }
-  return false;
+  return true;
+}
+
+// The order of the passes on words with these keys, worked out on ranks; nullopt,
+// `keys` untouched, when the memory for the ranks cannot be had. With no two spellings
+// equal there is one sorted order, which the passes reach whatever they compare on the
+// way: each word's rank is then its place. Up to 65,536 words the stand-ins are the
+// ranks' own list, so the passes need no memory beyond it.
+template <class Word, int Shift>
+std::optional<KeptOrder> RankedKeptOrder(std::vector<KeptKey>& keys, const std::atomic<bool>* cancel) {
+  constexpr bool kNarrow = std::is_same_v<Word, KeptOrder::value_type>;
+  const std::size_t count = keys.size();
+  std::vector<std::uint32_t> ranks;
+  std::vector<Word> wide;  // the stand-ins when they are wider than the ranks
+  std::uint32_t distinct = 0;
+  try {
+    distinct = DenseRanks(
+        static_cast<std::uint32_t>(count), [&](std::uint32_t k) { return keys[k].high; },
+        [&](std::uint32_t k) { return keys[k].low; }, ranks);
+    if constexpr (!kNarrow) wide.resize(count);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (distinct == count) {
+    KeptOrder order(count);
+    for (std::size_t k = 0; k < count; ++k) order[ranks[k]] = static_cast<std::uint32_t>(k);
+    return order;
+  }
+  constexpr Word kFromMask = (Word{1} << Shift) - 1;
+  std::vector<Word>& words = [&]() -> std::vector<Word>& {
+    if constexpr (kNarrow) {
+      return ranks;
+    } else {
+      return wide;
+    }
+  }();
+  for (std::size_t k = 0; k < count; ++k) words[k] = static_cast<Word>(Word{ranks[k]} << Shift | k);
+  if (!ShellSortRanks<Word, Shift>(words, cancel)) return KeptOrder{};
+  if constexpr (kNarrow) {
+    for (Word& word : words) word &= kFromMask;
+    return std::move(words);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) ranks[k] = static_cast<std::uint32_t>(words[k] & kFromMask);
+    return ranks;
+  }
+}
+
+// The passes on the keys themselves, for want of memory for the ranks: each key moves
+// with the position it was read from.
+KeptOrder ShellSortKeys(std::vector<KeptKey>& keys, const std::atomic<bool>* cancel) {
+  const auto n = static_cast<std::int64_t>(keys.size());
+  KeptOrder order(keys.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  for (std::int64_t gap = n / 2; gap > 0; gap /= 2) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
+    for (std::int64_t p = gap; p < n; ++p) {
+      // The exchanges that carry the word at p down its chain, done as one shift: every
+      // greater word it passes moves up one gap, and it lands where the exchanges would
+      // leave it, after the same comparisons.
+      const KeptKey word = keys[p];
+      const std::uint32_t from = order[p];
+      std::int64_t j = p - gap;
+      while (j >= 0 && keys[j] > word) {
+        keys[j + gap] = keys[j];
+        order[j + gap] = order[j];
+        j -= gap;
+      }
+      keys[j + gap] = word;
+      order[j + gap] = from;
+    }
+  }
+  return order;
 }
 
 KeptKey KeyOf(const NameTable::Spelling& spelling) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(spelling.data());
-  return {BigEndianCapitals(bytes), BigEndianCapitals(bytes + 8), 0};
+  return {BigEndianCapitals(bytes), BigEndianCapitals(bytes + 8)};
 }
 
 }  // namespace
@@ -70,10 +139,7 @@ bool CapitalisedGreater(std::string_view a, std::string_view b) {
 
 std::vector<KeptKey> ReadSortKeys(const NameTable& table, std::int32_t count) {
   std::vector<KeptKey> keys(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    keys[k] = KeyOf(table.GetSpelling(static_cast<std::int32_t>(k) + 1));
-    keys[k].from = static_cast<std::uint32_t>(k);
-  }
+  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = KeyOf(table.GetSpelling(static_cast<std::int32_t>(k) + 1));
   return keys;
 }
 
@@ -81,45 +147,15 @@ std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total) {
   std::vector<KeptKey> keys;
   keys.reserve(static_cast<std::size_t>(std::max(total, 0)));
   for (std::int32_t i = 1; i <= total; ++i)
-    if (table.GetNumber(i, kNameUseCountOffset) > 0) {
-      keys.push_back(KeyOf(table.GetSpelling(i)));
-      keys.back().from = static_cast<std::uint32_t>(keys.size() - 1);
-    }
+    if (table.GetNumber(i, kNameUseCountOffset) > 0) keys.push_back(KeyOf(table.GetSpelling(i)));
   return keys;
 }
 
 KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* cancel) {
-  const std::size_t count = keys.size();
-  const auto n = static_cast<std::int32_t>(count);
-  // entries[j - 1] is the word at position j; it starts as the word read from there.
-  std::vector<SortEntry>& entries = keys;
-  const auto at = [&entries](std::int32_t j) -> SortEntry& { return entries[static_cast<std::size_t>(j - 1)]; };
-
-  // With no two spellings equal there is one sorted order, which the passes reach
-  // whatever they compare on the way: the words are sorted at once. Equal spellings end
-  // where the passes leave them, so then the passes run as they read.
-  if (!HasEqualSpellings(entries)) {
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return b > a; });
-  } else {
-    for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
-      for (std::int32_t p = gap; p <= n - 1; ++p) {
-        // The exchanges that carry the word at p + 1 down its chain, done as one shift:
-        // every greater word it passes moves up one gap, and it lands where the
-        // exchanges would leave it, after the same comparisons.
-        const SortEntry word = at(p + 1);
-        std::int32_t j = p - gap + 1;
-        while (j >= 1 && at(j) > word) {
-          at(j + gap) = at(j);
-          j -= gap;
-        }
-        at(j + gap) = word;
-      }
-    }
-  }
-  KeptOrder order(count);
-  for (std::size_t k = 0; k < count; ++k) order[k] = entries[k].from;
-  return order;
+  std::optional<KeptOrder> ranked = keys.size() <= 65536 ? RankedKeptOrder<std::uint32_t, 16>(keys, cancel)
+                                                         : RankedKeptOrder<std::uint64_t, 32>(keys, cancel);
+  if (ranked) return std::move(*ranked);
+  return ShellSortKeys(keys, cancel);
 }
 
 void PlaceKeptNames(NameTable& table, const KeptOrder& order, RunProgress& progress) {

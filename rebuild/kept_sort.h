@@ -24,22 +24,22 @@ bool CapitalisedGreater(std::string_view a, std::string_view b);
 // at the first pair in order, and reports each pass to `progress` as it starts.
 // Words whose capitalised spellings are equal end in the order these exact steps leave
 // them, which decides what the new name file holds. Positions are 32-bit, so any kept
-// count works. The words are read once and stand in the sort as their capitalised
-// spellings; the sort makes the same comparisons (each run of exchanges done as one
+// count works. The words are read once and stand in the sort as numbers: the rank of
+// the capitalised spelling among the words' spellings over the position the word was
+// read from (or, when the memory for the ranks cannot be had, the spellings
+// themselves); the sort makes the same comparisons (each run of exchanges done as one
 // shift, which leaves every word in the same place), and each word is then moved to
 // its place once. When no two capitalised spellings are equal the one sorted order is
-// reached by sorting the spellings directly, and the passes are still reported.
+// known from the ranks alone, and the passes are still reported.
 void SortKeptNames(NameTable& table, std::int32_t keptCount, RunProgress& progress);
 
 // SortKeptNames in its two halves, so that the first can be worked out ahead of time.
 //
 // A word's capitalised spelling as two numbers whose first byte is the most significant
-// (comparing the pairs compares the spellings as CapitalisedGreater does), and the
-// 0-based position it was read from.
+// (comparing the pairs compares the spellings as CapitalisedGreater does).
 struct KeptKey {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
-  std::uint32_t from = 0;
 
   bool operator>(const KeptKey& other) const { return high != other.high ? high > other.high : low > other.low; }
   bool SameSpelling(const KeptKey& other) const { return high == other.high && low == other.low; }
@@ -48,14 +48,14 @@ struct KeptKey {
 // ends at position j + 1.
 using KeptOrder = std::vector<std::uint32_t>;
 
-// The keys of elements 1 to count, in order, each with its position.
+// The keys of elements 1 to count, in order (a key's position is its place in the list).
 std::vector<KeptKey> ReadSortKeys(const NameTable& table, std::int32_t count);
 // The keys of the words among elements 1 to total with a use count of 1 or more, in
 // order, numbered from 0 as DropUnusedNames leaves them.
 std::vector<KeptKey> ReadKeptKeys(const NameTable& table, std::int32_t total);
-// The order SortKeptNames leaves words with these keys in (sorted in place). Touches
-// nothing but `keys`,
-// so any thread may work it out. With `cancel` set meanwhile it may stop early and
+// The order SortKeptNames leaves words with these keys in (order[j] is the place in
+// `keys` of the word that ends at position j + 1). Touches nothing but `keys`, so any
+// thread may work it out. With `cancel` set meanwhile it may stop early and
 // answer an empty order.
 KeptOrder ExactKeptOrder(std::vector<KeptKey> keys, const std::atomic<bool>* cancel = nullptr);
 // Reports the sort's passes to `progress`, as SortKeptNames does, and moves every word
