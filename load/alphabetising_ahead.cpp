@@ -17,7 +17,10 @@ std::int16_t AlphabetisingAhead::Work(bool findOrder) {
   if (code != 0) return code;
   if (findOrder)
     for (std::int32_t k = 1; k <= table_.Total(); ++k) order_[static_cast<std::size_t>(k)] = table_.GetNumber(k, kNameOldNumberOffset);
-  if (dictionary_ != nullptr) ApplyDictionaryText(*dictionary_, table_);
+  if (prepared_.valid())
+    ApplyPreparedDictionary(prepared_.get(), table_);
+  else if (dictionary_ != nullptr)
+    ApplyDictionaryText(*dictionary_, table_);
   return 0;
 }
 
@@ -26,6 +29,15 @@ void AlphabetisingAhead::Start() {
   // load as anywhere else; the thread only fills it in.
   order_.assign(static_cast<std::size_t>(table_.Total()) + 1, 0);
   try {
+    // The dictionary's lines are made ready beside the sort (they need no table), and
+    // applied once the sort is done.
+    if (dictionary_ != nullptr) {
+      try {
+        prepared_ = std::async(std::launch::async, [this] { return PrepareDictionary(*dictionary_); });
+      } catch (const std::system_error&) {
+        // Without a second thread the sort's thread makes them ready itself.
+      }
+    }
     done_ = std::async(std::launch::async, [this] { return Work(true); });
     started_ = true;
   } catch (const std::system_error&) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "names/dictionary.h"
 #include "names/name_table.h"
 
 namespace vorkel {
@@ -43,6 +44,7 @@ class AlphabetisingAhead {
   NameTable& table_;
   const std::string* dictionary_;
   std::vector<std::int32_t> order_;
+  std::future<PreparedDictionary> prepared_;  // before done_, whose work takes it
   std::future<std::int16_t> done_;
   bool started_ = false;
   bool finished_ = false;
