@@ -14,6 +14,7 @@
 
 #include "common/text_rules.h"
 #include "platform/flush_ahead.h"
+#include "platform/prepared_files.h"
 
 namespace vorkel {
 namespace {
@@ -258,7 +259,9 @@ class PosixFileWriter : public FileWriter {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::string executablePath, std::function<int(int)> flushAhead)
-    : executablePath_(std::move(executablePath)), flushAhead_(std::make_unique<FlushAhead>(std::move(flushAhead))) {}
+    : executablePath_(std::move(executablePath)),
+      flushAhead_(std::make_unique<FlushAhead>(std::move(flushAhead))),
+      prepared_(std::make_unique<PreparedFiles>()) {}
 
 PosixFileSystem::~PosixFileSystem() = default;
 
@@ -396,11 +399,17 @@ std::unique_ptr<FileReader> PosixFileSystem::OpenForReading(const std::string& p
   return std::make_unique<PosixFileReader>(fd);
 }
 
+void PosixFileSystem::PrepareNewFile(const std::string& path, std::uint64_t bytes) {
+  prepared_->Prepare(path, bytes);
+}
+
 std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string& path, std::string& error) {
   // Never written in place: a link planted under the name (symbolic or hard) would carry
   // the bytes to a file outside the directory. The name is cleared and the file created
   // anew, exclusively and without following a link, so that a link put there in between
   // makes the creation fail instead.
+  if (const int prepared = prepared_->Take(path); prepared >= 0)
+    return std::make_unique<PosixFileWriter>(prepared, *flushAhead_);
   if (!ClearName(path, error)) return nullptr;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {

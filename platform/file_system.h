@@ -144,6 +144,13 @@ class FileSystem {
   // `error` when the file cannot be opened or created.
   virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) = 0;
   virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
+  // The file `path` is to be created by CreateForWriting later, about `bytes` long: where
+  // the file system can, it is created now and room for it is set aside meanwhile. Only
+  // when no file of that name is there. A hint, which may do nothing.
+  virtual void PrepareNewFile(const std::string& path, std::uint64_t bytes) {
+    (void)path;
+    (void)bytes;
+  }
   // Flushes the data of a file written earlier (and closed) to disk.
   virtual bool SyncFile(const std::string& path, std::string& error) = 0;
   // Renames a file within its directory (replacing an existing target). A symbolic link
@@ -168,6 +175,7 @@ class FileSystem {
 };
 
 class FlushAhead;
+class PreparedFiles;
 
 // The real file system through POSIX calls. `executablePath` replaces /proc/self/exe
 // when not empty (tests place the program's configuration file in a directory of theirs).
@@ -198,6 +206,7 @@ class PosixFileSystem : public FileSystem {
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  void PrepareNewFile(const std::string& path, std::uint64_t bytes) override;
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool RenameOwnFile(const std::string& from, const std::string& to, std::string& error) override;
@@ -211,6 +220,7 @@ class PosixFileSystem : public FileSystem {
  private:
   std::string executablePath_;
   std::unique_ptr<FlushAhead> flushAhead_;
+  std::unique_ptr<PreparedFiles> prepared_;
 };
 
 // Flushes a directory's entries where its file system can. Answers false, with the

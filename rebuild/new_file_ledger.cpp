@@ -13,11 +13,24 @@ std::string NewFiles(const std::vector<std::string>& names) {
 
 }  // namespace
 
+NewFileLedger::Note& NewFileLedger::NoteOf(FileSystem& fs, const std::string& path) {
+  // A file prepared keeps the note made before it was: what was there then tells
+  // whether it is this run's.
+  for (Note& note : notes_)
+    if (note.path == path) return note;
+  return notes_.emplace_back(Note{path, fs.StampOf(path), false});
+}
+
 bool NewFileLedger::Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write) {
-  notes_.push_back({path, fs.StampOf(path), false});
+  const std::size_t note = static_cast<std::size_t>(&NoteOf(fs, path) - notes_.data());
   const bool written = write();
-  notes_.back().written = written;
+  notes_[note].written = written;
   return written;
+}
+
+void NewFileLedger::Prepare(FileSystem& fs, const std::string& path, std::uint64_t bytes) {
+  NoteOf(fs, path);
+  fs.PrepareNewFile(path, bytes);
 }
 
 NewFileLedger::Removal NewFileLedger::Remove(FileSystem& fs, const std::string& directory) {

@@ -368,5 +368,63 @@ TEST_F(FileSystemTest, AnEarlyFlushBelongsToItsFileNotToItsName) {
   EXPECT_TRUE(early.SyncFile(dir + "A.NEW", error)) << error;
 }
 
+// A file prepared ahead (created, room set aside) is the one written when its name still
+// holds it, untouched; anything put under the name meanwhile is never written through,
+// and a file that was there before is not prepared over.
+TEST_F(FileSystemTest, APreparedFileIsWrittenOnlyWhileItsNameStillHoldsIt) {
+  const std::string outside = dir + "outside/";
+  fs::create_directory(outside);
+  const std::string precious = "years of work\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;  // between preparing and writing
+  };
+  const Case cases[] = {
+      {"left alone", [](const std::string&) {}},
+      {"replaced by a symbolic link",
+       [&](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink(outside + "target", p);
+       }},
+      {"also named outside (a hard link)", [&](const std::string& p) { fs::create_hard_link(p, outside + "second"); }},
+      {"written to by another program", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "planted"; }},
+      {"replaced by another file", [](const std::string& p) {
+         fs::remove(p);
+         std::ofstream(p, std::ios::binary) << "other";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(outside + "target", std::ios::binary) << precious;
+    const std::string path = dir + "INDIV2.NEW";
+    files.PrepareNewFile(path, 3 << 20);
+    ASSERT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(fs::file_size(path), 0u);  // room set aside, the size as it was
+    c.meanwhile(path);
+    std::string error;
+    const std::unique_ptr<FileWriter> writer = files.CreateForWriting(path, error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_TRUE(writer->Write("new", error) && writer->Close(error)) << error;
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(Read("INDIV2.NEW"), "new");
+    EXPECT_EQ(Read("outside/target"), precious);
+    if (fs::exists(outside + "second")) {
+      EXPECT_EQ(fs::file_size(outside + "second"), 0u);
+      fs::remove(outside + "second");
+    }
+    fs::remove(path);
+  }
+
+  // A file already under the name (an earlier run's) is left as it is until written.
+  Write("MARR2.NEW", "earlier");
+  files.PrepareNewFile(dir + "MARR2.NEW", 1 << 20);
+  EXPECT_EQ(Read("MARR2.NEW"), "earlier");
+  std::string error;
+  const std::unique_ptr<FileWriter> writer = files.CreateForWriting(dir + "MARR2.NEW", error);
+  ASSERT_TRUE(writer) << error;
+  EXPECT_TRUE(writer->Write("new", error) && writer->Close(error)) << error;
+  EXPECT_EQ(Read("MARR2.NEW"), "new");
+}
+
 }  // namespace
 }  // namespace vorkel

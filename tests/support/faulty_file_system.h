@@ -94,6 +94,9 @@ class FaultyFileSystem : public FileSystem {
   bool WriteFileDurably(const std::string& path, const std::string& content, std::string& error) override;
   std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) override;
   std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override;
+  // As the file system beneath prepares it: a failure injected into the creation later
+  // still fails it, and the file prepared is the run's to delete.
+  void PrepareNewFile(const std::string& path, std::uint64_t bytes) override { inner_.PrepareNewFile(path, bytes); }
   bool SyncFile(const std::string& path, std::string& error) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& error) override;
   bool RenameOwnFile(const std::string& from, const std::string& to, std::string& error) override;
