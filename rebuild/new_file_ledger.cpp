@@ -23,6 +23,7 @@ NewFileLedger::Note& NewFileLedger::NoteOf(FileSystem& fs, const std::string& pa
 
 bool NewFileLedger::Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write) {
   const std::size_t note = static_cast<std::size_t>(&NoteOf(fs, path) - notes_.data());
+  notes_[note].writing = true;
   const bool written = write();
   notes_[note].written = written;
   return written;
@@ -39,6 +40,13 @@ NewFileLedger::Removal NewFileLedger::Remove(FileSystem& fs, const std::string& 
   for (const Note& note : notes_) {
     const std::optional<FileStamp> now = fs.StampOf(note.path);
     if (!now) continue;
+    if (!note.writing) {
+      // Prepared and never written; an earlier run's file, left as it was, is no such file.
+      std::string reason;
+      if ((!note.before || *now != *note.before) && !fs.RemoveFile(note.path, reason))
+        removal.failed.emplace_back(BaseName(note.path), reason);
+      continue;
+    }
     if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
     removal.ours.push_back(BaseName(note.path));
     ours.push_back(&note);

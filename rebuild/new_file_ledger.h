@@ -23,6 +23,8 @@ class NewFileLedger {
   bool Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write);
   // Has the file system prepare the .NEW file at `path` for a Write to come, about
   // `bytes` long (FileSystem::PrepareNewFile), noting it as this run's should it be made.
+  // A file prepared and never written is deleted by Remove without a word: nothing was
+  // written, so there is nothing to tell.
   void Prepare(FileSystem& fs, const std::string& path, std::uint64_t bytes);
 
   struct Removal {
@@ -41,6 +43,7 @@ class NewFileLedger {
     std::string path;
     std::optional<FileStamp> before;  // the file of that name that was there (an earlier run's)
     bool written = false;             // the write succeeded: the file is this run's whatever its stamp
+    bool writing = false;             // a write was begun (not only prepared)
   };
   Note& NoteOf(FileSystem& fs, const std::string& path);
   std::vector<Note> notes_;
