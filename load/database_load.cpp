@@ -67,24 +67,10 @@ class Loader {
     return true;
   }
 
-  // Reads the header and the counted entries of a checked file in blocks, hands each
-  // entry to `entry` with its number (1 to the count), and notes what was read: the
-  // stamp taken before the read and the checksum of the bytes. Records after the
-  // counted ones are not read.
-  template <typename EntryFunction>
-  bool ReadCounted(const CheckedFile& file, LoadedFile& loaded, EntryFunction&& entry) {
-    const auto length = static_cast<std::size_t>(file.recordLength);
-    return ReadCountedBlocks(file, loaded, [&](RecordBlockReader& reader, std::span<char> block) {
-      const std::string_view records(block.data(), block.size());
-      // Record r of the file is entry r - 1; record 1 is the header.
-      std::int64_t record = reader.FirstRecord();
-      for (std::size_t at = 0; at < records.size(); at += length, ++record)
-        if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
-    });
-  }
-
-  // ReadCounted a block at a time: `blockFunction(reader, block)` for each block read,
-  // in order, then `atEnd()` once every record is read. With `checksumBeside` the
+  // Reads the header and the counted entries of a checked file in blocks, and notes
+  // what was read: the stamp taken before the read and the checksum of the bytes.
+  // Records after the counted ones are not read. `blockFunction(reader, block)` for
+  // each block read, in order, then `atEnd()` once every record is read. With `checksumBeside` the
   // reader leaves the checksum to it, fed elsewhere and complete once atEnd returns.
   template <typename BlockFunction, typename EndFunction = void (*)()>
   bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction,

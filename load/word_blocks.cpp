@@ -11,11 +11,11 @@
 namespace vorkel {
 namespace {
 
-// As for the counting: two workers on four cores or more, one on two or three. Putting
-// a block's words takes several times as long as reading it.
+// Putting a block's words takes several times as long as reading it: three workers on
+// six cores or more, two on four or five, one on two or three.
 int WorkersForThisMachine() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+  return cores >= 6 ? 3 : cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
 }
 
 }  // namespace
