@@ -16,6 +16,7 @@
 #include "database/reference_record.h"
 #include "load/alphabetising_ahead.h"
 #include "load/block_tally.h"
+#include "load/word_blocks.h"
 #include "names/dictionary.h"
 
 namespace vorkel {
@@ -27,6 +28,10 @@ namespace {
 // alphabetising's work; half the reader's usual size keeps the two within the memory
 // the rest of the run needs.
 constexpr std::size_t kCountingBlockBytes = 128 * 1024;
+// The words' blocks: NAME2.DAT is at most 1.4 MB, so small blocks share its words out
+// evenly among the workers; the three or four buffers take no more than one of the
+// reader's usual blocks.
+constexpr std::size_t kWordBlockBytes = 64 * 1024;
 
 struct CheckedFile {
   const char* name;
@@ -62,24 +67,10 @@ class Loader {
     return true;
   }
 
-  // Reads the header and the counted entries of a checked file in blocks, hands each
-  // entry to `entry` with its number (1 to the count), and notes what was read: the
-  // stamp taken before the read and the checksum of the bytes. Records after the
-  // counted ones are not read.
-  template <typename EntryFunction>
-  bool ReadCounted(const CheckedFile& file, LoadedFile& loaded, EntryFunction&& entry) {
-    const auto length = static_cast<std::size_t>(file.recordLength);
-    return ReadCountedBlocks(file, loaded, [&](RecordBlockReader& reader, std::span<char> block) {
-      const std::string_view records(block.data(), block.size());
-      // Record r of the file is entry r - 1; record 1 is the header.
-      std::int64_t record = reader.FirstRecord();
-      for (std::size_t at = 0; at < records.size(); at += length, ++record)
-        if (record > 1) entry(static_cast<std::int32_t>(record - 1), records.substr(at, length));
-    });
-  }
-
-  // ReadCounted a block at a time: `blockFunction(reader, block)` for each block read,
-  // in order, then `atEnd()` once every record is read. With `checksumBeside` the
+  // Reads the header and the counted entries of a checked file in blocks, and notes
+  // what was read: the stamp taken before the read and the checksum of the bytes.
+  // Records after the counted ones are not read. `blockFunction(reader, block)` for
+  // each block read, in order, then `atEnd()` once every record is read. With `checksumBeside` the
   // reader leaves the checksum to it, fed elsewhere and complete once atEnd returns.
   template <typename BlockFunction, typename EndFunction = void (*)()>
   bool ReadCountedBlocks(const CheckedFile& file, LoadedFile& loaded, BlockFunction&& blockFunction,
@@ -109,23 +100,34 @@ class Loader {
   }
 
   // Every word of NAME2.DAT recapitalised into the table, element i name number i.
+  // This thread reads and steps the meter through each block's words in order; the
+  // words of each block it has read are recapitalised and put beside it.
   bool ReadWords(const CheckedFile& file, NameTable& table, LoadedFile& loaded) {
-    const CapitalisationRules& rules = options_.rules;
     progress_.BeginPass(static_cast<std::int32_t>(file.count));
-    return ReadCounted(file, loaded, [&](std::int32_t i, std::string_view entry) {
-      progress_.Step(i);
-      const std::string_view read = ReadNameWord(entry);
-      // The word followed by blanks: recapitalising changes only the characters before
-      // its trailing blanks, so the first 16 characters are then the spelling, cut to
-      // 16 or padded with blanks.
-      char word[kNameWordWidth];
-      for (std::size_t k = 0; k < sizeof word; ++k) word[k] = k < read.size() ? read[k] : ' ';
-      Recapitalise(std::span<char>(word, read.size()), rules);
-      NameRecord record;
-      std::memcpy(record.spelling.data(), word, kNameSpellingLength);
-      record.oldNumber = i;
-      table.Put(i, record);
-    });
+    std::optional<WordBlocks> words;
+    std::vector<char> spare;
+    const auto length = static_cast<std::size_t>(file.recordLength);
+    return ReadCountedBlocks(
+        file, loaded,
+        [&](RecordBlockReader& reader, std::span<char> block) {
+          if (!words) {
+            words.emplace(table, options_.rules, reader.BufferBytes(), options_.countingWorkers);
+            spare.resize(reader.BufferBytes());
+          }
+          std::int64_t record = reader.FirstRecord();
+          const std::size_t from = record == 1 ? length : 0;  // record 1 is the header
+          const auto firstEntry = static_cast<std::int32_t>(record == 1 ? 1 : record - 1);
+          for (const auto last = record + static_cast<std::int64_t>(block.size() / length); record < last; ++record)
+            if (record > 1) progress_.Step(static_cast<std::int32_t>(record - 1));
+          const std::size_t bytes = block.size();
+          reader.ExchangeBuffer(spare);
+          words->Hand(spare, bytes, from, firstEntry);
+        },
+        nullptr,
+        [&] {
+          if (words) words->Finish();
+        },
+        kWordBlockBytes);
   }
 
   // Counts the references of every counted record that has no D mark. A header changed

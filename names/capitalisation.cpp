@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "common/text_rules.h"
 
@@ -17,24 +18,34 @@ constexpr std::array<bool, 256> kStartsPart = [] {
   return table;
 }();
 
-struct SpecialWord {
-  std::string_view upper;
-  std::string_view replacement;
-};
-constexpr std::array<SpecialWord, 3> kSpecialWords{{
-    {" OF ", " of "},
-    {" OR ", " or "},
-    {" AND ", " and "},
-}};
+// The joining words put back in lower case: " of ", " or ", " and " (each the first one
+// in the word, letters of any case). Each starts with a blank.
+enum Joining : unsigned { kOf = 1, kOr = 2, kAnd = 4 };
 
-// The first place where the word, read in upper case, holds `upper`.
-std::size_t FindUpper(std::string_view word, std::string_view upper) {
-  for (std::size_t at = 0; at + upper.size() <= word.size(); ++at) {
-    std::size_t k = 0;
-    while (k < upper.size() && UpperAscii(word[at + k]) == upper[k]) ++k;
-    if (k == upper.size()) return at;
+// Lower-cases the joining word that starts with the blank at `at`, unless one of its
+// kind was found before (in `found`), and notes it. Lower-casing the letters of one
+// leaves every other word where it was, blank for blank, so the first of each kind is
+// the same whichever kind is put back first.
+void LowerJoiningWordAt(char* word, std::size_t length, std::size_t at, unsigned& found) {
+  const std::size_t left = length - at;  // from the blank to the end
+  if (left < 4) return;
+  const char a = UpperAscii(word[at + 1]), b = UpperAscii(word[at + 2]), c = word[at + 3];
+  if (a == 'O' && c == ' ') {
+    if (b == 'F' && !(found & kOf)) {
+      found |= kOf;
+      word[at + 1] = 'o';
+      word[at + 2] = 'f';
+    } else if (b == 'R' && !(found & kOr)) {
+      found |= kOr;
+      word[at + 1] = 'o';
+      word[at + 2] = 'r';
+    }
+  } else if (a == 'A' && b == 'N' && left >= 5 && UpperAscii(c) == 'D' && word[at + 4] == ' ' && !(found & kAnd)) {
+    found |= kAnd;
+    word[at + 1] = 'a';
+    word[at + 2] = 'n';
+    word[at + 3] = 'd';
   }
-  return std::string_view::npos;
 }
 
 }  // namespace
@@ -42,32 +53,39 @@ std::size_t FindUpper(std::string_view word, std::string_view upper) {
 std::size_t Recapitalise(std::span<char> word, const CapitalisationRules& rules) {
   std::size_t length = word.size();
   while (length > 0 && word[length - 1] == ' ') --length;
+  char* const w = word.data();
 
-  // One- and two-character words (initials, JR, de) keep their case here.
+  // One pass: the case of each letter after the first (one- and two-character words,
+  // initials, JR, de, keep their case), then upper case after a character that starts a
+  // new part. Those characters are no letters, so whether one starts a part is the same
+  // before and after its own case is changed.
+  bool blank = false;
   if (length > 2) {
-    if (rules.first) word[0] = UpperAscii(word[0]);
-    for (std::size_t i = 1; i < length; ++i) word[i] = LowerAscii(word[i]);
-  }
-
-  for (std::size_t i = 0; i + 1 < length; ++i)
-    if (kStartsPart[static_cast<unsigned char>(word[i])]) word[i + 1] = UpperAscii(word[i + 1]);
-
-  // Only the first occurrence of each joining word goes back to lower case. Each of
-  // them starts with a blank, so a word without one holds none.
-  const std::string_view text(word.data(), length);
-  if (text.find(' ') != std::string_view::npos) {
-    for (const SpecialWord& special : kSpecialWords) {
-      const std::size_t at = FindUpper(text, special.upper);
-      if (at != std::string_view::npos) special.replacement.copy(word.data() + at, special.replacement.size());
+    if (rules.first) w[0] = UpperAscii(w[0]);
+    for (std::size_t i = 1; i < length; ++i) {
+      const char before = w[i - 1];
+      blank |= before == ' ';
+      w[i] = kStartsPart[static_cast<unsigned char>(before)] ? UpperAscii(w[i]) : LowerAscii(w[i]);
     }
+  } else if (length == 2 && kStartsPart[static_cast<unsigned char>(w[0])]) {
+    w[1] = UpperAscii(w[1]);
   }
 
-  if (length > 2 && rules.afterMc && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'C') {
-    word[2] = UpperAscii(word[2]);
+  // Only the first occurrence of each joining word goes back to lower case. A word of
+  // one or two characters holds none; the last character's blank is of no concern (a
+  // joining word ends in a blank after it).
+  if (blank) {
+    unsigned found = 0;
+    for (std::size_t at = 0; at + 3 < length && found != (kOf | kOr | kAnd); ++at)
+      if (w[at] == ' ') LowerJoiningWordAt(w, length, at, found);
   }
-  if (length > 3 && rules.afterMac && UpperAscii(word[0]) == 'M' && UpperAscii(word[1]) == 'A' &&
-      UpperAscii(word[2]) == 'C') {
-    word[3] = UpperAscii(word[3]);
+
+  if (length > 2 && rules.afterMc && UpperAscii(w[0]) == 'M' && UpperAscii(w[1]) == 'C') {
+    w[2] = UpperAscii(w[2]);
+  }
+  if (length > 3 && rules.afterMac && UpperAscii(w[0]) == 'M' && UpperAscii(w[1]) == 'A' &&
+      UpperAscii(w[2]) == 'C') {
+    w[3] = UpperAscii(w[3]);
   }
   return length;
 }

@@ -147,5 +147,43 @@ TEST(Capitalisation, RandomWordsFollowTheRulesStepByStep) {
   }
 }
 
+// Words of any bytes with the rules' tricky pieces in them (joining words in any case,
+// next to each other and at either end, Mc and Mac, separators and trailing blanks),
+// and every word of one or two bytes.
+TEST(Capitalisation, AnyBytesAndTrickyPiecesFollowTheRulesStepByStep) {
+  const std::string_view pieces[] = {" of ", " OR ", " aNd ", " Of", "oR ", " AND", " ", "  ", "mc", "MAC", "Mc",
+                                     "-", "(", "\"", "@", "o", "f", "d"};
+  std::uint64_t state = 987654321;
+  const auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % n;
+  };
+  const auto check = [](const std::string& word, int flags) {
+    const CapitalisationRules rules{.first = (flags & 1) != 0, .afterMc = (flags & 4) != 0, .afterMac = (flags & 2) != 0};
+    std::string inPlace = word;
+    inPlace.resize(Recapitalise(inPlace, rules));
+    ASSERT_EQ(inPlace, StepByStep(word, rules)) << '"' << word << '"' << flags;
+  };
+  for (int k = 0; k < 100000; ++k) {
+    std::string word;
+    const std::size_t length = next(18);
+    while (word.size() < length) {
+      if (next(2))
+        word += static_cast<char>(next(256));
+      else
+        word += pieces[next(std::size(pieces))];
+    }
+    word.resize(length);
+    ASSERT_NO_FATAL_FAILURE(check(word, static_cast<int>(next(8))));
+  }
+  for (int a = 0; a < 256; ++a) {
+    for (int flags : {0, 7}) {
+      ASSERT_NO_FATAL_FAILURE(check(std::string(1, static_cast<char>(a)), flags));
+      for (int b = 0; b < 256; ++b)
+        ASSERT_NO_FATAL_FAILURE(check(std::string{static_cast<char>(a), static_cast<char>(b)}, flags));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorkel
