@@ -22,17 +22,16 @@
 namespace vorkel {
 namespace {
 
-// One database file found and its header judged: its path and the entries its header
-// counts.
-// The counting's blocks: three buffers of them are in use at once, beside the
-// alphabetising's work; half the reader's usual size keeps the two within the memory
-// the rest of the run needs.
+// The counting's blocks: three buffers of them are in use at once; half the reader's
+// usual size reads as fast and keeps them small.
 constexpr std::size_t kCountingBlockBytes = 128 * 1024;
 // The words' blocks: NAME2.DAT is at most 1.4 MB, so small blocks share its words out
 // evenly among the workers; the three or four buffers take no more than one of the
 // reader's usual blocks.
 constexpr std::size_t kWordBlockBytes = 64 * 1024;
 
+// One database file found and its header judged: its path and the entries its header
+// counts.
 struct CheckedFile {
   const char* name;
   int recordLength;
