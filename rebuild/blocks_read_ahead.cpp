@@ -9,7 +9,12 @@ namespace vorkel {
 BlocksReadAhead::BlocksReadAhead(RecordBlockReader& reader, std::span<char> first, Work work, int buffers)
     : reader_(reader), work_(std::move(work)), pending_(first) {
   // The buffers are had here, so that a lack of memory is the calling thread's.
-  for (int k = 1; k < std::max(buffers, 2); ++k) free_.emplace_back(reader.BufferBytes());
+  for (int k = 0; k < std::max(buffers, 1); ++k) free_.emplace_back(reader.BufferBytes());
+  try {
+    worker_ = std::thread([this] { WorkAll(); });
+  } catch (const std::system_error&) {
+    // The reading thread works on each block itself.
+  }
   try {
     thread_ = std::thread([this] { ReadAll(); });
     threaded_ = true;
@@ -19,18 +24,18 @@ BlocksReadAhead::BlocksReadAhead(RecordBlockReader& reader, std::span<char> firs
 }
 
 BlocksReadAhead::~BlocksReadAhead() {
-  if (!threaded_) return;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void BlocksReadAhead::TakeBlock(Read& read, std::span<char> block, std::vector<char> free) {
   read.firstRecord = reader_.FirstRecord();
-  work_(block, read.firstRecord);
+  if (!worker_.joinable()) work_(block, read.firstRecord);
   read.bytes = block.size();
   read.result = RecordBlockReader::Result::kBlock;
   reader_.ExchangeBuffer(free);
@@ -38,6 +43,7 @@ void BlocksReadAhead::TakeBlock(Read& read, std::span<char> block, std::vector<c
 }
 
 void BlocksReadAhead::ReadAll() {
+  std::deque<Read>& next = worker_.joinable() ? toWork_ : read_;
   std::span<char> block = pending_;
   for (;;) {
     std::vector<char> free;
@@ -52,7 +58,7 @@ void BlocksReadAhead::ReadAll() {
     TakeBlock(read, block, std::move(free));
     {
       std::lock_guard lock(mutex_);
-      read_.push_back(std::move(read));
+      next.push_back(std::move(read));
     }
     changed_.notify_all();
     Read last;
@@ -60,10 +66,31 @@ void BlocksReadAhead::ReadAll() {
     if (last.result == RecordBlockReader::Result::kBlock) continue;
     {
       std::lock_guard lock(mutex_);
-      read_.push_back(std::move(last));
+      next.push_back(std::move(last));
     }
     changed_.notify_all();
     return;
+  }
+}
+
+void BlocksReadAhead::WorkAll() {
+  for (;;) {
+    Read read;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !toWork_.empty(); });
+      if (stop_) return;
+      read = std::move(toWork_.front());
+      toWork_.pop_front();
+    }
+    const bool block = read.result == RecordBlockReader::Result::kBlock;
+    if (block) work_(std::span<char>(read.buffer.data(), read.bytes), read.firstRecord);
+    {
+      std::lock_guard lock(mutex_);
+      read_.push_back(std::move(read));
+    }
+    changed_.notify_all();
+    if (!block) return;  // the end or the failure, passed on in order
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The blocks of a file read and worked on by a thread of their own while the calling
-// thread takes them in file order: the rewrite writes block k while block k + 1 is read
-// and its name numbers mapped, so that the kernel's copies of the reading and of the
-// writing, and the mapping, run on two cores in place of one.
+// The blocks of a file read and worked on by threads of their own while the calling
+// thread takes them in file order: the rewrite writes block k while block k + 1 has its
+// name numbers mapped and block k + 2 is read, so that the kernel's copies of the
+// reading and of the writing, and the mapping, run on three cores in place of one.
 //
 //   RecordBlockReader reader;
 //   reader.Open(fs, path, length, count, reason, &checksum);
@@ -37,10 +37,12 @@ class BlocksReadAhead {
 
   // Takes over `reader`, whose last answer was `first`, a block in its buffer: that block
   // is worked on first, then the reader's next ones. `buffers` buffers of the reader's
-  // size in all (at least 2): one taken by the caller while the others are read into.
-  // Without a thread to be had, the calling thread reads and works on each block in Next.
+  // size besides the reader's own (at least 1): one taken by the caller while the others
+  // are worked on. Without a thread for the work, the reading thread works on each block
+  // as it reads it; without one for the reading either, the calling thread reads and
+  // works on each block in Next.
   BlocksReadAhead(RecordBlockReader& reader, std::span<char> first, Work work, int buffers = 3);
-  // Stops the reading thread (blocks read and not taken are dropped) and waits for it.
+  // Stops the threads (blocks read and not taken are dropped) and waits for them.
   ~BlocksReadAhead();
   BlocksReadAhead(const BlocksReadAhead&) = delete;
   BlocksReadAhead& operator=(const BlocksReadAhead&) = delete;
@@ -62,8 +64,9 @@ class BlocksReadAhead {
     std::string reason;
   };
   void ReadAll();
-  // Works on the reader's current block and takes it out of the reader, into `read`,
-  // a free buffer in its place.
+  void WorkAll();
+  // Takes the reader's current block out of the reader, into `read`, a free buffer in
+  // its place; works on it too when no thread of its own does.
   void TakeBlock(Read& read, std::span<char> block, std::vector<char> free);
 
   RecordBlockReader& reader_;
@@ -75,11 +78,13 @@ class BlocksReadAhead {
   bool ended_ = false;
 
   std::mutex mutex_;
-  std::condition_variable changed_;  // a block read, a buffer free, or the stop
+  std::condition_variable changed_;  // a block read or worked on, a buffer free, or the stop
+  std::deque<Read> toWork_;          // read, not yet worked on, in order (with a working thread)
   std::deque<Read> read_;            // read and worked on, not yet taken, in order
   std::vector<std::vector<char>> free_;
   bool stop_ = false;
   std::thread thread_;
+  std::thread worker_;  // the work, when it has a thread of its own
 };
 
 }  // namespace vorkel
