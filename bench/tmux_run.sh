@@ -14,8 +14,9 @@
 #
 # Keys go in and the screen is read through a tmux client in control mode, opened by the
 # first run in a shell (scripts/bench takes each run in a command substitution, so there
-# each run opens its own before the program starts): a command costs a round trip to the server (about 0.1 ms for a row), where a
-# tmux command of its own starts a process (2.5-3 ms). Load is the time from just before
+# each run opens its own before the program starts): a command costs a round trip to the
+# server (about 0.1 ms for a row), where a tmux command of its own starts a process
+# (2.5-3 ms). Load is the time from just before
 # the Proceed key is handed to tmux to the first look at the screen that finds the name
 # list's menu on its bottom row (curses sends a frame top to bottom, so the menu comes
 # last); rebuild from just before the click is handed to tmux to the shell's first line
