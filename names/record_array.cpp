@@ -214,14 +214,26 @@ std::int16_t RecordArrayStore::RemoveElements(std::int16_t handle, std::int32_t 
   return 0;
 }
 
+namespace {
+
+// The codes of GetElementsPart and PutElementsPart for a run of `bytes` / width parts
+// from element `first`: 0 when it can be copied.
+template <typename ArrayType>
+std::int16_t CheckPartsRun(const ArrayType* array, std::int32_t first, std::size_t offset, std::size_t width,
+                           std::size_t bytes) {
+  if (array == nullptr || width == 0 || offset > array->elementSize || width > array->elementSize - offset ||
+      bytes % width != 0)
+    return -1;
+  return array->HoldsRun(first, static_cast<std::int64_t>(bytes / width)) ? 0 : -2;
+}
+
+}  // namespace
+
 std::int16_t RecordArrayStore::GetElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset,
                                                std::size_t width, std::span<std::uint8_t> parts) const {
   const Array* array = Find(handle);
-  if (array == nullptr || width == 0 || offset > array->elementSize || width > array->elementSize - offset ||
-      parts.size() % width != 0)
-    return -1;
+  if (const std::int16_t code = CheckPartsRun(array, first, offset, width, parts.size()); code != 0) return code;
   const std::size_t n = parts.size() / width;
-  if (!array->HoldsRun(first, static_cast<std::int64_t>(n))) return -2;
   if (n == 0) return 0;
   const std::uint8_t* from = array->At(first) + offset;
   if (width == array->elementSize) {
@@ -237,11 +249,8 @@ std::int16_t RecordArrayStore::GetElementsPart(std::int16_t handle, std::int32_t
 std::int16_t RecordArrayStore::PutElementsPart(std::int16_t handle, std::int32_t first, std::size_t offset,
                                                std::size_t width, std::span<const std::uint8_t> parts) {
   Array* array = Find(handle);
-  if (array == nullptr || width == 0 || offset > array->elementSize || width > array->elementSize - offset ||
-      parts.size() % width != 0)
-    return -1;
+  if (const std::int16_t code = CheckPartsRun(array, first, offset, width, parts.size()); code != 0) return code;
   const std::size_t n = parts.size() / width;
-  if (!array->HoldsRun(first, static_cast<std::int64_t>(n))) return -2;
   if (n == 0) return 0;
   std::uint8_t* to = array->At(first) + offset;
   if (width == array->elementSize) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/checksum.h"
+#include "driver/loads_with_workers.h"
 #include "load/database_load.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
@@ -32,32 +33,13 @@ void WriteLargeSample(TempDir& data) {
   WriteGeneratedDatabase(data, sample);
 }
 
-struct Word {
-  std::string spelling;
-  std::int32_t useCount, oldNumber;
-  bool operator==(const Word&) const = default;
-};
-
-struct Loaded {
-  std::vector<Word> words;  // in table order
-  LoadedDatabase files;
-};
-
-Loaded LoadWithWorkers(const std::string& directory, int workers, bool sortAhead = true) {
+WorkersLoad LoadWithWorkers(const std::string& directory, int workers, bool sortAhead = true) {
   PosixFileSystem fs;
-  RecordArrayStore store;
-  NameTable table(store);
   LoadOptions options;
   options.countingWorkers = workers;
   options.sortAhead = sortAhead;
-  SilentProgress progress;
-  Loaded loaded;
-  const LoadResult result = LoadDatabase(fs, directory, options, table, loaded.files, progress);
-  EXPECT_EQ(result.failure, LoadFailure::kNone) << result.reason;
-  for (std::int32_t p = 1; p <= table.Total(); ++p) {
-    const NameRecord record = table.Get(p);
-    loaded.words.push_back({std::string(SpellingOf(record)), record.useCount, record.oldNumber});
-  }
+  WorkersLoad loaded = LoadWithOptions(fs, directory, options);
+  EXPECT_EQ(loaded.result.failure, LoadFailure::kNone) << loaded.result.reason;
   return loaded;
 }
 
@@ -65,7 +47,7 @@ TEST(CountingWorkers, AnyNumberOfWorkersGivesTheCountsAndChecksumsOfOneThread) {
   TempDir data;
   WriteLargeSample(data);
   const std::string directory = data.Path() + "paf/";
-  const Loaded alone = LoadWithWorkers(directory, 0, false);
+  const WorkersLoad alone = LoadWithWorkers(directory, 0, false);
   ASSERT_EQ(alone.words.size(), 20000u);
   ASSERT_TRUE(alone.files.dictionary.has_value());
   EXPECT_EQ(*alone.files.dictionary, data.Read("paf/VORKEL.DCT"));
@@ -74,7 +56,7 @@ TEST(CountingWorkers, AnyNumberOfWorkersGivesTheCountsAndChecksumsOfOneThread) {
   EXPECT_EQ(alone.files.marriages.checksum, ContentChecksum::Of(data.Read("paf/MARR2.DAT")));
   for (const auto& [workers, sortAhead] : {std::pair{0, true}, {1, true}, {2, true}, {5, true}, {2, false}}) {
     SCOPED_TRACE(::testing::Message() << workers << " workers, sorting ahead " << sortAhead);
-    const Loaded beside = LoadWithWorkers(directory, workers, sortAhead);
+    const WorkersLoad beside = LoadWithWorkers(directory, workers, sortAhead);
     EXPECT_TRUE(beside.words == alone.words);
     EXPECT_EQ(beside.files.dictionary, alone.files.dictionary);
     EXPECT_EQ(beside.files.individuals.checksum, alone.files.individuals.checksum);

@@ -10,6 +10,7 @@
 #include "database/checksum.h"
 #include "database/name_entry.h"
 #include "database/records.h"
+#include "driver/loads_with_workers.h"
 #include "load/database_load.h"
 #include "names/capitalisation.h"
 #include "names/name_table.h"
@@ -32,32 +33,12 @@ void WriteManyWords(TempDir& data) {
   WriteGeneratedDatabase(data, sample);
 }
 
-struct Word {
-  std::string spelling;
-  std::int32_t useCount, oldNumber;
-  bool operator==(const Word&) const = default;
-};
-
-struct Loaded {
-  LoadResult result;
-  std::vector<Word> words;  // in table order
-  LoadedDatabase files;
-};
-
-Loaded LoadWithWorkers(FileSystem& fs, const std::string& directory, int workers, const CapitalisationRules& rules) {
-  RecordArrayStore store;
-  NameTable table(store);
+WorkersLoad LoadWithWorkers(FileSystem& fs, const std::string& directory, int workers,
+                            const CapitalisationRules& rules) {
   LoadOptions options;
   options.countingWorkers = workers;
   options.rules = rules;
-  SilentProgress progress;
-  Loaded loaded;
-  loaded.result = LoadDatabase(fs, directory, options, table, loaded.files, progress);
-  for (std::int32_t p = 1; p <= table.Total(); ++p) {
-    const NameRecord record = table.Get(p);
-    loaded.words.push_back({std::string(SpellingOf(record)), record.useCount, record.oldNumber});
-  }
-  return loaded;
+  return LoadWithOptions(fs, directory, options);
 }
 
 TEST(WordWorkers, AnyNumberOfWorkersGivesTheTableAndChecksumOfOneThread) {
@@ -67,12 +48,12 @@ TEST(WordWorkers, AnyNumberOfWorkersGivesTheTableAndChecksumOfOneThread) {
   const std::string file = data.Read("paf/NAME2.DAT");
   PosixFileSystem fs;
   for (const CapitalisationRules rules : {CapitalisationRules{}, CapitalisationRules{true, true, true}}) {
-    const Loaded alone = LoadWithWorkers(fs, directory, 0, rules);
+    const WorkersLoad alone = LoadWithWorkers(fs, directory, 0, rules);
     ASSERT_EQ(alone.result.failure, LoadFailure::kNone) << alone.result.reason;
     ASSERT_EQ(alone.words.size(), 65535u);
     EXPECT_EQ(alone.files.names.checksum, ContentChecksum::Of(file.substr(0, alone.files.names.checkedBytes)));
     // Every word is its entry's, recapitalised, whatever place the sort gave it.
-    for (const Word& word : alone.words) {
+    for (const LoadedWord& word : alone.words) {
       const std::string_view entry(file.data() + static_cast<std::size_t>(word.oldNumber) * kNameRecordLength,
                                    kNameRecordLength);
       std::string expected = ApplyCapitalisation(ReadNameWord(entry), rules);
@@ -81,7 +62,7 @@ TEST(WordWorkers, AnyNumberOfWorkersGivesTheTableAndChecksumOfOneThread) {
     }
     for (const int workers : {1, 2, 5}) {
       SCOPED_TRACE(::testing::Message() << workers << " workers, rules " << rules.first);
-      const Loaded beside = LoadWithWorkers(fs, directory, workers, rules);
+      const WorkersLoad beside = LoadWithWorkers(fs, directory, workers, rules);
       ASSERT_EQ(beside.result.failure, LoadFailure::kNone) << beside.result.reason;
       EXPECT_TRUE(beside.words == alone.words);
       EXPECT_EQ(beside.files.names.checksum, alone.files.names.checksum);
@@ -101,7 +82,7 @@ TEST(WordWorkers, AReadThatFailsInMidFileWhileTheWorkersPutWordsStopsCleanly) {
     PosixFileSystem posix;
     FaultyFileSystem disk(posix);
     disk.FailReadingAfter("/NAME2.DAT", 600 * 1024, "Input/output error");
-    const Loaded failed = LoadWithWorkers(disk, data.Path() + "paf/", workers, {});
+    const WorkersLoad failed = LoadWithWorkers(disk, data.Path() + "paf/", workers, {});
     EXPECT_EQ(failed.result.failure, LoadFailure::kFileUnreadable) << workers;
     EXPECT_EQ(failed.result.reason, "Input/output error");
   }
