@@ -408,9 +408,10 @@ std::unique_ptr<FileWriter> PosixFileSystem::CreateForWriting(const std::string&
   // the bytes to a file outside the directory. The name is cleared and the file created
   // anew, exclusively and without following a link, so that a link put there in between
   // makes the creation fail instead.
+  if (!ClearName(path, error)) return nullptr;
+  // The file prepared for it, when there is one, takes the name as exclusively.
   if (const int prepared = prepared_->Take(path); prepared >= 0)
     return std::make_unique<PosixFileWriter>(prepared, *flushAhead_);
-  if (!ClearName(path, error)) return nullptr;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = errno == EEXIST || errno == ELOOP ? "Another file was put under its name while it was being created"

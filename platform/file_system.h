@@ -145,8 +145,8 @@ class FileSystem {
   virtual std::unique_ptr<FileReader> OpenForReading(const std::string& path, std::string& error) = 0;
   virtual std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) = 0;
   // The file `path` is to be created by CreateForWriting later, about `bytes` long: where
-  // the file system can, it is created now and room for it is set aside meanwhile. Only
-  // when no file of that name is there. A hint, which may do nothing.
+  // the file system can, it is made now, without a name, and room for it is set aside
+  // meanwhile; CreateForWriting gives it the name. A hint, which may do nothing.
   virtual void PrepareNewFile(const std::string& path, std::uint64_t bytes) {
     (void)path;
     (void)bytes;

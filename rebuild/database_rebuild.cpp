@@ -45,9 +45,9 @@ class Rebuild {
     if (prepareChanges && !prepareChanges(changes, error)) return Unchanged(error);
 
     if (auto stop = Phase("Re-ordering the names", false)) return *stop;
-    // INDIV2.NEW and MARR2.NEW, the same size as the files they replace, are made now and
-    // room for them set aside beside the phases before their writing.
-    newFiles_.Prepare(fs_, CompanionPath(fs_, directory_, kIndividualNewFile), loaded_.individuals.checkedBytes);
+    // INDIV2.NEW, by far the largest file written and as long as the file it replaces, is
+    // made ready now (room set aside beside the phases before its writing).
+    fs_.PrepareNewFile(CompanionPath(fs_, directory_, kIndividualNewFile), loaded_.individuals.checkedBytes);
     if (const std::int16_t code = RestoreOldOrder(table_); code != 0) {
       RebuildOutcome outcome = Ended(RebuildEnd::kOrderLost);
       outcome.code = code;

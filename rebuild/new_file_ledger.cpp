@@ -13,25 +13,11 @@ std::string NewFiles(const std::vector<std::string>& names) {
 
 }  // namespace
 
-NewFileLedger::Note& NewFileLedger::NoteOf(FileSystem& fs, const std::string& path) {
-  // A file prepared keeps the note made before it was: what was there then tells
-  // whether it is this run's.
-  for (Note& note : notes_)
-    if (note.path == path) return note;
-  return notes_.emplace_back(Note{path, fs.StampOf(path), false});
-}
-
 bool NewFileLedger::Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write) {
-  const std::size_t note = static_cast<std::size_t>(&NoteOf(fs, path) - notes_.data());
-  notes_[note].writing = true;
+  notes_.push_back({path, fs.StampOf(path), false});
   const bool written = write();
-  notes_[note].written = written;
+  notes_.back().written = written;
   return written;
-}
-
-void NewFileLedger::Prepare(FileSystem& fs, const std::string& path, std::uint64_t bytes) {
-  NoteOf(fs, path);
-  fs.PrepareNewFile(path, bytes);
 }
 
 NewFileLedger::Removal NewFileLedger::Remove(FileSystem& fs, const std::string& directory) {
@@ -40,13 +26,6 @@ NewFileLedger::Removal NewFileLedger::Remove(FileSystem& fs, const std::string& 
   for (const Note& note : notes_) {
     const std::optional<FileStamp> now = fs.StampOf(note.path);
     if (!now) continue;
-    if (!note.writing) {
-      // Prepared and never written; an earlier run's file, left as it was, is no such file.
-      std::string reason;
-      if ((!note.before || *now != *note.before) && !fs.RemoveFile(note.path, reason))
-        removal.failed.emplace_back(BaseName(note.path), reason);
-      continue;
-    }
     if (!note.written && note.before && *now == *note.before) continue;  // never opened: an earlier run's
     removal.ours.push_back(BaseName(note.path));
     ours.push_back(&note);

@@ -3,7 +3,6 @@
 // that stops before the swap deletes them, and only them. A .NEW file of an earlier run
 // that this run never opened is left as it is.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,11 +20,6 @@ class NewFileLedger {
   // run's once the write has opened it, which the write's failure alone does not tell:
   // it is taken as this run's when it is no longer as it was.
   bool Write(FileSystem& fs, const std::string& path, const std::function<bool()>& write);
-  // Has the file system prepare the .NEW file at `path` for a Write to come, about
-  // `bytes` long (FileSystem::PrepareNewFile), noting it as this run's should it be made.
-  // A file prepared and never written is deleted by Remove without a word: nothing was
-  // written, so there is nothing to tell.
-  void Prepare(FileSystem& fs, const std::string& path, std::uint64_t bytes);
 
   struct Removal {
     std::vector<std::string> ours;     // this run's files that were there (base names)
@@ -43,9 +37,7 @@ class NewFileLedger {
     std::string path;
     std::optional<FileStamp> before;  // the file of that name that was there (an earlier run's)
     bool written = false;             // the write succeeded: the file is this run's whatever its stamp
-    bool writing = false;             // a write was begun (not only prepared)
   };
-  Note& NoteOf(FileSystem& fs, const std::string& path);
   std::vector<Note> notes_;
 };
 

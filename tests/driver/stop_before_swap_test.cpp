@@ -3,6 +3,7 @@
 // run wrote are deleted, and only those.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -117,9 +118,14 @@ TEST(StopBeforeSwap, ADirectoryFlushTheFileSystemDoesNotKeepLetsTheRebuildComple
 // fails, the commit stops as for any failed flush, although asking again would succeed.
 TEST(StopBeforeSwap, AFailedEarlyFlushOfANewFileStopsTheRebuild) {
   StoppedRun stopped;
-  PosixFileSystem early(stopped.run.fs.ExecutablePath(), [](int fd) {
-    const std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
-    return path.ends_with("/INDIV2.NEW") ? EIO : 0;
+  // The file is told by what it is, not by the name its descriptor was opened under (a
+  // file prepared ahead gets its name after it was opened).
+  const std::string individuals = stopped.data.Path() + "paf/INDIV2.NEW";
+  PosixFileSystem early(stopped.run.fs.ExecutablePath(), [individuals](int fd) {
+    struct stat held {}, named {};
+    const bool same = ::fstat(fd, &held) == 0 && ::stat(individuals.c_str(), &named) == 0 &&
+                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return same ? EIO : 0;
   });
   stopped.before = stopped.data.Snapshot();
   TypeDirectory(stopped.run.console, stopped.data.Path() + "paf");

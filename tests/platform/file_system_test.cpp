@@ -368,62 +368,65 @@ TEST_F(FileSystemTest, AnEarlyFlushBelongsToItsFileNotToItsName) {
   EXPECT_TRUE(early.SyncFile(dir + "A.NEW", error)) << error;
 }
 
-// A file prepared ahead (created, room set aside) is the one written when its name still
-// holds it, untouched; anything put under the name meanwhile is never written through,
-// and a file that was there before is not prepared over.
-TEST_F(FileSystemTest, APreparedFileIsWrittenOnlyWhileItsNameStillHoldsIt) {
+// A file prepared ahead is made without a name and named only as its writing begins: it
+// is the file written then, whatever was put under its name meanwhile, which is cleared
+// and never written through; nothing is left of a file prepared and never written.
+TEST_F(FileSystemTest, APreparedFileHasNoNameUntilItIsWrittenAndIsThenTheOneWritten) {
   const std::string outside = dir + "outside/";
   fs::create_directory(outside);
   const std::string precious = "years of work\n";
+  // The inode of the prepared file, found among the descriptors the process holds.
+  const auto preparedInode = [&]() -> ino_t {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code failed;
+      const std::string target = fs::read_symlink(entry.path(), failed).string();
+      if (failed || target.rfind(dir, 0) != 0 || target.find("(deleted)") == std::string::npos) continue;
+      struct stat st {};
+      if (::stat(entry.path().c_str(), &st) == 0) return st.st_ino;
+    }
+    return 0;
+  };
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> meanwhile;  // between preparing and writing
   };
   const Case cases[] = {
-      {"left alone", [](const std::string&) {}},
-      {"replaced by a symbolic link",
-       [&](const std::string& p) {
-         fs::remove(p);
-         fs::create_symlink(outside + "target", p);
-       }},
-      {"also named outside (a hard link)", [&](const std::string& p) { fs::create_hard_link(p, outside + "second"); }},
-      {"written to by another program", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "planted"; }},
-      {"replaced by another file", [](const std::string& p) {
-         fs::remove(p);
-         std::ofstream(p, std::ios::binary) << "other";
-       }},
+      {"nothing there", [](const std::string&) {}},
+      {"a symbolic link put there", [&](const std::string& p) { fs::create_symlink(outside + "target", p); }},
+      {"a hard link put there", [&](const std::string& p) { fs::create_hard_link(outside + "target", p); }},
+      {"another file put there", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "other"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(outside + "target", std::ios::binary) << precious;
     const std::string path = dir + "INDIV2.NEW";
     files.PrepareNewFile(path, 3 << 20);
-    ASSERT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(fs::file_size(path), 0u);  // room set aside, the size as it was
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    const ino_t prepared = preparedInode();
+    ASSERT_NE(prepared, 0u);
     c.meanwhile(path);
     std::string error;
     const std::unique_ptr<FileWriter> writer = files.CreateForWriting(path, error);
     ASSERT_TRUE(writer) << error;
     EXPECT_TRUE(writer->Write("new", error) && writer->Close(error)) << error;
-    EXPECT_FALSE(fs::is_symlink(path));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_ino, prepared);
+    EXPECT_EQ(st.st_nlink, 1u);
     EXPECT_EQ(Read("INDIV2.NEW"), "new");
     EXPECT_EQ(Read("outside/target"), precious);
-    if (fs::exists(outside + "second")) {
-      EXPECT_EQ(fs::file_size(outside + "second"), 0u);
-      fs::remove(outside + "second");
-    }
     fs::remove(path);
   }
 
-  // A file already under the name (an earlier run's) is left as it is until written.
-  Write("MARR2.NEW", "earlier");
-  files.PrepareNewFile(dir + "MARR2.NEW", 1 << 20);
-  EXPECT_EQ(Read("MARR2.NEW"), "earlier");
-  std::string error;
-  const std::unique_ptr<FileWriter> writer = files.CreateForWriting(dir + "MARR2.NEW", error);
-  ASSERT_TRUE(writer) << error;
-  EXPECT_TRUE(writer->Write("new", error) && writer->Close(error)) << error;
-  EXPECT_EQ(Read("MARR2.NEW"), "new");
+  // Prepared and never written: gone with the file system's end, nothing in the directory.
+  {
+    PosixFileSystem other;
+    other.PrepareNewFile(dir + "MARR2.NEW", 1 << 20);
+    EXPECT_NE(preparedInode(), 0u);
+  }
+  EXPECT_EQ(preparedInode(), 0u);
+  EXPECT_FALSE(fs::exists(dir + "MARR2.NEW"));
 }
 
 }  // namespace
