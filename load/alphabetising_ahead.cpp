@@ -5,6 +5,7 @@
 
 #include "names/dictionary.h"
 #include "names/name_record.h"
+#include "platform/thread_signals.h"
 
 namespace vorkel {
 
@@ -29,6 +30,7 @@ void AlphabetisingAhead::Start() {
   // load as anywhere else; the thread only fills it in.
   order_.assign(static_cast<std::size_t>(table_.Total()) + 1, 0);
   try {
+    const NewThreadsTakeNoSignals quiet;
     // The dictionary's lines are made ready beside the sort (they need no table), and
     // applied once the sort is done.
     if (dictionary_ != nullptr) {

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/thread_signals.h"
+
 namespace vorkel {
 namespace {
 
@@ -30,6 +32,7 @@ BlockTally::BlockTally(NameTable& table, CountBlock count, std::size_t bufferByt
   free_.emplace_back(bufferBytes_);
   threads_.reserve(static_cast<std::size_t>(workers) + 1);
   try {
+    const NewThreadsTakeNoSignals quiet;
     if (checksum_) threads_.emplace_back([this] { Checksum(); });
     for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { Count(*tallies_[static_cast<std::size_t>(k)]); });
   } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "database/name_entry.h"
 #include "database/records.h"
+#include "platform/thread_signals.h"
 
 namespace vorkel {
 namespace {
@@ -52,6 +53,7 @@ WordBlocks::WordBlocks(NameTable& table, const CapitalisationRules& rules, std::
   free_.resize(spares, std::vector<char>(bufferBytes));
   threads_.reserve(static_cast<std::size_t>(workers));
   try {
+    const NewThreadsTakeNoSignals quiet;
     for (int k = 0; k < workers; ++k) threads_.emplace_back([this] { Work(); });
   } catch (...) {
     // Without a thread the caller does it all; with fewer, those there are do it.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include "platform/thread_signals.h"
 
 namespace vorkel {
 
@@ -25,13 +26,9 @@ void FlushAhead::Start(int fd) {
   if (::fstat(fd, &st) != 0) return;
   const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
-  // The thread takes no signals: the program's handlers and its waits for input belong
-  // to the main thread.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
   std::shared_future<int> outcome;
   try {
+    const NewThreadsTakeNoSignals quiet;
     outcome = std::async(std::launch::async, [flush = flush_, copy] {
                 const int result = flush(copy);
                 ::close(copy);
@@ -40,7 +37,6 @@ void FlushAhead::Start(int fd) {
   } catch (const std::system_error&) {
     ::close(copy);
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (!outcome.valid()) return;
   const std::lock_guard<std::mutex> lock(mutex_);
   // A file flushed ahead again (written anew under the same inode) is waited for as

@@ -4,23 +4,38 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/thread_signals.h"
+
 namespace vorkel {
 
 BlocksReadAhead::BlocksReadAhead(RecordBlockReader& reader, std::span<char> first, Work work, int buffers)
     : reader_(reader), work_(std::move(work)), pending_(first) {
   // The buffers are had here, so that a lack of memory is the calling thread's.
   for (int k = 0; k < std::max(buffers, 1); ++k) free_.emplace_back(reader.BufferBytes());
+  const NewThreadsTakeNoSignals quiet;
   try {
     worker_ = std::thread([this] { WorkAll(); });
   } catch (const std::system_error&) {
     // The reading thread works on each block itself.
   }
-  try {
-    thread_ = std::thread([this] { ReadAll(); });
-    threaded_ = true;
-  } catch (const std::system_error&) {
-    free_.clear();
+  for (;;) {
+    try {
+      thread_ = std::thread([this] { ReadAll(); });
+      threaded_ = true;
+      return;
+    } catch (const std::system_error&) {
+    }
+    if (!worker_.joinable()) break;
+    // Only one thread to be had: the reading takes it, and works on each block itself.
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+    stop_ = false;
   }
+  free_.clear();
 }
 
 BlocksReadAhead::~BlocksReadAhead() {

@@ -11,6 +11,7 @@
 #include "common/text_rules.h"
 #include "names/key_ranks.h"
 #include "names/name_record.h"
+#include "platform/thread_signals.h"
 
 namespace vorkel {
 namespace {
@@ -203,6 +204,7 @@ void KeptOrderAhead::Start(const NameTable& table) {
   std::vector<KeptKey> keys = ReadKeptKeys(table, table.Total());
   count_ = static_cast<std::int32_t>(keys.size());
   try {
+    const NewThreadsTakeNoSignals quiet;
     order_ = std::async(std::launch::async,
                         [this, keys = std::move(keys)]() mutable { return ExactKeptOrder(std::move(keys), &cancel_); });
   } catch (const std::system_error&) {

@@ -5,6 +5,7 @@
 
 #include "database/file_queries.h"
 #include "database/record_blocks.h"
+#include "platform/thread_signals.h"
 
 namespace vorkel {
 
@@ -37,6 +38,7 @@ void NewFileReadAhead::Start(FileSystem& fs, const std::string& directory, const
   nameLimit_ = nameLimit;
   file_ = std::move(file);
   try {
+    const NewThreadsTakeNoSignals quiet;
     thread_ = std::thread([this, &layout, size = stamp->size] {
       try {
         SwapFailure ignored;
