@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ void Check(const std::vector<std::string>& words, const std::string& dictionary)
   testing::MemoryFileSystem fs;
   fs.Put("/db/VORKEL.DCT", dictionary);
   std::string error;
-  fuzz::Require(ApplyDictionary(fs, "/db/", table, error), "the dictionary was not applied: " + error);
+  std::optional<std::string> read;
+  fuzz::Require(ReadDictionary(fs, "/db/", read, error) && read, "the dictionary was not read: " + error);
+  ApplyDictionaryText(*read, table);
 
   const std::vector<NameRecord> expected = Expected(before, dictionary);
   for (std::int32_t k = 0; k <= total; ++k) {

@@ -63,8 +63,9 @@ struct LoadOptions {
   // The screens sort even a table without words, whose sort the store refuses; the
   // commands have nothing to sort then.
   bool sortEmptyTable = false;
-  // Threads that count the references beside the one that reads the files; below 0, as
-  // many as the machine's cores make worth it.
+  // Threads that count the references, and that recapitalise and put the words, beside
+  // the one that reads the files; below 0, as many as the machine's cores make worth it
+  // for each; 0 none.
   int countingWorkers = -1;
   // The alphabetising is worked out on a thread of its own while the references are
   // counted; false sorts in its phase, on the calling thread.

@@ -91,15 +91,4 @@ bool ReadDictionary(FileSystem& fs, const std::string& databaseDirectory, std::o
   return true;
 }
 
-bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
-                     std::optional<std::string>* read) {
-  std::optional<std::string> content;
-  if (read) read->reset();
-  if (!ReadDictionary(fs, databaseDirectory, content, error)) return false;
-  if (!content) return true;
-  ApplyDictionaryText(*content, table);
-  if (read) *read = std::move(content);
-  return true;
-}
-
 }  // namespace vorkel

@@ -14,20 +14,13 @@
 
 namespace vorkel {
 
-// Applies the dictionary's lines in file order to the alphabetised table; the last line
-// for a word wins. Does nothing without a dictionary file. False (with `error` set) when
-// the file exists but cannot be read. With `content`, that is set to the file's bytes as
-// read (none without a dictionary file).
-bool ApplyDictionary(FileSystem& fs, const std::string& databaseDirectory, NameTable& table, std::string& error,
-                     std::optional<std::string>* content = nullptr);
-
 // Reads the dictionary file of the database directory into `content`, left empty
 // without a file. False (with `error` set) when it exists but cannot be read.
 bool ReadDictionary(FileSystem& fs, const std::string& databaseDirectory, std::optional<std::string>& content,
                     std::string& error);
 
-// Applies dictionary file content; the search is by the table's own order (the table
-// must be alphabetised).
+// Applies dictionary file content, its lines in file order, to the alphabetised table:
+// the last line for a word wins. The search is by the table's own order.
 void ApplyDictionaryText(const std::string& content, NameTable& table);
 
 // ApplyDictionaryText in two halves, the first of which needs no table, so that it may

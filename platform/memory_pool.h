@@ -1,9 +1,7 @@
 #pragma once
 // One pool of memory for every thread of the process.
 
-#if defined(__linux__)
-#include <unistd.h>
-#endif
+#include <cstdlib>  // any header of the C library defines __GLIBC__ under glibc
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

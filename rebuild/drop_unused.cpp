@@ -21,7 +21,9 @@ std::int32_t DropUnusedNames(NameTable& table, std::int32_t total) {
   std::int32_t kept = 0;
   for (std::int32_t start = 1; start <= total; start += kBlock) {
     const std::int32_t n = std::min(kBlock, total - start + 1);
-    store.GetElementsPart(handle, start, kNameUseCountOffset, 4, std::span(counts).first(std::size_t(n) * 4));
+    // A read that fails yields zeros, as a failed read of one element does.
+    if (store.GetElementsPart(handle, start, kNameUseCountOffset, 4, std::span(counts).first(std::size_t(n) * 4)) != 0)
+      counts.fill(0);
     std::int32_t k = 0;
     while (k < n) {
       const auto used = [&](std::int32_t at) {
