@@ -29,16 +29,23 @@ KeptOrder LiteralOrder(std::vector<KeptKey> keys) {
 
 enum class Shape { kRandom, kSorted, kReversed };
 
-// n keys drawn from `distinct` values that differ in either half or in both.
+// n keys drawn from `distinct` values that differ in either half or in both; with
+// `distinct` n, n keys all different (pairs of them sharing the first half), in a
+// random order.
 std::vector<KeptKey> Keys(std::mt19937_64& rng, std::size_t n, std::size_t distinct, Shape shape) {
-  std::vector<KeptKey> pool(distinct);
-  for (KeptKey& key : pool) {
-    // Few values per half, so that keys often share one half and differ in the other.
-    key.high = rng() % 4 == 0 ? rng() : rng() % 5;
-    key.low = rng() % 3 == 0 ? rng() : rng() % 3;
-  }
   std::vector<KeptKey> keys(n);
-  for (KeptKey& key : keys) key = pool[rng() % distinct];
+  if (distinct == n) {
+    for (std::size_t k = 0; k < n; ++k) keys[k] = {(k / 2) * 0x9E3779B97F4A7C15u, k % 2 == 0 ? 0 : rng() | 1};
+    std::shuffle(keys.begin(), keys.end(), rng);
+  } else {
+    std::vector<KeptKey> pool(distinct);
+    for (KeptKey& key : pool) {
+      // Few values per half, so that keys often share one half and differ in the other.
+      key.high = rng() % 4 == 0 ? rng() : rng() % 5;
+      key.low = rng() % 3 == 0 ? rng() : rng() % 3;
+    }
+    for (KeptKey& key : keys) key = pool[rng() % distinct];
+  }
   if (shape != Shape::kRandom) {
     std::stable_sort(keys.begin(), keys.end(), [](const KeptKey& a, const KeptKey& b) { return b > a; });
     if (shape == Shape::kReversed) std::reverse(keys.begin(), keys.end());
