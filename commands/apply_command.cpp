@@ -34,7 +34,9 @@ int RunApply(const CommandRequest& request, FileSystem& fs, const std::string& d
 
   LoadedNames loaded;
   std::vector<std::string> refusal;
-  if (!LoadNames(fs, directory, request.rules, loaded, refusal)) return RefuseUnchanged(streams, refusal);
+  // A dry run writes nothing, not even a file without a name.
+  if (!LoadNames(fs, directory, request.rules, loaded, refusal, !request.dryRun))
+    return RefuseUnchanged(streams, refusal);
   // A table without words cannot even be sorted back into old-number order; with no root
   // word and no room to add one, a rebuild could not end anyway.
   if (loaded.table.Total() == 0)

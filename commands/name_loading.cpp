@@ -3,9 +3,10 @@
 namespace vorkel {
 
 bool LoadNames(FileSystem& fs, const std::string& directory, const CapitalisationRules& rules, LoadedNames& loaded,
-               std::vector<std::string>& error) {
+               std::vector<std::string>& error, bool rebuildFollows) {
   LoadOptions options;
   options.rules = rules;
+  options.prepareRebuild = rebuildFollows;
   SilentProgress progress;
   LoadResult result = LoadDatabase(fs, directory, options, loaded.table, loaded.files, progress);
   const std::string& path = result.path;

@@ -26,8 +26,9 @@ struct LoadedNames {
 };
 
 // Loads the database in `directory` (ending in "/"). Answers false, with the lines that
-// say why, when a file is missing, cannot be read, or its header does not fit it.
+// say why, when a file is missing, cannot be read, or its header does not fit it. With
+// `rebuildFollows`, the new files' making begins beside the load (LoadOptions::prepareRebuild).
 bool LoadNames(FileSystem& fs, const std::string& directory, const CapitalisationRules& rules, LoadedNames& loaded,
-               std::vector<std::string>& error);
+               std::vector<std::string>& error, bool rebuildFollows = false);
 
 }  // namespace vorkel

@@ -196,6 +196,9 @@ LoadResult LoadDatabase(FileSystem& fs, const std::string& directory, const Load
 
   progress.BeginPhase("Gathering information", true);
   if (!load.Check(names, kMaxNameNumber) || !load.Check(individuals) || !load.Check(marriages)) return load.result;
+  if (options.prepareRebuild)
+    fs.PrepareNewFile(CompanionPath(fs, directory, kIndividualNewFile),
+                      static_cast<std::uint64_t>(individuals.count + 1) * kIndividualRecordLength);
 
   const auto total = static_cast<std::int32_t>(names.count);
   if (const std::int16_t handle = table.Create(total); handle < 0) {

@@ -70,6 +70,9 @@ struct LoadOptions {
   // The alphabetising is worked out on a thread of its own while the references are
   // counted; false sorts in its phase, on the calling thread.
   bool sortAhead = true;
+  // For a run that rebuilds at once: INDIV2.NEW is made ready (FileSystem::PrepareNewFile)
+  // as soon as the headers are judged, its room set aside beside the load.
+  bool prepareRebuild = false;
 };
 
 // Loads the database in `directory` (ending in "/") into `table` and `loaded`. The

@@ -31,8 +31,11 @@ PreparedFiles::~PreparedFiles() = default;
 
 void PreparedFiles::Prepare(const std::string& path, std::uint64_t bytes) noexcept {
   try {
+    if (const auto found = files_.find(path); found != files_.end() && found->second && found->second->bytes == bytes)
+      return;
     files_.erase(path);
     auto prepared = std::make_unique<Prepared>();
+    prepared->bytes = bytes;
     prepared->fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (prepared->fd < 0) return;
     Prepared* p = prepared.get();

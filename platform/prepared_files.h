@@ -27,7 +27,8 @@ class PreparedFiles {
 
   // Makes the file `path` is to be, and starts setting aside room for its first `bytes`
   // bytes. A hint: does nothing where the file system cannot, or without a thread or
-  // memory for it. A file prepared before for the same path is let go.
+  // memory for it. A file prepared before for the same path and size is kept as it is;
+  // one of another size is let go.
   void Prepare(const std::string& path, std::uint64_t bytes) noexcept;
   // The descriptor, open for writing, of the file prepared for `path`, once no more room
   // is being set aside and the file has the name `path`, which must be free (nothing is
@@ -38,6 +39,7 @@ class PreparedFiles {
  private:
   struct Prepared {
     int fd = -1;
+    std::uint64_t bytes = 0;
     std::atomic<bool> stop{false};
     std::thread reserving;
     ~Prepared();
