@@ -375,12 +375,14 @@ TEST_F(FileSystemTest, APreparedFileHasNoNameUntilItIsWrittenAndIsThenTheOneWrit
   const std::string outside = dir + "outside/";
   fs::create_directory(outside);
   const std::string precious = "years of work\n";
-  // The inode of the prepared file, found among the descriptors the process holds.
+  // The inode of the prepared file, found among the descriptors the process holds: a file
+  // made without a name shows as "DIR/#INODE (deleted)" (a file written and removed since,
+  // whose flush may still hold it, shows its own name).
   const auto preparedInode = [&]() -> ino_t {
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
       std::error_code failed;
       const std::string target = fs::read_symlink(entry.path(), failed).string();
-      if (failed || target.rfind(dir, 0) != 0 || target.find("(deleted)") == std::string::npos) continue;
+      if (failed || target.rfind(dir + "#", 0) != 0 || target.find("(deleted)") == std::string::npos) continue;
       struct stat st {};
       if (::stat(entry.path().c_str(), &st) == 0) return st.st_ino;
     }
