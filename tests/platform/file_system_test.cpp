@@ -418,6 +418,9 @@ TEST_F(FileSystemTest, APreparedFileHasNoNameUntilItIsWrittenAndIsThenTheOneWrit
     EXPECT_EQ(st.st_nlink, 1u);
     EXPECT_EQ(Read("INDIV2.NEW"), "new");
     EXPECT_EQ(Read("outside/target"), precious);
+    // The flush started as the file was closed holds a descriptor of it until it ends,
+    // under the name it was made with: it is waited for before the next look.
+    EXPECT_TRUE(files.SyncFile(path, error)) << error;
     fs::remove(path);
   }
 
