@@ -71,23 +71,9 @@ TEST(CountingWorkers, AnyNumberOfWorkersGivesTheCountsAndChecksumsOfOneThread) {
 TEST(CountingWorkers, AReadThatFailsInMidFileWhileTheWorkersCountStopsCleanly) {
   TempDir data;
   WriteLargeSample(data);
-  const auto before = data.Snapshot();
-  const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
-    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
-    return RunVorkel(run.console, fs, RunOptions{});
-  };
-
-  ProgramRun failing;
-  FaultyFileSystem disk(failing.fs);
-  disk.FailReadingAfter("/INDIV2.DAT", 3 * 1024 * 1024, "Input/output error");
-  EXPECT_EQ(runOnce(disk, failing), 1);
-  const std::string screen = failing.Frame();
-  EXPECT_NE(screen.find("INDIV2.DAT cannot be read: Input/output error"), std::string::npos) << screen;
-  EXPECT_EQ(data.Snapshot(), before);
-
-  ProgramRun again;
-  EXPECT_EQ(runOnce(again.fs, again), 0);
-  EXPECT_NE(again.Frame().find("VORKEL has finished."), std::string::npos) << again.Frame();
+  ExpectCleanStopThenRebuild(
+      data, [](FaultyFileSystem& disk) { disk.FailReadingAfter("/INDIV2.DAT", 3 * 1024 * 1024, "Input/output error"); },
+      "INDIV2.DAT cannot be read: Input/output error");
 }
 
 }  // namespace

@@ -254,24 +254,13 @@ TEST(StopBeforeSwap, AFailedWriteOfIndividualsWhileTheKeptWordsSortStopsCleanly)
   sample.marriages = 5000;
   WriteGeneratedDatabase(data, sample);
   if (::testing::Test::HasFailure()) return;
-  const auto before = data.Snapshot();
-  const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
-    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
-    return RunVorkel(run.console, fs, RunOptions{});
-  };
-
-  ProgramRun failing;
-  FaultyFileSystem full(failing.fs);
-  full.FailPath(FileOperation::kWrite, "/INDIV2.NEW", "No space left on device", true);
-  EXPECT_EQ(runOnce(full, failing), 1);
-  const std::string screen = failing.Frame();
-  EXPECT_NE(screen.find("INDIV2.NEW cannot be written: No space left on device."), std::string::npos) << screen;
+  const std::string screen = ExpectCleanStopThenRebuild(
+      data,
+      [](FaultyFileSystem& full) {
+        full.FailPath(FileOperation::kWrite, "/INDIV2.NEW", "No space left on device", true);
+      },
+      "INDIV2.NEW cannot be written: No space left on device.");
   EXPECT_NE(screen.find("The new file INDIV2.NEW has been deleted."), std::string::npos) << screen;
-  EXPECT_EQ(data.Snapshot(), before);
-
-  ProgramRun again;
-  EXPECT_EQ(runOnce(again.fs, again), 0);
-  EXPECT_NE(again.Frame().find("VORKEL has finished."), std::string::npos) << again.Frame();
   EXPECT_TRUE(data.Exists("paf/NAME2.OLD"));
 }
 

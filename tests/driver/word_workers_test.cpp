@@ -86,22 +86,10 @@ TEST(WordWorkers, AReadThatFailsInMidFileWhileTheWorkersPutWordsStopsCleanly) {
     EXPECT_EQ(failed.result.failure, LoadFailure::kFileUnreadable) << workers;
     EXPECT_EQ(failed.result.reason, "Input/output error");
   }
-
-  const auto runOnce = [&](FileSystem& fs, ProgramRun& run) {
-    ScriptRebuildWithoutEdits(run.console, data.Path() + "paf");
-    return RunVorkel(run.console, fs, RunOptions{});
-  };
-  ProgramRun failing;
-  FaultyFileSystem disk(failing.fs);
-  disk.FailReadingAfter("/NAME2.DAT", 600 * 1024, "Input/output error");
-  EXPECT_EQ(runOnce(disk, failing), 1);
-  const std::string screen = failing.Frame();
-  EXPECT_NE(screen.find("NAME2.DAT cannot be read: Input/output error"), std::string::npos) << screen;
   EXPECT_EQ(data.Snapshot(), before);
-
-  ProgramRun again;
-  EXPECT_EQ(runOnce(again.fs, again), 0);
-  EXPECT_NE(again.Frame().find("VORKEL has finished."), std::string::npos) << again.Frame();
+  ExpectCleanStopThenRebuild(
+      data, [](FaultyFileSystem& disk) { disk.FailReadingAfter("/NAME2.DAT", 600 * 1024, "Input/output error"); },
+      "NAME2.DAT cannot be read: Input/output error");
 }
 
 }  // namespace

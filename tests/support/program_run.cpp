@@ -78,6 +78,25 @@ void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& dire
   console.Char(' ');
 }
 
+std::string ExpectCleanStopThenRebuild(const TempDir& data, const std::function<void(FaultyFileSystem&)>& fault,
+                                       const std::string& message) {
+  const auto before = data.Snapshot();
+  ProgramRun failing;
+  FaultyFileSystem disk(failing.fs);
+  fault(disk);
+  ScriptRebuildWithoutEdits(failing.console, data.Path() + "paf");
+  EXPECT_EQ(RunVorkel(failing.console, disk, RunOptions{}), 1);
+  const std::string screen = failing.Frame();
+  EXPECT_NE(screen.find(message), std::string::npos) << screen;
+  EXPECT_EQ(data.Snapshot(), before);
+
+  ProgramRun again;
+  ScriptRebuildWithoutEdits(again.console, data.Path() + "paf");
+  EXPECT_EQ(RunVorkel(again.console, again.fs, RunOptions{}), 0);
+  EXPECT_NE(again.Frame().find("VORKEL has finished."), std::string::npos) << again.Frame();
+  return screen;
+}
+
 void TypeDirectory(HeadlessConsole& console, const std::string& directory) {
   console.Extended(scan::kF1);
   console.Char('1');

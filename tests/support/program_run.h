@@ -3,6 +3,7 @@
 // test's (so its recent-directories file is the test's), a scripted console, and checks
 // of screen cells.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "driver/driver.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 #include "tools/sample/sample_database.h"
 
@@ -61,6 +63,13 @@ void ProceedFromEditor(HeadlessConsole& console);
 // in the rules menu and in the name list editor, then a key for a message the rebuild
 // may end with.
 void ScriptRebuildWithoutEdits(HeadlessConsole& console, const std::string& directory);
+
+// A run without changes on `data`/paf/ through a file system that fails as `fault` sets
+// it up ends with the failure status and `message` on its screen, every file of `data` as
+// it was; a second run in the same process, with nothing failing, then rebuilds the
+// database. Answers the failing run's screen.
+std::string ExpectCleanStopThenRebuild(const TempDir& data, const std::function<void(FaultyFileSystem&)>& fault,
+                                       const std::string& message);
 
 // A database made by the sample generator in `data`/paf/ (a test failure when it cannot be).
 void WriteGeneratedDatabase(const TempDir& data, const SampleOptions& options);
