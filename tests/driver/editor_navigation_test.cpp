@@ -25,14 +25,7 @@ DatabaseBuilder Words(int n) {
     word[0] = 'A';
     db.words.push_back(word);
   }
-  Individual p;
-  for (int i = 2; i <= n; ++i) {
-    p.names[static_cast<std::size_t>((i - 2) % 24)] = static_cast<std::uint16_t>(i);
-    if ((i - 1) % 24 == 0 || i == n) {
-      db.individuals.push_back(p);
-      p = Individual{};
-    }
-  }
+  db.UseEveryWordOnce();
   return db;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "rebuild/rebuild_failure_print.h"
 #include "rebuild/rewrite_references.h"
+#include "rebuild/writes_failing_from.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/step_files.h"
@@ -61,34 +62,6 @@ struct Reversed {
   NameTable table;
 };
 
-// Writes through the real file system; the `failAt`th write of INDIV2.NEW fails.
-class FailingWrites : public PosixFileSystem {
- public:
-  explicit FailingWrites(int failAt) : failAt_(failAt) {}
-  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override {
-    class Writer : public FileWriter {
-     public:
-      Writer(std::unique_ptr<FileWriter> inner, int failAt) : inner_(std::move(inner)), failAt_(failAt) {}
-      bool Write(std::string_view data, std::string& error) override {
-        if (++writes_ != failAt_) return inner_->Write(data, error);
-        error = "No space left on device";
-        return false;
-      }
-      bool Finish(std::string& error) override { return inner_->Finish(error); }
-      bool Close(std::string& error) override { return inner_->Close(error); }
-
-     private:
-      std::unique_ptr<FileWriter> inner_;
-      int failAt_, writes_ = 0;
-    };
-    auto inner = PosixFileSystem::CreateForWriting(path, error);
-    return inner ? std::make_unique<Writer>(std::move(inner), failAt_) : nullptr;
-  }
-
- private:
-  int failAt_;
-};
-
 TEST(RewriteAhead, AFaultInMidFileWhileTheOtherThreadWorksEndsAfterTheBlocksBeforeIt) {
   const std::string input = Individuals();
   std::string whole;  // the rewrite with nothing failing
@@ -130,7 +103,7 @@ TEST(RewriteAhead, AFaultInMidFileWhileTheOtherThreadWorksEndsAfterTheBlocksBefo
     SCOPED_TRACE(c.what);
     testing::StepFiles f;
     f.dir.Write("INDIV2.DAT", input);
-    FailingWrites writes(c.failingWrite);
+    testing::WritesFailingFrom writes(c.failingWrite);
     FaultyFileSystem disk(writes);
     if (c.readTo != 0) disk.FailReadingAfter("/INDIV2.DAT", c.readTo, "Input/output error");
     Reversed table;

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "rebuild/rebuild_failure_print.h"
 #include "rebuild/rewrite_references.h"
+#include "rebuild/writes_failing_from.h"
 #include "support/database_builder.h"
 #include "support/faulty_file_system.h"
 #include "support/step_files.h"
@@ -249,38 +250,13 @@ TEST(RewriteReferences, FailuresNameTheFileAndTheReasonAndLeaveTheInputAlone) {
   }
 }
 
-// A file system whose new files take their first block and then refuse the next, as a
-// disk that fills up does.
-class FillingDisk : public PosixFileSystem {
- public:
-  std::unique_ptr<FileWriter> CreateForWriting(const std::string& path, std::string& error) override {
-    class Writer : public FileWriter {
-     public:
-      explicit Writer(std::unique_ptr<FileWriter> inner) : inner_(std::move(inner)) {}
-      bool Write(std::string_view data, std::string& error) override {
-        if (++writes_ == 1) return inner_->Write(data, error);
-        error = "No space left on device";
-        return false;
-      }
-      bool Finish(std::string& error) override { return inner_->Finish(error); }
-      bool Close(std::string& error) override { return inner_->Close(error); }
-
-     private:
-      std::unique_ptr<FileWriter> inner_;
-      int writes_ = 0;
-    };
-    auto inner = PosixFileSystem::CreateForWriting(path, error);
-    return inner ? std::make_unique<Writer>(std::move(inner)) : nullptr;
-  }
-};
-
 TEST(RewriteReferences, AWriteFailingPartWayNamesTheFileAndTheReason) {
   Files f;
   const std::string person = IndividualCase().input;
   std::string input = HeaderRecord(7000, 92);
   for (int i = 0; i < 7000; ++i) input += person;  // three blocks
   f.dir.Write("INDIV2.DAT", input);
-  FillingDisk disk;
+  testing::WritesFailingFrom disk(2);  // the first block taken, the next refused
   const Table table = MappingTable();
   RebuildFailure failure;
   EXPECT_FALSE(RewriteIndividuals(disk, f.progress, f.dir.Path(), *table, 7000, failure));

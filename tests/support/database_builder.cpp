@@ -109,16 +109,22 @@ DatabaseBuilder ManyIndividuals() {
   return db;
 }
 
+void DatabaseBuilder::UseEveryWordOnce() {
+  individuals.clear();
+  const auto n = static_cast<int>(words.size());
+  for (int first = 2; first <= n; first += 24) {
+    Individual person;
+    for (int f = 0; f < 24 && first + f <= n; ++f)
+      person.names[static_cast<std::size_t>(f)] = static_cast<std::uint16_t>(first + f);
+    individuals.push_back(person);
+  }
+}
+
 DatabaseBuilder ManyWords() {
   DatabaseBuilder db;
   db.words.push_back("NAME");
   for (int w = 1; w < 2000; ++w) db.words.push_back("W" + std::to_string(10000 + w));
-  for (int i = 0; i * 24 < 1999; ++i) {
-    Individual person;
-    for (int f = 0; f < 24 && i * 24 + f < 1999; ++f)
-      person.names[static_cast<std::size_t>(f)] = static_cast<std::uint16_t>(2 + i * 24 + f);
-    db.individuals.push_back(person);
-  }
+  db.UseEveryWordOnce();
   return db;
 }
 

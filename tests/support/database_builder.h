@@ -42,6 +42,9 @@ class DatabaseBuilder {
   // Writes NAME2.DAT, INDIV2.DAT and MARR2.DAT into dir/subdirectory; answers the
   // directory's path ending in "/".
   std::string WriteTo(const TempDir& dir, const std::string& subdirectory = "paf") const;
+  // Individuals that use every word but the first (NAME) once, in order, 24 words to an
+  // individual, in place of any there were.
+  void UseEveryWordOnce();
 };
 
 // Databases sized for a file-size limit of 20,000 bytes: individuals of 92 KB (names
