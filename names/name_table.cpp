@@ -22,33 +22,25 @@ void NameTable::CountReference(std::uint32_t n) {
 
 void ReferenceTally::AddToTable(std::span<const std::int32_t> order) {
   const auto total = static_cast<std::uint32_t>(table_.Total());
-  if (order.empty()) {
-    for (std::uint32_t n = 1; n <= total && n < kNameNumbers; ++n) {
-      if (counts_[n] == 0) continue;
-      const auto index = static_cast<std::int32_t>(n);
-      const std::int32_t count = table_.GetNumber(index, kNameUseCountOffset);
-      table_.PutNumber(index, kNameUseCountOffset, count + static_cast<std::int32_t>(counts_[n]));
-      counts_[n] = 0;
-    }
-    return;
-  }
   // Down the table in runs of elements, the use counts of each run read and written
   // back at once, each word's count looked up by its name number.
   constexpr std::int32_t kRun = 1024;
   std::array<std::uint8_t, kRun * 4> useCounts;
   RecordArrayStore& store = table_.Store();
-  const auto last = static_cast<std::int32_t>(std::min<std::size_t>(total, order.size() - 1));
+  const std::size_t elements = order.empty() ? kNameNumbers : order.size();
+  const auto last = static_cast<std::int32_t>(std::min<std::size_t>(total, elements - 1));
   for (std::int32_t first = 1; first <= last; first += kRun) {
     const std::int32_t run = std::min(kRun, last - first + 1);
     const std::span<std::uint8_t> parts(useCounts.data(), static_cast<std::size_t>(run) * 4);
     if (store.GetElementsPart(table_.Handle(), first, kNameUseCountOffset, 4, parts) != 0) continue;
     bool added = false;
     for (std::int32_t j = 0; j < run; ++j) {
-      const auto n = static_cast<std::uint32_t>(order[static_cast<std::size_t>(first + j)]);
+      const std::int32_t k = first + j;
+      const auto n = static_cast<std::uint32_t>(order.empty() ? k : order[static_cast<std::size_t>(k)]);
       if (n < 1 || n > total || n >= kNameNumbers || counts_[n] == 0) continue;
-      std::uint8_t* field = parts.data() + 4 * j;  // little-endian, as in the element
-      const std::uint32_t count = (field[0] | field[1] << 8 | field[2] << 16 | std::uint32_t{field[3]} << 24) + counts_[n];
-      for (int b = 0; b < 4; ++b) field[b] = static_cast<std::uint8_t>(count >> (8 * b));
+      std::uint8_t* field = parts.data() + 4 * j;
+      NameTable::PutNumberIn(field, static_cast<std::int32_t>(static_cast<std::uint32_t>(NameTable::NumberIn(field)) +
+                                                              counts_[n]));
       counts_[n] = 0;
       added = true;
     }

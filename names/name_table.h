@@ -74,6 +74,17 @@ class NameTable {
   void PutNumber(std::int32_t index, std::size_t offset, std::int32_t value) {
     store_.PutElementPart(handle_, index, offset, EncodeNumber(value));
   }
+  // A number field as it lies in the bytes of an element, or of a run of one field
+  // (GetElementsPart), and back.
+  static std::int32_t NumberIn(const std::uint8_t* bytes) {
+    std::array<std::uint8_t, 4> number;
+    std::memcpy(number.data(), bytes, number.size());
+    return DecodeNumber(number);
+  }
+  static void PutNumberIn(std::uint8_t* bytes, std::int32_t value) {
+    const std::array<std::uint8_t, 4> number = EncodeNumber(value);
+    std::memcpy(bytes, number.data(), number.size());
+  }
 
   // One reference from a database file: adds 1 to the use count of name number n when
   // 1 <= n <= total; any other number is no name and changes nothing.

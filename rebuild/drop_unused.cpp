@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "names/name_record.h"
 
@@ -26,12 +24,7 @@ std::int32_t DropUnusedNames(NameTable& table, std::int32_t total) {
       counts.fill(0);
     std::int32_t k = 0;
     while (k < n) {
-      const auto used = [&](std::int32_t at) {
-        std::uint32_t bits;
-        std::memcpy(&bits, counts.data() + std::size_t(at) * 4, sizeof bits);
-        if constexpr (std::endian::native != std::endian::little) bits = __builtin_bswap32(bits);
-        return static_cast<std::int32_t>(bits) > 0;
-      };
+      const auto used = [&](std::int32_t at) { return NameTable::NumberIn(counts.data() + std::size_t(at) * 4) > 0; };
       if (!used(k)) {
         ++k;
         continue;
